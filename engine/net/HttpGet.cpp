@@ -1,0 +1,135 @@
+#include "engine/net/HttpGet.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <mutex>
+
+namespace hr::net {
+namespace {
+
+// curl_global_init is not thread-safe; run it once for the process.
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+class CurlHandle {
+ public:
+  CurlHandle() : handle_(curl_easy_init()) {}
+  ~CurlHandle() {
+    if (handle_ != nullptr) curl_easy_cleanup(handle_);
+  }
+  CurlHandle(const CurlHandle&) = delete;
+  CurlHandle& operator=(const CurlHandle&) = delete;
+  CURL* get() const { return handle_; }
+
+ private:
+  CURL* handle_;
+};
+
+struct Sink {
+  std::string body;
+  std::size_t cap = 0;
+  bool overflow = false;
+};
+
+size_t Write(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  if (n > sink->cap - sink->body.size()) {
+    sink->overflow = true;
+    return 0;  // makes curl stop with CURLE_WRITE_ERROR
+  }
+  sink->body.append(data, n);
+  return n;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i] != '\0'; ++i) {
+    if (i >= text.size()) return false;
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+HttpResult Fail(HttpFailure failure, std::string error, long status = 0) {
+  HttpResult r;
+  r.failure = failure;
+  r.status = status;
+  r.error = std::move(error);
+  return r;
+}
+
+}  // namespace
+
+bool IsHttpUrl(const std::string& url) {
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
+  // Checked here as well as by curl: curl would guess a scheme for a bare host name.
+  if (!IsHttpUrl(url)) {
+    return Fail(HttpFailure::Refused, "net: refused '" + url + "': only http and https addresses are fetched");
+  }
+  GlobalInit();
+  CurlHandle curl;
+  if (curl.get() == nullptr) return Fail(HttpFailure::Other, "net: could not create a transfer handle");
+  CURL* h = curl.get();
+
+  Sink sink;
+  sink.cap = options.maxBodyBytes;
+  char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, options.maxRedirects);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+  // Signals are process-wide; time-outs must not rely on them.
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Write);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, "hornrush");
+
+  const CURLcode code = curl_easy_perform(h);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  const std::string detail = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+
+  if (code != CURLE_OK) {
+    if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
+      return Fail(HttpFailure::TooLarge,
+                  "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
+    }
+    switch (code) {
+      case CURLE_UNSUPPORTED_PROTOCOL:
+        return Fail(HttpFailure::Refused, "net: refused '" + url + "': " + detail, status);
+      case CURLE_OPERATION_TIMEDOUT:
+        return Fail(HttpFailure::Timeout, "net: '" + url + "': " + detail, status);
+      case CURLE_COULDNT_RESOLVE_HOST:
+      case CURLE_COULDNT_CONNECT:
+        return Fail(HttpFailure::Connect, "net: '" + url + "': " + detail, status);
+      case CURLE_TOO_MANY_REDIRECTS:
+        return Fail(HttpFailure::Redirects, "net: '" + url + "': " + detail, status);
+      default:
+        return Fail(HttpFailure::Other, "net: '" + url + "': " + detail, status);
+    }
+  }
+  if (status < 200 || status > 299) {
+    return Fail(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
+  }
+  HttpResult ok;
+  ok.failure = HttpFailure::None;
+  ok.status = status;
+  ok.body = std::move(sink.body);
+  return ok;
+}
+
+}  // namespace hr::net
