@@ -1,0 +1,80 @@
+// Component: behaviour or data attached to one GameObject. The world calls the lifecycle hooks;
+// a component class starts with HR_COMPONENT(ClassName) so that finds and the runner know it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+namespace hr {
+
+class GameObject;
+class Transform;
+class Collider;
+
+#define HR_COMPONENT(NAME)                                        \
+ public:                                                          \
+  static constexpr const char* kTypeName = #NAME;                 \
+  const char* TypeName() const override { return kTypeName; }     \
+                                                                  \
+ private:
+
+class Component : public Object {
+ public:
+  Component();
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  /// Enabling or disabling runs OnEnable / OnDisable when the object is active.
+  void SetEnabled(bool value);
+  /// Enabled and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  /// Whether the world calls this component's per-frame hooks at all (data components say no).
+  virtual bool WantsUpdates() const { return true; }
+
+  // Lifecycle hooks, in the order the world calls them.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(Collider& /*other*/) {}
+  virtual void OnCollisionStay(Collider& /*other*/) {}
+  virtual void OnCollisionExit(Collider& /*other*/) {}
+
+  /// Runs the routine at once up to its first wait; it dies with this component.
+  std::uint64_t StartRoutine(Routine routine);
+  void StopRoutine(std::uint64_t id);
+  void StopAllRoutines();
+  /// Calls fn after the given seconds of game time, unless this component is gone by then.
+  void Invoke(std::function<void()> fn, float seconds);
+
+  void Fields(FieldList& fields) override;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool startQueued_ = false;
+  std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the world's behaviour list
+};
+
+}  // namespace hr

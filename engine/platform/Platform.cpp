@@ -1,0 +1,62 @@
+#include "engine/platform/Platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+
+extern char** environ;
+
+namespace hr {
+namespace {
+std::vector<std::string> opened;
+bool isHeadless = true;
+std::string opener = "xdg-open";
+}  // namespace
+
+void Platform::OpenURL(const std::string& link) {
+  opened.push_back(link);
+  if (isHeadless) {
+    Log::Info("platform: would open " + link);
+    return;
+  }
+  // argv holds the link as one argument: no shell ever parses it.
+  std::string prog = opener;
+  std::string arg = link;
+  char* argv[] = {prog.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int rc = posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    Log::Error("platform: cannot start " + prog + " to open a link: " + std::strerror(rc));
+    return;
+  }
+  // Reap it without waiting: the opener usually hands over and exits at once.
+  int status = 0;
+  (void)waitpid(pid, &status, WNOHANG);
+  Log::Info("platform: opened " + link);
+}
+
+const std::vector<std::string>& Platform::openedLinks() { return opened; }
+void Platform::SetHeadless(bool h) { isHeadless = h; }
+bool Platform::headless() { return isHeadless; }
+void Platform::SetOpener(const std::string& program) { opener = program; }
+std::vector<std::string> Platform::InstalledApps() { return {}; }
+
+void Platform::Quit() {
+  if (World::HasCurrent()) World::Current().Quit();
+}
+
+void Platform::Reset() {
+  opened.clear();
+  isHeadless = true;
+  opener = "xdg-open";
+}
+
+}  // namespace hr
