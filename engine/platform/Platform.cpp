@@ -16,6 +16,7 @@ namespace {
 std::vector<std::string> opened;
 bool isHeadless = true;
 std::string opener = "xdg-open";
+std::filesystem::path dataDir;
 }  // namespace
 
 void Platform::OpenURL(const std::string& link) {
@@ -58,5 +59,8 @@ void Platform::Reset() {
   isHeadless = true;
   opener = "xdg-open";
 }
+
+void Platform::SetDataDirectory(const std::filesystem::path& dir) { dataDir = dir; }
+const std::filesystem::path& Platform::dataDirectory() { return dataDir; }
 
 }  // namespace hr

@@ -2,6 +2,7 @@
 // starts the desktop's opener with the link as one argument, never through a shell; headless it
 // is only logged. Every link opened is remembered for tests and the runner.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class Platform {
   static std::vector<std::string> InstalledApps();
   /// Quit as the player would (quit notifications, then the loop ends).
   static void Quit();
+  /// Where preferences, analytics and logs live (--data-dir); empty until the executable sets it.
+  static void SetDataDirectory(const std::filesystem::path& dir);
+  static const std::filesystem::path& dataDirectory();
   static void Reset();
 };
 
