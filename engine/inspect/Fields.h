@@ -182,6 +182,21 @@ class TypeRegistry {
     return true;                                                                     \
   }()
 
+namespace detail {
+/// A JSON number that fits T (converting a larger one would be undefined).
+template <class T>
+bool FiniteNumber(const Json& j, double& out, std::string& err) {
+  if (!j.is_number()) { err = "expected a number"; return false; }
+  out = j.get<double>();
+  if (!(out == out) || out > static_cast<double>(std::numeric_limits<T>::max()) ||
+      out < -static_cast<double>(std::numeric_limits<T>::max())) {
+    err = "number out of range";
+    return false;
+  }
+  return true;
+}
+}  // namespace detail
+
 // ---- traits for the common field types --------------------------------------------------------
 
 template <>
@@ -234,8 +249,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Json Get(T v) { return v; }
   static bool Set(T& v, const Json& j, std::string& err) {
-    if (!j.is_number()) { err = "expected a number"; return false; }
-    v = j.get<T>();
+    double d = 0;
+    if (!detail::FiniteNumber<T>(j, d, err)) return false;
+    v = static_cast<T>(d);
     return true;
   }
 };
@@ -265,8 +281,9 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     }
     V out;
     for (int i = 0; i < N; ++i) {
-      if (!j[static_cast<std::size_t>(i)].is_number()) { err = "expected numbers"; return false; }
-      out[i] = j[static_cast<std::size_t>(i)].get<float>();
+      double d = 0;
+      if (!detail::FiniteNumber<float>(j[static_cast<std::size_t>(i)], d, err)) return false;
+      out[i] = static_cast<float>(d);
     }
     v = out;
     return true;

@@ -1,0 +1,50 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+
+namespace hr {
+
+UiRect RectTransform::WorldRect() const {
+  UiRect parent{{0.0f, 0.0f}, kReferenceSize};
+  if (Transform* p = transform().parent())
+    if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parent = pr->WorldRect();
+  const glm::vec2 psize = parent.size();
+  const glm::vec2 aMin = parent.min + anchorMin * psize;
+  const glm::vec2 aMax = parent.min + anchorMax * psize;
+  const glm::vec2 size = (aMax - aMin) + sizeDelta;
+  const glm::vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition;
+  const glm::vec2 scale{transform().localScale.x, transform().localScale.y};
+  UiRect r;
+  r.min = pivotPoint - pivot * size * scale;
+  r.max = r.min + size * scale;
+  return r;
+}
+
+void RectTransform::Place(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+  anchorMin = anchorMax = anchor;
+  pivot = {0.5f, 0.5f};
+  anchoredPosition = offset;
+  sizeDelta = size;
+}
+
+void RectTransform::Stretch(float margin) {
+  anchorMin = {0.0f, 0.0f};
+  anchorMax = {1.0f, 1.0f};
+  pivot = {0.5f, 0.5f};
+  anchoredPosition = {0.0f, 0.0f};
+  sizeDelta = {-2.0f * margin, -2.0f * margin};
+}
+
+void RectTransform::Fields(FieldList& f) {
+  f.Add("anchorMin", anchorMin)
+      .Add("anchorMax", anchorMax)
+      .Add("pivot", pivot)
+      .Add("anchoredPosition", anchoredPosition)
+      .Add("sizeDelta", sizeDelta);
+  f.AddComputed("rect", [this] {
+    const UiRect r = WorldRect();
+    return Json::array({r.min.x, r.min.y, r.max.x, r.max.y});
+  });
+}
+
+}  // namespace hr

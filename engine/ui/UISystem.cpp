@@ -1,0 +1,82 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+
+namespace hr {
+namespace {
+
+void CollectDepthFirst(GameObject& g, std::vector<Graphic*>& out) {
+  if (!g.activeInHierarchy()) return;
+  for (Graphic* gr : g.GetComponents<Graphic>())
+    if (gr->IsShown()) out.push_back(gr);
+  for (Transform* child : g.transform().children()) CollectDepthFirst(child->gameObject(), out);
+}
+
+Button* ButtonOf(Graphic* g) {
+  for (Transform* t = &g->transform(); t; t = t->parent()) {
+    if (auto* b = t->gameObject().GetComponent<Button>()) return b;
+    // A canvas ends the search: buttons never reach across canvases.
+    if (t->gameObject().GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Graphic*> UISystem::DrawOrder() {
+  std::vector<Graphic*> out;
+  World::Current().ForEachObject([&](GameObject& g) {
+    if (g.transform().parent() == nullptr) CollectDepthFirst(g, out);
+  });
+  std::stable_sort(out.begin(), out.end(), [](Graphic* a, Graphic* b) {
+    Canvas* ca = a->canvas();
+    Canvas* cb = b->canvas();
+    return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
+  });
+  return out;
+}
+
+Graphic* UISystem::GraphicAt(glm::vec2 point) {
+  const auto order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget) continue;
+    auto* rt = g->gameObject().GetComponent<RectTransform>();
+    if (rt && rt->WorldRect().Contains(point)) return g;
+  }
+  return nullptr;
+}
+
+Button* UISystem::ButtonAt(glm::vec2 point) {
+  Graphic* top = GraphicAt(point);
+  if (top == nullptr) return nullptr;
+  Button* b = ButtonOf(top);
+  return b && b->IsClickable() ? b : nullptr;
+}
+
+void UISystem::PreFrame() {
+  const glm::vec2 at = Input::pointerPosition();
+  Button* over = ButtonAt(at);
+  if (hovered_.get() != over) {
+    if (hovered_) hovered_->hovered = false;
+    hovered_ = over;
+    if (over) over->hovered = true;
+  }
+  if (Input::GetPointerDown()) {
+    if (pressed_) pressed_->pressed = false;
+    pressed_ = over;
+    if (over) over->pressed = true;
+  }
+  if (Input::GetPointerUp()) {
+    Button* was = pressed_.get();
+    pressed_.Reset();
+    if (was) {
+      was->pressed = false;
+      if (was == over) was->Click();
+    }
+  }
+}
+
+}  // namespace hr

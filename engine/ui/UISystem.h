@@ -1,0 +1,32 @@
+// UISystem: the pointer's way into the widgets. Each frame it finds the topmost graphic under the
+// pointer that takes the pointer; a press on a clickable button there and a release over the same
+// button click it. The draw order it computes is the renderer's too.
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/World.h"
+#include "engine/ui/Widgets.h"
+
+namespace hr {
+
+class UISystem final : public System {
+ public:
+  int Order() const override { return -100; }
+  void PreFrame() override;
+
+  /// Shown graphics, back to front: by canvas sortingOrder, then hierarchy order.
+  static std::vector<Graphic*> DrawOrder();
+  /// The topmost pointer-taking graphic at a reference-frame point, or null.
+  static Graphic* GraphicAt(glm::vec2 point);
+  /// The button that a press at this point would reach (null if the top graphic is no button's
+  /// or the button is not clickable).
+  static Button* ButtonAt(glm::vec2 point);
+
+ private:
+  Ref<Button> pressed_;
+  Ref<Button> hovered_;
+};
+
+}  // namespace hr
