@@ -1,0 +1,208 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+
+namespace hr {
+
+namespace {
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
+}
+
+// The nearest enabled body on the object or above it.
+Rigidbody* OwningBody(const GameObject& g) {
+  for (const Transform* t = &g.transform(); t != nullptr; t = t->parent()) {
+    for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+      if (rb->isActiveAndEnabled()) return rb;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PhysicsSystem::Register(Collider& c) {
+  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+  ownersDirty_ = true;
+  c.owner_ = OwningBody(c.gameObject());
+  Sync(c);
+  if (c.body_ != 0) {
+    world_.SetMoving(c.body_, c.owner_ != nullptr);
+    world_.SetOwner(c.body_, c.owner_ ? c.owner_->GetInstanceID() : 0);
+  }
+}
+
+void PhysicsSystem::Disable(Collider& c) {
+  std::erase(colliders_, &c);
+  if (c.body_ != 0) world_.SetEnabled(c.body_, false);
+  c.owner_ = nullptr;
+  ownersDirty_ = true;
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+  std::erase(colliders_, &c);
+  if (c.body_ != 0) {
+    byBody_.erase(c.body_);
+    world_.Remove(c.body_);
+    c.body_ = 0;
+  }
+  c.owner_ = nullptr;
+  ownersDirty_ = true;
+}
+
+void PhysicsSystem::Register(Rigidbody& rb) {
+  if (!rb.registered_) {
+    bodies_.push_back(&rb);
+    rb.registered_ = true;
+  }
+  rb.lastPosition_ = rb.transform().position();
+  rb.velocity_ = Vec3(0.0f);
+  ownersDirty_ = true;
+}
+
+void PhysicsSystem::Unregister(Rigidbody& rb) {
+  std::erase(bodies_, &rb);
+  rb.registered_ = false;
+  rb.velocity_ = Vec3(0.0f);
+  // Colliders that moved with it must not keep a dangling owner.
+  for (Collider* c : colliders_)
+    if (c->owner_ == &rb) c->owner_ = nullptr;
+  ownersDirty_ = true;
+}
+
+Collider* PhysicsSystem::ColliderOf(BodyId id) const {
+  auto it = byBody_.find(id);
+  return it == byBody_.end() ? nullptr : it->second;
+}
+
+void PhysicsSystem::ResolveOwners() {
+  if (!ownersDirty_) return;
+  ownersDirty_ = false;
+  for (Collider* c : colliders_) {
+    c->owner_ = OwningBody(c->gameObject());
+    if (c->body_ == 0) continue;
+    world_.SetMoving(c->body_, c->owner_ != nullptr);
+    world_.SetOwner(c->body_, c->owner_ ? c->owner_->GetInstanceID() : 0);
+  }
+}
+
+void PhysicsSystem::Sync(Collider& c) {
+  const WorldShape w = c.ComputeWorldShape();
+  if (!w.valid) {
+    if (!c.reportedBad_) {
+      Log::Error(std::string("physics: ") + c.TypeName() + " on '" + c.gameObject().name +
+                 "' has a size or pose that is not finite and positive; it takes no part in contacts");
+      c.reportedBad_ = true;
+    }
+    if (c.body_ != 0) world_.SetEnabled(c.body_, false);
+    return;
+  }
+  c.reportedBad_ = false;
+  if (c.body_ == 0) {
+    BodyDesc d;
+    d.shape = w.shape;
+    d.position = w.position;
+    d.rotation = w.rotation;
+    d.trigger = c.isTrigger;
+    d.moving = c.owner_ != nullptr;
+    d.owner = c.owner_ ? c.owner_->GetInstanceID() : 0;
+    d.user = &c;
+    c.body_ = world_.Add(d);
+    byBody_[c.body_] = &c;
+  } else {
+    world_.SetEnabled(c.body_, true);
+    if (!SameShape(w.shape, c.lastShape_)) world_.SetShape(c.body_, w.shape);
+    if (w.position != c.lastPosition_ || w.rotation != c.lastRotation_) world_.SetTransform(c.body_, w.position, w.rotation);
+    if (c.isTrigger != c.lastTrigger_) world_.SetTrigger(c.body_, c.isTrigger);
+  }
+  c.lastShape_ = w.shape;
+  c.lastPosition_ = w.position;
+  c.lastRotation_ = w.rotation;
+  c.lastTrigger_ = c.isTrigger;
+}
+
+void PhysicsSystem::FixedStep(float dt) { Step(dt); }
+
+void PhysicsSystem::Step(float dt) {
+  if (!(dt > 0.0f)) return;
+  ResolveOwners();
+  for (Collider* c : colliders_) Sync(*c);
+  events_ = world_.Step(dt);
+  ApplyPushOut();
+  for (Rigidbody* rb : bodies_) {
+    const Vec3 now = rb->transform().position();
+    rb->velocity_ = (now - rb->lastPosition_) / dt;
+    rb->lastPosition_ = now;
+  }
+  for (const ContactEvent& e : events_) Deliver(e);
+}
+
+void PhysicsSystem::ApplyPushOut() {
+  // Each body moves by the largest push any of its solid colliders received.
+  std::vector<std::pair<Rigidbody*, Vec3>> pushes;
+  for (Collider* c : colliders_) {
+    if (c->body_ == 0 || c->owner_ == nullptr || c->isTrigger || !world_.Enabled(c->body_)) continue;
+    const Vec3 delta = world_.Position(c->body_) - c->lastPosition_;
+    if (delta == Vec3(0.0f)) continue;
+    auto it = std::find_if(pushes.begin(), pushes.end(), [&](const auto& p) { return p.first == c->owner_; });
+    if (it == pushes.end()) {
+      pushes.emplace_back(c->owner_, delta);
+    } else if (glm::length(delta) > glm::length(it->second)) {
+      it->second = delta;
+    }
+  }
+  for (auto& [rb, delta] : pushes) {
+    Transform& t = rb->transform();
+    t.SetPosition(t.position() + delta);
+  }
+  if (pushes.empty()) return;
+  // Keep the colliders' recorded poses in step with the moved transforms.
+  for (Collider* c : colliders_) {
+    if (c->owner_ == nullptr) continue;
+    if (std::none_of(pushes.begin(), pushes.end(), [&](const auto& p) { return p.first == c->owner_; })) continue;
+    Sync(*c);
+  }
+}
+
+void PhysicsSystem::Deliver(const ContactEvent& e) {
+  using Hook = void (Component::*)(Collider&);
+  Hook hook = nullptr;
+  if (e.trigger) {
+    hook = e.phase == ContactPhase::Enter ? &Component::OnTriggerEnter
+           : e.phase == ContactPhase::Stay ? &Component::OnTriggerStay
+                                           : &Component::OnTriggerExit;
+  } else {
+    hook = e.phase == ContactPhase::Enter ? &Component::OnCollisionEnter
+           : e.phase == ContactPhase::Stay ? &Component::OnCollisionStay
+                                           : &Component::OnCollisionExit;
+  }
+  Collider* a = ColliderOf(e.a);
+  Collider* b = ColliderOf(e.b);
+  if (a == nullptr || b == nullptr) return;
+  // A handler may switch either collider off; what it switched off hears no more of this pair.
+  auto live = [&] {
+    return a->isActiveAndEnabled() && b->isActiveAndEnabled() && ColliderOf(e.a) == a && ColliderOf(e.b) == b;
+  };
+  auto notify = [&](Collider& self, Collider& other) {
+    std::vector<GameObject*> targets{&self.gameObject()};
+    if (Rigidbody* rb = self.owner_; rb != nullptr && &rb->gameObject() != &self.gameObject())
+      targets.push_back(&rb->gameObject());
+    for (GameObject* g : targets) {
+      std::vector<Ref<Component>> receivers;
+      for (const auto& c : g->components()) receivers.emplace_back(c.get());
+      for (auto& r : receivers) {
+        if (!live()) return;
+        Component* c = r.get();
+        if (c != nullptr && c->isActiveAndEnabled()) (c->*hook)(other);
+      }
+    }
+  };
+  if (!live()) return;
+  notify(*a, *b);
+  notify(*b, *a);
+}
+
+}  // namespace hr

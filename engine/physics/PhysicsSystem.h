@@ -1,0 +1,50 @@
+// The physics step of the frame loop: copies collider poses from their transforms into the
+// collision world, pushes moving solids out of scenery, measures body velocities and sends the
+// trigger and collision notifications to the components of both objects.
+#pragma once
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/CollisionWorld.h"
+
+namespace hr {
+
+class PhysicsSystem final : public System {
+ public:
+  /// Before navigation, so agents see this step's push-outs.
+  int Order() const override { return -100; }
+  void FixedStep(float dt) override;
+
+  /// One physics step now, outside the frame loop (benchmarks).
+  void Step(float dt);
+
+  CollisionWorld& collisionWorld() { return world_; }
+  std::size_t colliderCount() const { return colliders_.size(); }
+  /// The enabled collider behind a body, or null.
+  Collider* ColliderOf(BodyId id) const;
+
+  // Used by the components.
+  void Register(Collider& c);
+  void Disable(Collider& c);
+  void Unregister(Collider& c);
+  void Register(Rigidbody& rb);
+  void Unregister(Rigidbody& rb);
+
+ private:
+  void ResolveOwners();
+  void Sync(Collider& c);
+  void ApplyPushOut();
+  void Deliver(const ContactEvent& e);
+
+  CollisionWorld world_;
+  std::vector<Collider*> colliders_;  // enabled ones
+  std::unordered_map<BodyId, Collider*> byBody_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<ContactEvent> events_;
+  bool ownersDirty_ = true;
+};
+
+}  // namespace hr

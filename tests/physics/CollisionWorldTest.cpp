@@ -1,0 +1,287 @@
+#include "engine/physics/CollisionWorld.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace hr {
+namespace {
+
+constexpr float kDt = 0.02f;
+const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+
+BodyDesc Static(ShapeDesc shape, glm::vec3 at, bool trigger = false) {
+  BodyDesc d;
+  d.shape = shape;
+  d.position = at;
+  d.trigger = trigger;
+  return d;
+}
+
+BodyDesc Mover(ShapeDesc shape, glm::vec3 at, bool trigger = false) {
+  BodyDesc d = Static(shape, at, trigger);
+  d.moving = true;
+  return d;
+}
+
+// The phases reported for the pair (x, y) in one step's events; empty when the pair is absent.
+std::vector<ContactPhase> PhasesOf(const std::vector<ContactEvent>& events, BodyId x, BodyId y) {
+  std::vector<ContactPhase> out;
+  for (const ContactEvent& e : events) {
+    if ((e.a == x && e.b == y) || (e.a == y && e.b == x)) out.push_back(e.phase);
+  }
+  return out;
+}
+
+using Phases = std::vector<ContactPhase>;
+const Phases kNone{};
+const Phases kEnter{ContactPhase::Enter};
+const Phases kStay{ContactPhase::Stay};
+const Phases kExit{ContactPhase::Exit};
+
+TEST(CollisionWorld, ObjectPassingThroughATriggerGetsEnterThenStayEveryStepThenExit) {
+  CollisionWorld world;
+  BodyId gate = world.Add(Static(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}, true));
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {-3.05f, 0, 0}));
+  std::vector<Phases> seen;
+  std::vector<bool> triggerFlags;
+  for (int i = 0; i <= 60; ++i) {
+    world.SetTransform(ball, {-3.05f + 0.1f * i, 0, 0}, kIdentity);
+    const auto& events = world.Step(kDt);
+    seen.push_back(PhasesOf(events, gate, ball));
+    for (const auto& e : events) triggerFlags.push_back(e.trigger);
+  }
+  // Overlap while |x| < 1.5: x from -1.45 (step 16) to 1.45 (step 45).
+  for (int i = 0; i <= 60; ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    if (i < 16 || i > 46) EXPECT_EQ(seen[i], kNone);
+    else if (i == 16) EXPECT_EQ(seen[i], kEnter);
+    else if (i == 46) EXPECT_EQ(seen[i], kExit);
+    else EXPECT_EQ(seen[i], kStay);
+  }
+  ASSERT_FALSE(triggerFlags.empty());
+  for (bool t : triggerFlags) EXPECT_TRUE(t);
+  // A trigger never pushes.
+  EXPECT_NEAR(world.Position(ball).x, 2.95f, 1e-4f);
+}
+
+TEST(CollisionWorld, DisablingABodyMidContactEndsItsPairsWithoutExit) {
+  CollisionWorld world;
+  BodyId gate = world.Add(Static(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}, true));
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {0, 0, 0}));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kEnter);
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kStay);
+  world.SetEnabled(ball, false);
+  EXPECT_FALSE(world.Enabled(ball));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kNone);
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kNone);
+  world.SetEnabled(ball, true);
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kEnter);
+  // The same for the trigger side being switched off.
+  world.SetEnabled(gate, false);
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kNone);
+}
+
+TEST(CollisionWorld, RemovingABodyMidContactEndsItsPairsWithoutExit) {
+  CollisionWorld world;
+  BodyId gate = world.Add(Static(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}, true));
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {0, 0, 0}));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kEnter);
+  world.Remove(ball);
+  EXPECT_FALSE(world.Contains(ball));
+  EXPECT_TRUE(world.Step(kDt).empty());
+  EXPECT_EQ(world.Count(), 1u);
+}
+
+struct PressCase {
+  const char* name;
+  ShapeDesc shape;
+  float halfWidth;  // extent of the mover along x
+};
+
+class PressedAgainstAWall : public ::testing::TestWithParam<PressCase> {};
+
+// A body driven into a static box every step gets one Enter, a Stay each step while it presses,
+// is held outside the wall (within the push skin) and gets Exit once it moves away.
+TEST_P(PressedAgainstAWall, EntersOnceStaysWhilePressingExitsWhenLeaving) {
+  const PressCase& c = GetParam();
+  CollisionWorld world;
+  // Wall face at x = 5.
+  BodyId wall = world.Add(Static(ShapeDesc::Box({1, 2, 2}), {6, 0, 0}));
+  BodyId body = world.Add(Mover(c.shape, {0, 0, 0}));
+  float x = 0.0f;
+  int enters = 0, stays = 0, exits = 0, firstContact = -1;
+  for (int i = 0; i < 80; ++i) {
+    // Try to move 0.1 further into the wall every step, from where the push-out left us.
+    x = world.Position(body).x + 0.1f;
+    world.SetTransform(body, {x, 0, 0}, kIdentity);
+    Phases p = PhasesOf(world.Step(kDt), wall, body);
+    if (p == kEnter) {
+      ++enters;
+      if (firstContact < 0) firstContact = i;
+    } else if (p == kStay) {
+      ++stays;
+    } else if (p == kExit) {
+      ++exits;
+    }
+    float face = world.Position(body).x + c.halfWidth;
+    // The push-out leaves the skin of overlap that keeps the contact alive.
+    EXPECT_LE(face, 5.0f + CollisionWorld::kPushSkin + 1e-3f) << "step " << i << ": inside the wall";
+  }
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(stays, 80 - 1 - firstContact);
+  EXPECT_GT(firstContact, 0);
+  EXPECT_NEAR(world.Position(body).x + c.halfWidth, 5.0f, 0.02f);
+  // Pushed back every step, so it does not move on average.
+  EXPECT_NEAR(world.Velocity(body).x, 0.0f, 0.5f);
+
+  // Back off by 5 cm: the contact ends.
+  glm::vec3 p = world.Position(body);
+  world.SetTransform(body, p - glm::vec3(0.05f, 0, 0), kIdentity);
+  EXPECT_EQ(PhasesOf(world.Step(kDt), wall, body), kExit);
+  EXPECT_EQ(PhasesOf(world.Step(kDt), wall, body), kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PressedAgainstAWall,
+                         ::testing::Values(PressCase{"Sphere", ShapeDesc::Sphere(0.5f), 0.5f},
+                                           PressCase{"Box", ShapeDesc::Box({0.5f, 0.5f, 0.5f}), 0.5f},
+                                           PressCase{"Capsule", ShapeDesc::Capsule(0.4f, 2.0f), 0.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CollisionWorld, CollisionEventsAreNotTriggerEvents) {
+  CollisionWorld world;
+  BodyId wall = world.Add(Static(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}));
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {1.2f, 0, 0}));
+  const auto& events = world.Step(kDt);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].phase, ContactPhase::Enter);
+  EXPECT_FALSE(events[0].trigger);
+  EXPECT_EQ(events[0].a, std::min(wall, ball));
+  EXPECT_EQ(events[0].b, std::max(wall, ball));
+  EXPECT_GT(world.Position(ball).x, 1.49f);
+}
+
+TEST(CollisionWorld, DeepOverlapIsPushedOutAlongTheShortestWay) {
+  CollisionWorld world;
+  world.Add(Static(ShapeDesc::Box({2, 1, 2}), {0, 0, 0}));
+  // 0.3 into the top face, far from the sides.
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {0.5f, 1.2f, -0.5f}));
+  world.Step(kDt);
+  glm::vec3 p = world.Position(ball);
+  EXPECT_NEAR(p.x, 0.5f, 1e-3f);
+  EXPECT_NEAR(p.z, -0.5f, 1e-3f);
+  EXPECT_NEAR(p.y, 1.5f, 0.01f);
+}
+
+TEST(CollisionWorld, PushedOutOfACornerLeavesBothWalls) {
+  CollisionWorld world;
+  world.Add(Static(ShapeDesc::Box({1, 1, 5}), {6, 0, 0}));  // face x = 5
+  world.Add(Static(ShapeDesc::Box({5, 1, 1}), {0, 0, 6}));  // face z = 5
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {4.8f, 0, 4.8f}));
+  world.Step(kDt);
+  glm::vec3 p = world.Position(ball);
+  EXPECT_LE(p.x, 4.5f + 0.01f);
+  EXPECT_LE(p.z, 4.5f + 0.01f);
+}
+
+TEST(CollisionWorld, MovingBodiesDoNotPushEachOther) {
+  CollisionWorld world;
+  BodyId a = world.Add(Mover(ShapeDesc::Sphere(0.5f), {0, 0, 0}));
+  BodyId b = world.Add(Mover(ShapeDesc::Sphere(0.5f), {0.5f, 0, 0}));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), a, b), kEnter);
+  EXPECT_FLOAT_EQ(world.Position(a).x, 0.0f);
+  EXPECT_FLOAT_EQ(world.Position(b).x, 0.5f);
+}
+
+TEST(CollisionWorld, VelocityComesFromTheMotionOverTheLastStep) {
+  CollisionWorld world;
+  BodyId body = world.Add(Mover(ShapeDesc::Capsule(0.5f, 2.0f), {0, 0, 0}));
+  EXPECT_EQ(world.Velocity(body), glm::vec3(0.0f));
+  world.SetTransform(body, {0.1f, 0, -0.04f}, kIdentity);
+  world.Step(kDt);
+  glm::vec3 v = world.Velocity(body);
+  EXPECT_NEAR(v.x, 5.0f, 1e-4f);
+  EXPECT_NEAR(v.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(v.z, -2.0f, 1e-4f);
+  // Standing still for a step brings it back to zero.
+  world.Step(kDt);
+  EXPECT_EQ(world.Velocity(body), glm::vec3(0.0f));
+  // Several teleports between two steps count as one motion.
+  world.SetTransform(body, {5, 0, 0}, kIdentity);
+  world.SetTransform(body, {0.1f, 0.2f, 0}, kIdentity);
+  world.Step(0.1f);
+  EXPECT_NEAR(world.Velocity(body).y, 2.0f, 1e-4f);
+  EXPECT_NEAR(world.Velocity(body).x, 0.0f, 1e-4f);
+}
+
+TEST(CollisionWorld, BodiesOfOneOwnerNeverPair) {
+  CollisionWorld world;
+  BodyDesc root = Mover(ShapeDesc::Capsule(0.5f, 2.0f), {0, 0, 0});
+  root.owner = 7;
+  BodyDesc horns = Mover(ShapeDesc::Box({0.3f, 0.3f, 0.3f}), {0, 0, 0.5f}, true);
+  horns.owner = 7;
+  BodyId a = world.Add(root);
+  BodyId b = world.Add(horns);
+  BodyId other = world.Add(Mover(ShapeDesc::Sphere(0.5f), {0, 0, 0.8f}));
+  const auto& events = world.Step(kDt);
+  EXPECT_EQ(PhasesOf(events, a, b), kNone);
+  EXPECT_EQ(PhasesOf(events, a, other), kEnter);
+  EXPECT_EQ(PhasesOf(events, b, other), kEnter);
+  // Different owners pair again.
+  world.SetOwner(b, 8);
+  EXPECT_EQ(PhasesOf(world.Step(kDt), a, b), kEnter);
+}
+
+TEST(CollisionWorld, RotatedCapsuleLiesAlongItsLocalY) {
+  CollisionWorld world;
+  BodyId gate = world.Add(Static(ShapeDesc::Box({0.2f, 0.2f, 0.2f}), {1.5f, 0, 0}, true));
+  // Upright, 4 high: reaches only 0.5 sideways.
+  BodyId cap = world.Add(Mover(ShapeDesc::Capsule(0.5f, 4.0f), {0, 0, 0}));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, cap), kNone);
+  // Laid along x: reaches 2.
+  world.SetTransform(cap, {0, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, cap), kEnter);
+}
+
+TEST(CollisionWorld, ShapeAndTriggerChangesTakeEffect) {
+  CollisionWorld world;
+  BodyId gate = world.Add(Static(ShapeDesc::Box({0.5f, 0.5f, 0.5f}), {0, 0, 0}, true));
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {2, 0, 0}));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kNone);
+  world.SetShape(gate, ShapeDesc::Box({2, 0.5f, 0.5f}));
+  EXPECT_EQ(PhasesOf(world.Step(kDt), gate, ball), kEnter);
+  // Made solid, the gate now pushes the ball out.
+  world.SetTrigger(gate, false);
+  world.Step(kDt);
+  EXPECT_GT(world.Position(ball).x, 2.49f);
+}
+
+TEST(CollisionWorld, RejectsBadShapesAndUnknownBodies) {
+  CollisionWorld world;
+  EXPECT_THROW(world.Add(Static(ShapeDesc::Box({1, 0, 1}), {0, 0, 0})), std::invalid_argument);
+  EXPECT_THROW(world.Add(Static(ShapeDesc::Sphere(-1.0f), {0, 0, 0})), std::invalid_argument);
+  EXPECT_THROW(world.Add(Static(ShapeDesc::Sphere(NAN), {0, 0, 0})), std::invalid_argument);
+  EXPECT_THROW(world.Add(Static(ShapeDesc::Capsule(0.5f, -1.0f), {0, 0, 0})), std::invalid_argument);
+  EXPECT_THROW(world.Add(Static(ShapeDesc::Sphere(1.0f), {INFINITY, 0, 0})), std::invalid_argument);
+  EXPECT_EQ(world.Count(), 0u);
+
+  BodyId id = world.Add(Static(ShapeDesc::Sphere(1.0f), {0, 0, 0}));
+  EXPECT_THROW(world.SetShape(id, ShapeDesc::Box({1, -1, 1})), std::invalid_argument);
+  EXPECT_THROW(world.SetTransform(id, {NAN, 0, 0}, kIdentity), std::invalid_argument);
+  world.Remove(id);
+  world.Remove(id);  // a second removal is harmless
+  // A stale id stays stale even when its slot is reused.
+  BodyId next = world.Add(Static(ShapeDesc::Sphere(1.0f), {0, 0, 0}));
+  EXPECT_NE(next, id);
+  EXPECT_FALSE(world.Contains(id));
+  EXPECT_THROW((void)world.Position(id), std::invalid_argument);
+  EXPECT_THROW(world.SetEnabled(0, true), std::invalid_argument);
+  EXPECT_THROW(world.Step(0.0f), std::invalid_argument);
+  EXPECT_THROW(world.Step(NAN), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace hr

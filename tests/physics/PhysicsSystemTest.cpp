@@ -1,0 +1,315 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
+
+namespace hr {
+namespace {
+
+// Writes every contact notification it hears as "Kind:otherName".
+class Recorder final : public Component {
+  HR_COMPONENT(Recorder)
+
+ public:
+  std::vector<std::string> heard;
+  void OnTriggerEnter(Collider& o) override { heard.push_back("TriggerEnter:" + o.gameObject().name); }
+  void OnTriggerStay(Collider& o) override { heard.push_back("TriggerStay:" + o.gameObject().name); }
+  void OnTriggerExit(Collider& o) override { heard.push_back("TriggerExit:" + o.gameObject().name); }
+  void OnCollisionEnter(Collider& o) override { heard.push_back("CollisionEnter:" + o.gameObject().name); }
+  void OnCollisionStay(Collider& o) override { heard.push_back("CollisionStay:" + o.gameObject().name); }
+  void OnCollisionExit(Collider& o) override { heard.push_back("CollisionExit:" + o.gameObject().name); }
+  int Count(const std::string& what) const {
+    int n = 0;
+    for (const auto& h : heard) n += h == what;
+    return n;
+  }
+  std::string Last() const { return heard.empty() ? "" : heard.back(); }
+};
+
+// Moves its object by a fixed velocity every frame, as a controller would.
+class Driver final : public Component {
+  HR_COMPONENT(Driver)
+
+ public:
+  Vec3 velocity{0.0f};
+  void Update() override { transform().SetPosition(transform().position() + velocity * Time::deltaTime); }
+};
+
+class SwitchOff final : public Component {
+  HR_COMPONENT(SwitchOff)
+
+ public:
+  void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
+};
+
+class Forward final : public Component {
+  HR_COMPONENT(Forward)
+
+ public:
+  void Update() override { transform().localPosition += Vec3(0, 0, 3) * Time::deltaTime; }
+};
+
+class PhysicsWorld : public ::testing::Test {
+ protected:
+  // One frame is one physics step, so counts of steps are counts of frames.
+  PhysicsWorld() { world.SetFixedFrameStep(Time::fixedDeltaTime); }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world.Frame();
+  }
+
+  GameObject& StaticBox(const std::string& name, Vec3 at, Vec3 size, bool trigger) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().SetPosition(at);
+    auto& box = g.AddComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = trigger;
+    return g;
+  }
+  GameObject& Mover(const std::string& name, Vec3 at) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().SetPosition(at);
+    g.AddComponent<Rigidbody>();
+    g.AddComponent<SphereCollider>().radius = 0.5f;
+    return g;
+  }
+
+  World world;
+};
+
+TEST_F(PhysicsWorld, ObjectPassingThroughATriggerHearsEnterStayEveryStepAndExitOnBothSides) {
+  GameObject& gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  auto& gateEars = gate.AddComponent<Recorder>();
+  GameObject& ball = Mover("Ball", {-4, 0, 0});
+  auto& ballEars = ball.AddComponent<Recorder>();
+  // 5 units per second is 0.1 per step: 8 metres in 80 steps.
+  ball.AddComponent<Driver>().velocity = {5, 0, 0};
+  Steps(80);
+
+  for (Recorder* ears : {&gateEars, &ballEars}) {
+    const std::string other = ears == &gateEars ? "Ball" : "Gate";
+    ASSERT_FALSE(ears->heard.empty());
+    EXPECT_EQ(ears->heard.front(), "TriggerEnter:" + other);
+    EXPECT_EQ(ears->Last(), "TriggerExit:" + other);
+    EXPECT_EQ(ears->Count("TriggerEnter:" + other), 1);
+    EXPECT_EQ(ears->Count("TriggerExit:" + other), 1);
+    // Overlap while the centre is within 1.5 of the gate's: 3 metres, about 30 steps.
+    EXPECT_NEAR(ears->Count("TriggerStay:" + other), 29, 2);
+    EXPECT_EQ(ears->Count("CollisionEnter:" + other), 0);
+  }
+  // A trigger pushes nothing: the ball went straight through.
+  EXPECT_NEAR(ball.transform().position().y, 0.0f, 1e-5f);
+  EXPECT_GT(ball.transform().position().x, 3.5f);
+}
+
+TEST_F(PhysicsWorld, DisablingAColliderMidContactEndsItWithoutExitAndReenablingEntersAgain) {
+  GameObject& gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  auto& gateEars = gate.AddComponent<Recorder>();
+  GameObject& ball = Mover("Ball", {0, 0, 0});
+  Steps(3);
+  ASSERT_EQ(gateEars.heard, (std::vector<std::string>{"TriggerEnter:Ball", "TriggerStay:Ball", "TriggerStay:Ball"}));
+
+  ball.GetComponent<SphereCollider>()->SetEnabled(false);
+  Steps(3);
+  EXPECT_EQ(gateEars.heard.size(), 3u) << gateEars.Last();
+
+  ball.GetComponent<SphereCollider>()->SetEnabled(true);
+  Steps(1);
+  EXPECT_EQ(gateEars.Last(), "TriggerEnter:Ball");
+
+  // Deactivating the object is the same as disabling its collider; so is destroying it.
+  ball.SetActive(false);
+  Steps(2);
+  EXPECT_EQ(gateEars.Last(), "TriggerEnter:Ball");
+  ball.SetActive(true);
+  Steps(1);
+  EXPECT_EQ(gateEars.Count("TriggerEnter:Ball"), 3);
+  GameObject::Destroy(&ball);
+  Steps(2);
+  EXPECT_EQ(gateEars.Count("TriggerExit:Ball"), 0);
+  EXPECT_EQ(world.GetSystem<PhysicsSystem>().colliderCount(), 1u);
+}
+
+TEST_F(PhysicsWorld, AHandlerThatDisablesItsColliderOnEnterHearsNothingMore) {
+  // Like a finish line that switches off the collider of whoever crosses it.
+  GameObject& line = StaticBox("Line", {0, 0, 0}, {2, 2, 2}, true);
+  line.AddComponent<SwitchOff>();
+  auto& lineEars = line.AddComponent<Recorder>();
+  GameObject& ball = Mover("Ball", {0, 0, 0});
+  auto& ballEars = ball.AddComponent<Recorder>();
+  Steps(4);
+  // The line's own recorder comes after the switch-off, so it never hears the enter; the ball
+  // neither, and no one hears an exit.
+  EXPECT_TRUE(lineEars.heard.empty()) << lineEars.Last();
+  EXPECT_TRUE(ballEars.heard.empty()) << ballEars.Last();
+  EXPECT_FALSE(ball.GetComponent<SphereCollider>()->enabled());
+}
+
+struct WallCase {
+  const char* name;
+  int shape;  // 0 box, 1 sphere, 2 capsule
+  float halfWidth;
+};
+
+class PushedOutOfAWall : public PhysicsWorld, public ::testing::WithParamInterface<WallCase> {};
+
+// A body driven into a wall hears one Enter, then Stay every step while it presses on, stays
+// outside the wall, and hears Exit only once it moves away.
+TEST_P(PushedOutOfAWall, EntersOnceStaysWhilePressingAndExitsWhenItLeaves) {
+  const WallCase& c = GetParam();
+  GameObject& wall = StaticBox("Wall", {6, 0, 0}, {2, 4, 4}, false);  // face at x = 5
+  auto& wallEars = wall.AddComponent<Recorder>();
+  GameObject& bull = GameObject::Create("Bull");
+  bull.AddComponent<Rigidbody>();
+  if (c.shape == 0) bull.AddComponent<BoxCollider>().size = Vec3(2 * c.halfWidth);
+  if (c.shape == 1) bull.AddComponent<SphereCollider>().radius = c.halfWidth;
+  if (c.shape == 2) {
+    auto& cap = bull.AddComponent<CapsuleCollider>();
+    cap.radius = c.halfWidth;
+    cap.height = 2;
+  }
+  auto& bullEars = bull.AddComponent<Recorder>();
+  auto& drive = bull.AddComponent<Driver>();
+  drive.velocity = {5, 0, 0};
+  Steps(100);
+
+  // Where the last step held it; the frame's own drive may since have moved it one frame on.
+  auto& physics = world.GetSystem<PhysicsSystem>();
+  const BodyId id = bull.GetComponent<Collider>()->bodyId();
+  const float face = physics.collisionWorld().Position(id).x + c.halfWidth;
+  EXPECT_LE(face, 5.0f + CollisionWorld::kPushSkin + 1e-3f);
+  EXPECT_GT(face, 4.99f);
+  EXPECT_LE(bull.transform().position().x + c.halfWidth, 5.0f + CollisionWorld::kPushSkin + 0.1f + 1e-3f);
+  EXPECT_EQ(bullEars.Count("CollisionEnter:Wall"), 1);
+  EXPECT_EQ(bullEars.Count("CollisionExit:Wall"), 0);
+  EXPECT_EQ(wallEars.Count("CollisionEnter:Bull"), 1);
+  EXPECT_EQ(bullEars.Last(), "CollisionStay:Wall");
+  // Reached the wall after about 9 metres less its half width: every later step is a Stay.
+  const int firstContact = static_cast<int>((5.0f - c.halfWidth) / 0.1f);
+  EXPECT_NEAR(bullEars.Count("CollisionStay:Wall"), 100 - firstContact - 1, 2);
+  // Held in place, so its measured velocity is about zero although it is driven at 5.
+  EXPECT_NEAR(bull.GetComponent<Rigidbody>()->velocity().x, 0.0f, 0.5f);
+
+  drive.velocity = {-5, 0, 0};
+  Steps(2);
+  EXPECT_EQ(bullEars.Count("CollisionExit:Wall"), 1);
+  EXPECT_EQ(wallEars.Count("CollisionExit:Bull"), 1);
+  EXPECT_NEAR(bull.GetComponent<Rigidbody>()->velocity().x, -5.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PushedOutOfAWall,
+                         ::testing::Values(WallCase{"Box", 0, 0.5f}, WallCase{"Sphere", 1, 0.5f},
+                                           WallCase{"Capsule", 2, 0.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsWorld, ABodyMovesWithItsChildCollidersAndHearsTheirContacts) {
+  StaticBox("Wall", {6, 0, 0}, {2, 4, 4}, false);
+  StaticBox("Gate", {0, 0, 3}, {1, 1, 1}, true);
+  GameObject& bull = GameObject::Create("Bull");
+  bull.AddComponent<Rigidbody>();
+  auto& bullEars = bull.AddComponent<Recorder>();
+  GameObject& body = GameObject::Create("Body", &bull);
+  body.AddComponent<BoxCollider>().size = {1, 1, 1};
+  GameObject& horns = GameObject::Create("Horns", &bull);
+  horns.transform().localPosition = {0, 0, 1};
+  horns.AddComponent<SphereCollider>().isTrigger = true;
+  auto& hornEars = horns.AddComponent<Recorder>();
+  Steps(1);
+
+  // The horns reach into the gate: the horn object and the body's object both hear it, the
+  // colliders of one body never pair with each other.
+  bull.transform().SetPosition({0, 0, 1.6f});
+  Steps(1);
+  EXPECT_EQ(hornEars.heard, std::vector<std::string>{"TriggerEnter:Gate"});
+  EXPECT_EQ(bullEars.heard, std::vector<std::string>{"TriggerEnter:Gate"});
+
+  // The child box hits the wall and pushes the whole body back.
+  bull.transform().SetPosition({5.2f, 0, 0});
+  Steps(1);
+  EXPECT_EQ(bullEars.Count("CollisionEnter:Wall"), 1);
+  EXPECT_EQ(bullEars.Count("TriggerExit:Gate"), 1);
+  EXPECT_LE(bull.transform().position().x, 4.5f + CollisionWorld::kPushSkin + 1e-3f);
+  EXPECT_EQ(body.GetComponent<BoxCollider>()->attachedRigidbody(), bull.GetComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsWorld, VelocityIsTheMotionOverTheLastFixedStepInWorldSpace) {
+  world.SetFixedFrameStep(0);  // 300 frames a second, six frames per physics step
+  GameObject& parent = GameObject::Create("Truck");
+  parent.transform().SetEulerAngles({0, 90, 0});
+  GameObject& g = Mover("Bull", {0, 0, 0});
+  g.transform().SetParent(&parent.transform());
+  // Moves along its local forward, which the parent turns to world +x.
+  g.AddComponent<Forward>();
+  for (int i = 0; i < 60; ++i) world.Frame();
+  Vec3 v = g.GetComponent<Rigidbody>()->velocity();
+  EXPECT_NEAR(v.x, 3.0f, 0.05f);
+  EXPECT_NEAR(v.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(v.z, 0.0f, 0.05f);
+
+  g.GetComponent<Forward>()->SetEnabled(false);
+  for (int i = 0; i < 12; ++i) world.Frame();
+  EXPECT_EQ(g.GetComponent<Rigidbody>()->velocity(), Vec3(0.0f));
+}
+
+TEST_F(PhysicsWorld, SceneryNeverPairsWithScenery) {
+  auto& ears = StaticBox("Ground", {0, 0, 0}, {10, 1, 10}, false).AddComponent<Recorder>();
+  StaticBox("Crate", {0, 1, 0}, {1, 1, 1}, false);
+  StaticBox("Zone", {0, 0, 0}, {3, 3, 3}, true);
+  Steps(3);
+  EXPECT_TRUE(ears.heard.empty()) << ears.Last();
+}
+
+TEST_F(PhysicsWorld, AColliderWithABadSizeIsReportedLeftOutAndJoinsOnceMended) {
+  GameObject& gate = StaticBox("Gate", {0, 0, 0}, {0, 2, 2}, true);
+  auto& ears = gate.AddComponent<Recorder>();
+  Mover("Ball", {0, 0, 0});
+  Log::ClearCapture();
+  Steps(3);
+  EXPECT_TRUE(ears.heard.empty());
+  int errors = 0;
+  for (const auto& l : Log::Lines()) errors += l.level == LogLevel::Error && l.text.find("'Gate'") != std::string::npos;
+  EXPECT_EQ(errors, 1) << "one line, not one per step";
+
+  // Set through the field list, as the runner does.
+  FieldList fields;
+  gate.GetComponent<BoxCollider>()->Fields(fields);
+  std::string err;
+  EXPECT_FALSE(fields.Find("size")->set(Json("big"), err));
+  EXPECT_TRUE(fields.Find("size")->set(Json::array({2, 2, 2}), err)) << err;
+  Steps(1);
+  EXPECT_EQ(ears.Last(), "TriggerEnter:Ball");
+
+  // A non-finite position is refused the same way.
+  gate.transform().SetPosition({NAN, 0, 0});
+  Steps(1);
+  EXPECT_EQ(ears.Count("TriggerExit:Ball"), 0);
+}
+
+TEST_F(PhysicsWorld, TriggerAndSolidCanBeSwitchedAtRunTime) {
+  GameObject& gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  GameObject& ball = Mover("Ball", {1.2f, 0, 0});
+  auto& ears = ball.AddComponent<Recorder>();
+  Steps(1);
+  EXPECT_EQ(ears.Last(), "TriggerEnter:Gate");
+  FieldList fields;
+  gate.GetComponent<BoxCollider>()->Fields(fields);
+  std::string err;
+  ASSERT_TRUE(fields.Find("isTrigger")->set(Json(false), err)) << err;
+  Steps(1);
+  // Now a solid: the ball is pushed out to the face.
+  EXPECT_NEAR(ball.transform().position().x, 1.5f, 0.01f);
+  EXPECT_EQ(fields.Find("navRole")->get(), Json("auto"));
+  EXPECT_FALSE(fields.Find("navRole")->set(Json("lava"), err));
+  EXPECT_TRUE(fields.Find("navRole")->set(Json("obstacle"), err));
+  EXPECT_EQ(gate.GetComponent<BoxCollider>()->navRole, NavRole::Obstacle);
+}
+
+}  // namespace
+}  // namespace hr
