@@ -1,13 +1,24 @@
 #include "scenes/GameScenes.h"
 
+#include "analytics/GameAnalyticsManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/GameManager.h"
+#include "game/PersistentDataManager.h"
 
 namespace hr::game {
 
 void RegisterGameScenes() {
   for (const char* name : kSceneNames) SceneManager::Register(name, [] {});
+  SceneManager::Register("Splash", [] { CreateLongLivedManagers(); });
 }
 
-void CreateLongLivedManagers() {}
+void CreateLongLivedManagers() {
+  // Each registers itself and moves to the persistent scene; a second call leaves duplicates that
+  // remove themselves.
+  GameObject::Create("GameManager").AddComponent<GameManager>();
+  GameObject::Create("PersistentDataManager").AddComponent<PersistentDataManager>();
+  GameObject::Create("GameAnalyticsManager").AddComponent<GameAnalyticsTalvorin::GameAnalyticsManager>();
+}
 
 }  // namespace hr::game

@@ -1,0 +1,45 @@
+// Progression analytics: once-only screen events (kept once per installation through the GA
+// record, saved at once) and level events (sent every time, named by the game manager's mode and
+// selected level). One per run; a duplicate created by a re-entered scene removes itself.
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/GameData.h"
+
+namespace GameAnalyticsTalvorin {
+
+class GameAnalyticsManager : public hr::Component {
+  HR_COMPONENT(GameAnalyticsManager)
+
+ public:
+  static inline hr::Ref<GameAnalyticsManager> instance;
+
+  GA* _GA = &GA::Shared();
+
+  void GA_FirstLoading();
+  void GA_MainMenu();
+  void GA_ModeSelection();
+  void GA_LevelSelection();
+  void GA_CharacterSelection();
+  void GA_GarageSelection();
+  void GA_GamePlayStart();
+  void GA_LevelComplete();
+  void GA_LevelFail();
+
+  /// "GameplayStartWithLevel01" for index 0: the digit 1 follows the 0-based index.
+  static std::string LevelPart(int levelIndex);
+
+  void Awake() override;
+  void Start() override;
+  void Fields(hr::FieldList& fields) override;
+  void Operations(hr::OpList& ops) override;
+
+ private:
+  void ScreenEvent(bool GA::*flag, const char* name);
+  enum class LevelEvent { Start, Complete, Fail };
+  void SendLevelEvent(LevelEvent kind);
+};
+
+}  // namespace GameAnalyticsTalvorin

@@ -1,0 +1,29 @@
+// The requests the game sends to its ads service. The ads service implements AdsRequests on its
+// long-lived component and registers itself when it comes up; until one has registered, and once
+// its object is gone, every request does nothing. Nothing is returned and nothing is reported
+// back: a reward comes back later through GameManager::OnWatchVideoSuccess.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class AdsRequests {
+ public:
+  virtual ~AdsRequests() = default;
+  virtual void ShowBanner(bool BannerCheck) = 0;
+  virtual void HideBanner() = 0;
+  virtual void ShowBigBanner(bool BannerCheck) = 0;
+  virtual void HideBigBanner() = 0;
+  virtual void ShowInterstitial(bool AdCheck) = 0;
+  virtual void ShowRewarded() = 0;
+};
+
+namespace ServiceRequests {
+
+/// Makes service the ads service for as long as owner lives (the latest registration wins).
+void RegisterAds(hr::Component& owner, AdsRequests& service);
+/// Drops the registration if owner holds it.
+void UnregisterAds(const hr::Component& owner);
+/// The live ads service, or null.
+AdsRequests* Ads();
+
+}  // namespace ServiceRequests
