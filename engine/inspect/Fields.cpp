@@ -58,6 +58,12 @@ std::map<std::string, TypeEntry, std::less<>>& Types() {
 }
 }  // namespace
 
+std::vector<std::string> TypeRegistry::Names() {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : Types()) out.push_back(name);
+  return out;
+}
+
 void TypeRegistry::Register(const std::string& name, TypeEntry entry) { Types()[name] = std::move(entry); }
 
 const TypeEntry* TypeRegistry::Find(std::string_view name) {

@@ -171,6 +171,8 @@ class TypeRegistry {
  public:
   static void Register(const std::string& name, TypeEntry entry);
   static const TypeEntry* Find(std::string_view name);
+  /// Every registered type name, sorted.
+  static std::vector<std::string> Names();
 };
 
 /// Registers a type at static-initialisation time: HR_REGISTER_TYPE(GameManager, {...});

@@ -1,0 +1,152 @@
+#include "app/App.h"
+
+#include <exception>
+#include <fstream>
+#include <random>
+
+#include "app/Runner.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
+#include "scenes/GameScenes.h"
+
+namespace hr::app {
+
+App::App() = default;
+App::~App() = default;
+
+int App::Start(const Options& o, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  if (ec || !std::filesystem::is_directory(o.dataDir, ec)) {
+    err << "hornrush: cannot use data directory " << o.dataDir.string() << ": "
+        << (ec ? ec.message() : "not a directory") << std::endl;
+    return kExitBadInput;
+  }
+  dataDir_ = o.dataDir;
+  Log::ClearCapture();
+  Platform::SetHeadless(true);
+  Platform::SetDataDirectory(dataDir_);
+  if (!Prefs::Open(dataDir_)) Log::Error("app: preferences in " + dataDir_.string() + " unusable; kept in memory only");
+
+  std::uint64_t seed = 0;
+  if (o.seed) {
+    seed = *o.seed;
+  } else {
+    std::random_device rd;
+    seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  }
+  Random::Seed(seed);
+  Log::Info("app: random seed " + std::to_string(seed) + (o.seed ? "" : " (replay with --seed)"));
+
+  world_ = std::make_unique<World>();
+  if (o.fps) world_->SetFixedFrameStep(1.0 / *o.fps);
+  paths_.SetAnalyticsFile(dataDir_ / "analytics.jsonl");
+
+  if (o.start) {
+    game::CreateLongLivedManagers();
+    world_->LoadSceneNow(*o.start);
+  } else {
+    world_->LoadSceneNow(game::kFirstScene);
+  }
+  return kExitOk;
+}
+
+int App::Play(std::ostream& out, std::ostream& err) {
+  // Until the window exists, playing means the headless splash-to-menu run, told as it goes.
+  World& w = *world_;
+  std::string scene = w.activeScene().name;
+  std::size_t events = 0;
+  out << "[frame 0, 0.000 s] scene " << scene << std::endl;
+  const double limit = Time::unscaledTime + kPlayTimeLimit;
+  while (!w.quitRequested()) {
+    w.Frame();
+    const Json analytics = paths_.Analytics();
+    for (; events < analytics.size(); ++events)
+      out << "[frame " << Time::frameCount << ", " << Time::time << " s] analytics " << analytics[events].get<std::string>()
+          << std::endl;
+    if (w.activeScene().name != scene) {
+      scene = w.activeScene().name;
+      out << "[frame " << Time::frameCount << ", " << Time::time << " s] scene " << scene << std::endl;
+    }
+    if (scene == "MainMenu") break;
+    if (Time::unscaledTime >= limit) {
+      err << "hornrush: the game did not reach MainMenu within " << kPlayTimeLimit << " s; it is on " << scene
+          << std::endl;
+      Runner(std::string("play"), paths_, out, err).QuitAsPlayer(0);
+      return kExitExpectFailed;
+    }
+  }
+  if (w.quitRequested()) {
+    out << "the game quit" << std::endl;
+    return kExitOk;
+  }
+  out << "reached MainMenu; quitting" << std::endl;
+  return Runner(std::string("play"), paths_, out, err).QuitAsPlayer(0).exitCode;
+}
+
+void App::WriteLogFile() const {
+  if (dataDir_.empty()) return;
+  std::ofstream f(dataDir_ / "hornrush.log", std::ios::trunc);
+  for (const auto& l : Log::Lines())
+    f << (l.level == LogLevel::Error ? "[error] " : l.level == LogLevel::Warning ? "[warning] " : "[info] ") << l.text
+      << '\n';
+}
+
+int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+             const EnvLookup& env) {
+  killed_ = false;
+  try {
+    const ParsedCommandLine cl = ParseCommandLine(args, env);
+    if (!cl.error.empty()) {
+      err << "hornrush: " << cl.error << "\n(see hornrush --help)" << std::endl;
+      return kExitBadInput;
+    }
+    const Options& o = cl.options;
+    if (o.help) {
+      out << UsageText();
+      return kExitOk;
+    }
+    if (o.version) {
+      out << VersionText() << std::endl;
+      return kExitOk;
+    }
+    game::RegisterGameScenes();
+    if (o.start && !SceneManager::IsRegistered(*o.start)) {
+      std::string names;
+      for (const auto& n : SceneManager::RegisteredNames()) names += (names.empty() ? "" : ", ") + n;
+      err << "hornrush: --start: no scene named '" << *o.start << "' (scenes: " << names << ")" << std::endl;
+      return kExitBadInput;
+    }
+    std::ifstream file;
+    if (o.script && *o.script != "-") {
+      file.open(*o.script);
+      if (!file) {
+        err << "hornrush: cannot read script " << *o.script << ": " << std::strerror(errno) << std::endl;
+        return kExitBadInput;
+      }
+    }
+    if (const int code = Start(o, err); code != kExitOk) return code;
+    if (!o.headless) Log::Info("app: no window yet; running headless");
+
+    int code = kExitOk;
+    if (o.script) {
+      Runner runner(*o.script, paths_, out, err);
+      const RunOutcome r = *o.script == "-" ? runner.Run(in, false) : runner.Run(file, true);
+      killed_ = r.killed;
+      code = r.exitCode;
+    } else {
+      code = Play(out, err);
+    }
+    WriteLogFile();
+    return code;
+  } catch (const std::exception& e) {
+    err << "hornrush: internal error: " << e.what() << std::endl;
+    return kExitInternal;
+  }
+}
+
+}  // namespace hr::app

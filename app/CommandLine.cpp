@@ -1,0 +1,126 @@
+#include "app/CommandLine.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "app/Script.h"
+
+#ifndef HORNRUSH_VERSION
+#define HORNRUSH_VERSION "0.0.0"
+#endif
+
+namespace hr::app {
+
+std::filesystem::path DefaultDataDir(const EnvLookup& env) {
+  // Relative XDG paths are to be ignored, as the base-directory rules say.
+  const std::string xdg = env("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg[0] == '/') return std::filesystem::path(xdg) / "hornrush";
+  std::string home = env("HOME");
+  if (home.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) home = pw->pw_dir;
+  }
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / ".local" / "share" / "hornrush";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const EnvLookup& env) {
+  ParsedCommandLine out;
+  Options& o = out.options;
+  bool dataDirGiven = false;
+  std::vector<std::string> seen;
+  auto fail = [&](std::string message) {
+    out.error = std::move(message);
+    return out;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (auto eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name = name.substr(0, eq);
+      }
+    }
+    const bool takesValue = name == "--script" || name == "--data-dir" || name == "--fps" || name == "--seed" ||
+                            name == "--start";
+    const bool flag = name == "--headless" || name == "--help" || name == "-h" || name == "--version";
+    if (!takesValue && !flag) {
+      if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
+      return fail("unexpected argument '" + args[i] + "'");
+    }
+    for (const auto& s : seen)
+      if (s == name) return fail("option " + name + " given twice");
+    seen.push_back(name);
+    if (flag) {
+      if (inlineValue) return fail("option " + name + " takes no value");
+      if (name == "--headless") o.headless = true;
+      else if (name == "--version") o.version = true;
+      else o.help = true;
+      continue;
+    }
+    std::string value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else {
+      if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
+      value = args[++i];
+    }
+    if (name == "--script") {
+      if (value.empty()) return fail("--script needs a file name, or - for standard input");
+      o.script = value;
+    } else if (name == "--data-dir") {
+      if (value.empty()) return fail("--data-dir needs a directory");
+      o.dataDir = value;
+      dataDirGiven = true;
+    } else if (name == "--fps") {
+      auto n = ParseInteger(value, 1, 100000);
+      if (!n) return fail("--fps takes a whole number of frames per second from 1 to 100000, not '" + value + "'");
+      o.fps = static_cast<int>(*n);
+    } else if (name == "--seed") {
+      // Any 64-bit unsigned number; strtoull would take "-1" quietly, so check the digits first.
+      if (value.empty() || value.size() > 20 || value.find_first_not_of("0123456789") != std::string::npos)
+        return fail("--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'");
+      errno = 0;
+      char* end = nullptr;
+      const unsigned long long s = std::strtoull(value.c_str(), &end, 10);
+      if (errno == ERANGE || end != value.c_str() + value.size())
+        return fail("--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'");
+      o.seed = static_cast<std::uint64_t>(s);
+    } else if (name == "--start") {
+      if (value.empty()) return fail("--start needs a scene name");
+      o.start = value;
+    }
+  }
+  // A script drives the game without a window until the window exists.
+  if (o.script) o.headless = true;
+  if (!dataDirGiven) {
+    o.dataDir = DefaultDataDir(env);
+    if (o.dataDir.empty() && !o.help && !o.version)
+      return fail("no data directory: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
+  }
+  return out;
+}
+
+std::string VersionText() { return std::string("hornrush ") + HORNRUSH_VERSION; }
+
+std::string UsageText() {
+  return "usage: hornrush [options]\n"
+         "\n"
+         "  --headless         run without a window\n"
+         "  --script FILE      follow an automation script (- for standard input); implies --headless\n"
+         "  --data-dir DIR     preferences, analytics and logs (created if missing;\n"
+         "                     default $XDG_DATA_HOME/hornrush, else ~/.local/share/hornrush)\n"
+         "  --fps N            every frame is 1/N s of clock time for the whole run\n"
+         "  --seed N           seed of the game's random source\n"
+         "  --start SCENE      create the long-lived managers, then load SCENE instead of the splash\n"
+         "  --help             this text\n"
+         "  --version          the version\n"
+         "\n"
+         "Exit codes: 0 finished, 1 an expect failed, 2 bad command line or script line,\n"
+         "3 internal error. Script commands: see README.md, section Command line.\n";
+}
+
+}  // namespace hr::app

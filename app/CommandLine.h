@@ -1,0 +1,41 @@
+// The command line of hornrush: options, their checks and the usage text.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hr::app {
+
+struct Options {
+  bool headless = false;
+  /// FILE, or "-" for standard input.
+  std::optional<std::string> script;
+  std::filesystem::path dataDir;
+  /// Fixed frames per second for the whole run. [1, 100000]
+  std::optional<int> fps;
+  std::optional<std::uint64_t> seed;
+  std::optional<std::string> start;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedCommandLine {
+  Options options;
+  /// Non-empty: the command line is wrong (exit code 2).
+  std::string error;
+};
+
+/// Reads an environment variable; empty when unset.
+using EnvLookup = std::function<std::string(const char*)>;
+
+/// args excludes the program name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const EnvLookup& env);
+/// $XDG_DATA_HOME/hornrush, else ~/.local/share/hornrush; empty if neither can be found.
+std::filesystem::path DefaultDataDir(const EnvLookup& env);
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace hr::app
