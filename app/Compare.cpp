@@ -74,6 +74,12 @@ std::string NeedleOf(const ScriptValue& v) { return v.json.is_string() ? v.json.
 
 bool ElementContains(const Json& element, const std::string& needle) {
   if (element.is_string()) return element.get<std::string>().find(needle) != std::string::npos;
+  // A number is one value, not digits: [12] has no 2.
+  if (element.is_number()) {
+    const auto n = ParseNumber(needle);
+    return n && NumbersEqual(element.get<double>(), *n);
+  }
+  if (element.is_boolean() || element.is_null()) return JsonLine(element) == needle;
   return JsonLine(element).find(needle) != std::string::npos;
 }
 
@@ -116,7 +122,7 @@ Verdict Compare(const Json& found, CompareOp op, const ScriptValue& expected) {
         contains = found.get<std::string>().find(needle) != std::string::npos;
       } else if (found.is_array()) {
         contains = std::any_of(found.begin(), found.end(), [&](const Json& e) {
-          return JsonEqual(e, expected.json) || ElementContains(e, needle);
+          return ElementContains(e, needle) || (expected.json.is_structured() && JsonEqual(e, expected.json));
         });
       } else {
         v.note = "neither a text nor a list";

@@ -46,6 +46,36 @@ std::optional<std::vector<ScriptWord>> SplitWords(std::string_view line, std::st
         error = "a closing quote must be followed by a blank (column " + std::to_string(i + 1) + ")";
         return std::nullopt;
       }
+    } else if (line[i] == '[' || line[i] == '{') {
+      // A JSON array or object is one word up to its closing bracket, blanks and texts included.
+      const std::size_t open = i;
+      int depth = 0;
+      bool inString = false;
+      for (; i < n; ++i) {
+        const char c = line[i];
+        w.text += c;
+        if (inString) {
+          if (c == '\\' && i + 1 < n) w.text += line[++i];
+          else if (c == '"') inString = false;
+        } else if (c == '"') {
+          inString = true;
+        } else if (c == '[' || c == '{') {
+          ++depth;
+        } else if (c == ']' || c == '}') {
+          if (--depth == 0) {
+            ++i;
+            break;
+          }
+        }
+      }
+      if (depth != 0) {
+        error = std::string("unclosed '") + line[open] + "' starting at column " + std::to_string(open + 1);
+        return std::nullopt;
+      }
+      if (i < n && !blank(line[i]) && line[i] != '#') {
+        error = "a JSON value must be followed by a blank (column " + std::to_string(i + 1) + ")";
+        return std::nullopt;
+      }
     } else {
       while (i < n && !blank(line[i]) && line[i] != '#') {
         if (line[i] == '"') {
@@ -92,23 +122,15 @@ bool ParseValue(const std::vector<ScriptWord>& words, std::size_t from, ScriptVa
     return false;
   }
   const ScriptWord& first = words[from];
-  const bool json = !first.quoted && !first.text.empty() && (first.text[0] == '[' || first.text[0] == '{');
-  if (words.size() - from > 1 && !json) {
+  if (words.size() - from > 1) {
     error = "one value expected after '" + (from > 0 ? words[from - 1].text : std::string()) +
             "'; quote a text that has blanks in it";
     return false;
   }
   out = ScriptValue{};
   out.quoted = first.quoted;
-  if (json) {
-    for (std::size_t i = from; i < words.size(); ++i) {
-      if (words[i].quoted) {
-        error = "a quoted word inside a JSON value; write the JSON without blanks inside texts";
-        return false;
-      }
-      if (i > from) out.raw += ' ';
-      out.raw += words[i].text;
-    }
+  if (!first.quoted && !first.text.empty() && (first.text[0] == '[' || first.text[0] == '{')) {
+    out.raw = first.text;
     out.json = Json::parse(out.raw, nullptr, false);
     if (out.json.is_discarded()) {
       error = "not valid JSON: " + out.raw;

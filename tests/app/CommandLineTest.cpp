@@ -1,0 +1,91 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace hr::app {
+namespace {
+
+EnvLookup Env(std::map<std::string, std::string> vars) {
+  return [vars](const char* name) {
+    auto it = vars.find(name);
+    return it == vars.end() ? std::string() : it->second;
+  };
+}
+
+const EnvLookup kHome = Env({{"HOME", "/home/player"}});
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+  auto r = ParseCommandLine({"--headless", "--script", "run.script", "--data-dir", "/tmp/d", "--fps", "60",
+                             "--seed", "18446744073709551615", "--start", "MainMenu"},
+                            kHome);
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.script, "run.script");
+  EXPECT_EQ(r.options.dataDir, "/tmp/d");
+  EXPECT_EQ(r.options.fps, 60);
+  EXPECT_EQ(r.options.seed, 18446744073709551615ull);
+  EXPECT_EQ(r.options.start, "MainMenu");
+
+  auto eq = ParseCommandLine({"--script=-", "--fps=300", "--seed=0"}, kHome);
+  ASSERT_EQ(eq.error, "");
+  EXPECT_EQ(eq.options.script, "-");
+  EXPECT_EQ(eq.options.fps, 300);
+  EXPECT_EQ(eq.options.seed, 0u);
+}
+
+TEST(CommandLine, AScriptImpliesHeadless) {
+  EXPECT_TRUE(ParseCommandLine({"--script", "-"}, kHome).options.headless);
+  EXPECT_FALSE(ParseCommandLine({}, kHome).options.headless);
+}
+
+TEST(CommandLine, RejectsBadOptionsWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"stray"}, "unexpected argument 'stray'"},
+      {{"--script"}, "--script needs a value"},
+      {{"--script", ""}, "--script needs a file name"},
+      {{"--fps", "0"}, "--fps takes"},
+      {{"--fps", "60.5"}, "--fps takes"},
+      {{"--fps", "-5"}, "--fps takes"},
+      {{"--fps", "1000000"}, "--fps takes"},
+      {{"--seed", "-1"}, "--seed takes"},
+      {{"--seed", "18446744073709551616"}, "--seed takes"},
+      {{"--seed", "12ab"}, "--seed takes"},
+      {{"--headless=yes"}, "takes no value"},
+      {{"--fps", "60", "--fps", "30"}, "given twice"},
+      {{"--data-dir", ""}, "--data-dir needs a directory"},
+      {{"--start"}, "--start needs a value"},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseCommandLine(c.args, kHome);
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " -> '" << r.error << "'";
+  }
+}
+
+TEST(CommandLine, DataDirectoryDefaultsToTheXdgDataHome) {
+  EXPECT_EQ(ParseCommandLine({}, Env({{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/h"}})).options.dataDir,
+            "/x/data/hornrush");
+  EXPECT_EQ(ParseCommandLine({}, Env({{"HOME", "/h"}})).options.dataDir, "/h/.local/share/hornrush");
+  // A relative XDG_DATA_HOME is ignored.
+  EXPECT_EQ(ParseCommandLine({}, Env({{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}})).options.dataDir,
+            "/h/.local/share/hornrush");
+  EXPECT_EQ(ParseCommandLine({"--data-dir", "mine"}, Env({{"HOME", "/h"}})).options.dataDir, "mine");
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  EXPECT_TRUE(ParseCommandLine({"--help"}, kHome).options.help);
+  EXPECT_TRUE(ParseCommandLine({"-h"}, kHome).options.help);
+  EXPECT_TRUE(ParseCommandLine({"--version"}, kHome).options.version);
+  for (const char* option : {"--script", "--data-dir", "--fps", "--seed", "--start", "--headless"})
+    EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+  EXPECT_EQ(VersionText().rfind("hornrush ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace hr::app
