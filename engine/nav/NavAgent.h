@@ -1,0 +1,70 @@
+// NavAgent: walks its object over the scene's navigation mesh, in the scene's one Detour crowd
+// (agents steer around each other). It joins the crowd when enabled, leaves when disabled or
+// destroyed, and moves its object's transform after the frame's updates.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace hr {
+
+class NavigationSystem;
+
+class NavAgent final : public Component {
+  HR_COMPONENT(NavAgent)
+
+ public:
+  ~NavAgent() override;
+
+  /// Top speed. [units/s, >= 0]
+  float speed = 3.5f;
+  /// [units/s², >= 0]
+  float acceleration = 8.0f;
+  /// How fast it turns to face where it walks. [degrees/s, >= 0]
+  float angularSpeed = 120.0f;
+  /// It stops this far from the destination. [units, >= 0]
+  float stoppingDistance = 0.0f;
+  float radius = 0.5f;
+  float height = 2.0f;
+
+  /// Sets the destination; one off the mesh becomes the nearest point on it. False without a mesh.
+  bool SetDestination(const Vec3& target);
+  /// Holds the agent where it is, keeping its destination for when it is released.
+  bool isStopped() const { return stopped_; }
+  void SetStopped(bool stopped);
+  /// Moves the agent to a point without walking there (its destination is kept).
+  void Warp(const Vec3& position);
+  void ResetPath();
+
+  Vec3 destination() const { return destination_; }
+  bool hasPath() const { return hasDestination_; }
+  /// World-space velocity of the last crowd update. [units/s]
+  Vec3 velocity() const { return velocity_; }
+  /// Distance left along the path (0 without a destination). [units]
+  float remainingDistance() const { return remaining_; }
+  /// In the crowd (a mesh is baked and the agent is on it).
+  bool isOnNavMesh() const { return slot_ >= 0; }
+
+  bool WantsUpdates() const override { return false; }
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Fields(FieldList& fields) override;
+  void Operations(OpList& ops) override;
+
+ private:
+  friend class NavigationSystem;
+  int slot_ = -1;
+  bool stopped_ = false;
+  bool hasDestination_ = false;
+  bool targetSent_ = false;
+  bool arrived_ = false;
+  bool finalApproach_ = false;  // walking the last straight stretch by velocity
+  Vec3 destination_{0.0f};
+  Vec3 velocity_{0.0f};
+  Vec3 written_{0.0f};
+  float remaining_ = 0.0f;
+  // Parameters last handed to the crowd.
+  float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
+};
+
+}  // namespace hr

@@ -1,0 +1,290 @@
+#include "engine/nav/NavigationSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/time/Time.h"
+
+namespace hr {
+
+namespace {
+
+constexpr float kTeleportTolerance = 1e-3f;
+
+bool HasBody(const GameObject& g) {
+  for (const Transform* t = &g.transform(); t != nullptr; t = t->parent())
+    for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+      if (rb->isActiveAndEnabled()) return true;
+  return false;
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float NonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+
+// Turns a toward b by at most step degrees, the short way round.
+float TurnToward(float a, float b, float step) {
+  float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
+  return a + std::clamp(d, -step, step);
+}
+
+}  // namespace
+
+NavigationSystem::NavigationSystem() = default;
+
+NavigationSystem::~NavigationSystem() { Clear(); }
+
+void NavigationSystem::Clear() {
+  for (NavAgent* a : agents_) a->slot_ = -1;
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  capacity_ = 0;
+  mesh_.reset();
+}
+
+void NavigationSystem::OnSceneUnloading(Scene&) { Clear(); }
+
+bool NavigationSystem::Bake(const NavBakeSettings& settings) {
+  std::vector<NavSource> sources;
+  for (Collider* c : FindObjectsOfType<Collider>()) {
+    if (!c->isActiveAndEnabled() || c->isTrigger || c->navRole == NavRole::Ignore || HasBody(c->gameObject())) continue;
+    const WorldShape w = c->ComputeWorldShape();
+    if (!w.valid) continue;
+    sources.push_back({w, IsNavObstacle(*c, w)});
+  }
+  return Bake(sources, settings);
+}
+
+bool NavigationSystem::Bake(const std::vector<NavSource>& sources, const NavBakeSettings& settings) {
+  std::string error;
+  auto mesh = NavMesh::Bake(sources, settings, error);
+  if (!mesh) {
+    Log::Error(error + (mesh_ ? "; keeping the previous mesh" : "; agents wait for a mesh"));
+    return false;
+  }
+  for (NavAgent* a : agents_) a->slot_ = -1;
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  mesh_ = std::move(mesh);
+  BuildCrowd(std::max<int>(64, static_cast<int>(agents_.size()) * 2));
+  Log::Info("navigation: baked " + std::to_string(mesh_->polygonCount()) + " polygons from " +
+            std::to_string(sources.size()) + " colliders");
+  return true;
+}
+
+void NavigationSystem::BuildCrowd(int capacity) {
+  for (NavAgent* a : agents_) a->slot_ = -1;
+  dtFreeCrowd(crowd_);
+  crowd_ = dtAllocCrowd();
+  float maxRadius = 2.0f;
+  for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, NonNegative(a->radius));
+  if (crowd_ == nullptr || !crowd_->init(capacity, maxRadius, mesh_->mesh())) {
+    Log::Error("navigation: the crowd could not be made");
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    return;
+  }
+  capacity_ = capacity;
+  // A light avoidance set-up: big crowds stay cheap and small ones still steer clear.
+  dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
+  p.velBias = 0.5f;
+  p.adaptiveDivs = 5;
+  p.adaptiveRings = 2;
+  p.adaptiveDepth = 1;
+  crowd_->setObstacleAvoidanceParams(0, &p);
+  for (NavAgent* a : agents_) AddToCrowd(*a);
+}
+
+void NavigationSystem::Join(NavAgent& a) {
+  if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+  if (crowd_ != nullptr && a.slot_ < 0) AddToCrowd(a);
+}
+
+void NavigationSystem::Leave(NavAgent& a) {
+  if (crowd_ != nullptr && a.slot_ >= 0) crowd_->removeAgent(a.slot_);
+  a.slot_ = -1;
+  a.velocity_ = Vec3(0.0f);
+  std::erase(agents_, &a);
+}
+
+void NavigationSystem::AddToCrowd(NavAgent& a) {
+  if (crowd_ == nullptr || !mesh_) return;
+  const auto at = mesh_->NearestPoint(a.transform().position());
+  if (!at) {
+    Log::Warning("navigation: '" + a.gameObject().name + "' is nowhere near the mesh; it stays put");
+    return;
+  }
+  dtCrowdAgentParams params{};
+  params.radius = NonNegative(a.radius);
+  params.height = std::max(0.01f, NonNegative(a.height));
+  params.maxAcceleration = NonNegative(a.acceleration);
+  params.maxSpeed = NonNegative(a.speed);
+  params.collisionQueryRange = params.radius * 12.0f;
+  params.pathOptimizationRange = params.radius * 30.0f;
+  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                       DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  params.separationWeight = 2.0f;
+  params.userData = &a;
+  int slot = crowd_->addAgent(&at->x, &params);
+  if (slot < 0) {
+    // Full: a crowd twice the size takes everyone again, this agent included.
+    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    BuildCrowd(capacity_ * 2);
+    return;
+  }
+  a.slot_ = slot;
+  a.sentSpeed_ = a.speed;
+  a.sentAccel_ = a.acceleration;
+  a.sentRadius_ = a.radius;
+  a.sentHeight_ = a.height;
+  a.transform().SetPosition(*at);
+  a.written_ = *at;
+  a.velocity_ = Vec3(0.0f);
+  a.targetSent_ = false;
+  a.finalApproach_ = false;
+  if (a.hasDestination_ && !a.stopped_ && !a.arrived_) SendTarget(a);
+}
+
+void NavigationSystem::SendTarget(NavAgent& a) {
+  if (crowd_ == nullptr || a.slot_ < 0) return;
+  const auto goal = mesh_->NearestPoint(a.destination_);
+  if (!goal) return;
+  Vec3 onPoly;
+  const dtPolyRef ref = mesh_->NearestPoly(*goal, Vec3(0.5f, 1.0f, 0.5f), &onPoly);
+  if (ref == 0) return;
+  a.destination_ = onPoly;
+  crowd_->requestMoveTarget(a.slot_, ref, &onPoly.x);
+  a.targetSent_ = true;
+  a.arrived_ = false;
+  a.finalApproach_ = false;
+}
+
+void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
+  if (crowd_ == nullptr || a.slot_ < 0) return;
+  crowd_->removeAgent(a.slot_);
+  a.slot_ = -1;
+  a.transform().SetPosition(position);
+  AddToCrowd(a);
+}
+
+void NavigationSystem::SyncParams(NavAgent& a) {
+  if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ && a.height == a.sentHeight_)
+    return;
+  dtCrowdAgentParams params = crowd_->getAgent(a.slot_)->params;
+  params.radius = NonNegative(a.radius);
+  params.height = std::max(0.01f, NonNegative(a.height));
+  params.maxAcceleration = NonNegative(a.acceleration);
+  params.maxSpeed = NonNegative(a.speed);
+  params.collisionQueryRange = params.radius * 12.0f;
+  params.pathOptimizationRange = params.radius * 30.0f;
+  crowd_->updateAgentParameters(a.slot_, &params);
+  a.sentSpeed_ = a.speed;
+  a.sentAccel_ = a.acceleration;
+  a.sentRadius_ = a.radius;
+  a.sentHeight_ = a.height;
+}
+
+std::optional<Vec3> NavigationSystem::SamplePosition(const Vec3& p) const {
+  return mesh_ ? mesh_->NearestPoint(p) : std::nullopt;
+}
+
+std::vector<Vec3> NavigationSystem::CalculatePath(const Vec3& from, const Vec3& to) const {
+  return mesh_ ? mesh_->FindPath(from, to) : std::vector<Vec3>{};
+}
+
+void NavigationSystem::PostUpdate() {
+  if (Time::deltaTime > 0.0f) UpdateCrowd(Time::deltaTime);
+}
+
+void NavigationSystem::UpdateCrowd(float dt) {
+  if (crowd_ == nullptr || !(dt > 0.0f)) return;
+  // Copy: re-placing an agent may rebuild the crowd.
+  const std::vector<NavAgent*> agents = agents_;
+  for (NavAgent* a : agents) {
+    if (a->slot_ < 0) continue;
+    const Vec3 now = a->transform().position();
+    if (Finite(now) && glm::length(now - a->written_) > kTeleportTolerance) Place(*a, now);
+    if (a->slot_ < 0) continue;
+    SyncParams(*a);
+    if (a->stopped_) {
+      dtCrowdAgent* ag = crowd_->getEditableAgent(a->slot_);
+      if (ag->targetState != DT_CROWDAGENT_TARGET_NONE) crowd_->resetMoveTarget(a->slot_);
+      for (int i = 0; i < 3; ++i) ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0.0f;
+      a->targetSent_ = false;
+      a->finalApproach_ = false;
+    } else if (a->hasDestination_ && !a->targetSent_ && !a->arrived_) {
+      SendTarget(*a);
+    }
+  }
+  crowd_->update(dt, nullptr);
+  for (NavAgent* a : agents_) {
+    if (a->slot_ < 0) continue;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->slot_);
+    const Vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+    a->transform().SetPosition(pos);
+    a->written_ = pos;
+    a->velocity_ = a->stopped_ || a->arrived_ ? Vec3(0.0f) : Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+
+    if (a->hasDestination_ && !a->arrived_ && (a->targetSent_ || a->finalApproach_)) {
+      float d = 0.0f;
+      bool straight = a->finalApproach_;
+      if (!a->finalApproach_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0) {
+        Vec3 prev = pos;
+        bool reachesEnd = false;
+        for (int i = 0; i < ag->ncorners; ++i) {
+          const Vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]);
+          d += glm::length(c - prev);
+          prev = c;
+          reachesEnd = (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) != 0;
+        }
+        if (!reachesEnd) d += glm::length(a->destination_ - prev);
+        straight = reachesEnd && ag->ncorners == 1;
+      } else {
+        d = glm::length(a->destination_ - pos);
+      }
+      a->remaining_ = d;
+      const float speed = NonNegative(a->speed);
+      // On the last straight stretch a step of this frame's length reaches the goal: arrive
+      // there rather than overshoot and turn back.
+      const float reach = a->finalApproach_ ? speed * dt : 0.0f;
+      if (d <= std::max(NonNegative(a->stoppingDistance), 0.01f) + reach) {
+        if (reach > 0.0f && NonNegative(a->stoppingDistance) == 0.0f && d > 0.0f) {
+          const Vec3 goal = a->destination_;
+          Place(*a, goal);
+          if (a->slot_ < 0) continue;
+          ag = crowd_->getEditableAgent(a->slot_);
+        }
+        // At the goal, or as near as it was asked to come: hold there, keeping the destination.
+        crowd_->resetMoveTarget(a->slot_);
+        for (int i = 0; i < 3; ++i) ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0.0f;
+        a->targetSent_ = false;
+        a->finalApproach_ = false;
+        a->arrived_ = true;
+        a->velocity_ = Vec3(0.0f);
+      } else if (straight && d < 2.0f * NonNegative(a->radius) + speed * dt * 2.0f) {
+        // Detour slows agents down over the last two radii; walk the last stretch at full speed.
+        a->finalApproach_ = true;
+        const float want = std::min(speed, (d - NonNegative(a->stoppingDistance)) / dt);
+        const Vec3 v = (a->destination_ - pos) / d * std::max(0.0f, want);
+        crowd_->requestMoveVelocity(a->slot_, &v.x);
+      }
+    } else if (!a->hasDestination_) {
+      a->remaining_ = 0.0f;
+    }
+
+    const Vec2 flat(a->velocity_.x, a->velocity_.z);
+    if (glm::length(flat) > 0.05f) {
+      const float want = glm::degrees(std::atan2(flat.x, flat.y));
+      const float yaw = TurnToward(a->transform().eulerAngles().y, want, NonNegative(a->angularSpeed) * dt);
+      a->transform().SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+    }
+  }
+}
+
+}  // namespace hr

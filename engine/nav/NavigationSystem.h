@@ -1,0 +1,61 @@
+// Navigation for a scene: the baked mesh, the one Detour crowd its agents share, and path
+// queries. The mesh is baked on request from the static solid colliders then active, so only
+// the objects in place at that moment shape it.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+
+class dtCrowd;
+
+namespace hr {
+
+class NavAgent;
+
+class NavigationSystem final : public System {
+ public:
+  NavigationSystem();
+  ~NavigationSystem() override;
+
+  /// After the physics step's push-outs, before animators read velocities.
+  int Order() const override { return -50; }
+  void PostUpdate() override;
+  void OnSceneUnloading(Scene& scene) override;
+
+  /// Bakes from every active, enabled, solid collider that has no body and is not ignored;
+  /// agents already enabled join the new crowd. False (logged) when nothing could be baked;
+  /// the previous mesh is then kept.
+  bool Bake(const NavBakeSettings& settings = {});
+  /// Bakes from explicit sources (benchmarks and tools).
+  bool Bake(const std::vector<NavSource>& sources, const NavBakeSettings& settings);
+  void Clear();
+  const NavMesh* navMesh() const { return mesh_.get(); }
+
+  /// Advances the crowd by dt seconds and moves the agents' transforms.
+  void UpdateCrowd(float dt);
+  std::optional<Vec3> SamplePosition(const Vec3& p) const;
+  std::vector<Vec3> CalculatePath(const Vec3& from, const Vec3& to) const;
+  std::size_t agentCount() const { return agents_.size(); }
+
+  // Used by NavAgent.
+  void Join(NavAgent& a);
+  void Leave(NavAgent& a);
+  void SendTarget(NavAgent& a);
+  void Place(NavAgent& a, const Vec3& position);
+
+ private:
+  void BuildCrowd(int capacity);
+  void AddToCrowd(NavAgent& a);
+  void SyncParams(NavAgent& a);
+
+  std::unique_ptr<NavMesh> mesh_;
+  dtCrowd* crowd_ = nullptr;
+  int capacity_ = 0;
+  std::vector<NavAgent*> agents_;  // enabled agents, in the crowd or waiting for a mesh
+};
+
+}  // namespace hr

@@ -1,0 +1,260 @@
+#include "engine/nav/NavigationSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+
+namespace hr {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+bool InsideXZ(const Vec3& p, const Vec3& mn, const Vec3& mx) {
+  return p.x > mn.x && p.x < mx.x && p.z > mn.z && p.z < mx.z;
+}
+
+float PathLength(const std::vector<Vec3>& path) {
+  float d = 0;
+  for (std::size_t i = 1; i < path.size(); ++i) d += glm::length(path[i] - path[i - 1]);
+  return d;
+}
+
+class Navigation : public ::testing::Test {
+ protected:
+  Navigation() {
+    world.SetFixedFrameStep(kFrame);
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  }
+  GameObject& Box(const std::string& name, Vec3 at, Vec3 size, GameObject* parent = nullptr) {
+    GameObject& g = GameObject::Create(name, parent);
+    g.transform().SetPosition(at);
+    g.AddComponent<BoxCollider>().size = size;
+    return g;
+  }
+  NavAgent& Agent(const std::string& name, Vec3 at, float speed) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().SetPosition(at);
+    auto& a = g.AddComponent<NavAgent>();
+    a.speed = speed;
+    a.acceleration = 50;
+    return a;
+  }
+  NavigationSystem& nav() { return world.GetSystem<NavigationSystem>(); }
+  // Frames until the agent holds still at its goal, at most the given seconds; the time taken.
+  double WalkUntilArrived(NavAgent& a, double seconds) {
+    double t = 0;
+    for (; t < seconds; t += kFrame) {
+      world.Frame();
+      if (a.remainingDistance() < 0.05f && glm::length(a.velocity()) < 1e-3f) break;
+    }
+    return t;
+  }
+
+  World world;
+};
+
+TEST_F(Navigation, APathGoesAroundAnObstacleAndNeverThroughIt) {
+  // A wall across the middle, open at both ends.
+  GameObject& wall = Box("Wall", {0, 1, 0}, {1, 2, 20});
+  ASSERT_TRUE(nav().Bake());
+  const Vec3 from(-8, 0, 0), to(8, 0, 0);
+  auto path = nav().CalculatePath(from, to);
+  ASSERT_GE(path.size(), 3u) << "a straight line would cross the wall";
+  EXPECT_NEAR(glm::length(path.front() - from), 0.0f, 0.2f);
+  EXPECT_NEAR(glm::length(path.back() - to), 0.0f, 0.2f);
+  EXPECT_GT(PathLength(path), 2 * std::sqrt(8.0f * 8.0f + 10.0f * 10.0f) - 1.0f);
+  const WorldShape w = wall.GetComponent<Collider>()->ComputeWorldShape();
+  for (std::size_t i = 1; i < path.size(); ++i)
+    for (int k = 0; k <= 20; ++k) {
+      const Vec3 p = glm::mix(path[i - 1], path[i], k / 20.0f);
+      EXPECT_FALSE(InsideXZ(p, w.Min(), w.Max())) << "segment " << i << " enters the wall at " << p.x << "," << p.z;
+    }
+
+  // An agent walking it ends on the far side without ever standing in the wall.
+  NavAgent& a = Agent("Runner", from, 6);
+  ASSERT_TRUE(a.SetDestination(to));
+  bool entered = false;
+  for (int i = 0; i < 600; ++i) {
+    world.Frame();
+    entered = entered || InsideXZ(a.transform().position(), w.Min() - Vec3(0.3f), w.Max() + Vec3(0.3f));
+  }
+  EXPECT_FALSE(entered);
+  EXPECT_NEAR(glm::length(a.transform().position() - to), 0.0f, 0.2f);
+}
+
+TEST_F(Navigation, OnlyTheCollidersInPlaceAtTheBakeShapeTheMesh) {
+  GameObject& otherLevel = GameObject::Create("OtherLevelHurdles");
+  Box("Wall", {0, 1, 0}, {1, 2, 39}, &otherLevel);
+  otherLevel.SetActive(false);
+  // Triggers and moving bodies never shape it either.
+  Box("Finish", {0, 1, 10}, {4, 2, 4}).GetComponent<BoxCollider>()->isTrigger = true;
+  GameObject& cart = Box("Cart", {0, 1, -10}, {4, 2, 4});
+  cart.AddComponent<Rigidbody>();
+  ASSERT_TRUE(nav().Bake());
+  EXPECT_EQ(nav().CalculatePath({-8, 0, 0}, {8, 0, 0}).size(), 2u);
+  EXPECT_EQ(nav().CalculatePath({-8, 0, 10}, {8, 0, 10}).size(), 2u);
+  EXPECT_EQ(nav().CalculatePath({-8, 0, -10}, {8, 0, -10}).size(), 2u);
+
+  // The same wall in place cuts the ground in two: the path ends on the near side.
+  otherLevel.SetActive(true);
+  ASSERT_TRUE(nav().Bake());
+  auto path = nav().CalculatePath({-8, 0, 0}, {8, 0, 0});
+  ASSERT_FALSE(path.empty());
+  EXPECT_LT(path.back().x, 0.0f);
+}
+
+TEST_F(Navigation, AnAgentWalksAtTheSpeedItWasGivenAndArrives) {
+  ASSERT_TRUE(nav().Bake());
+  struct Case {
+    float speed;
+  };
+  for (Case c : {Case{2.0f}, Case{5.0f}}) {
+    SCOPED_TRACE(c.speed);
+    NavAgent& a = Agent("Walker", {-10, 0, 5}, c.speed);
+    ASSERT_TRUE(a.SetDestination({10, 0, 5}));
+    float top = 0;
+    for (int i = 0; i < 30; ++i) {
+      world.Frame();
+      top = std::max(top, glm::length(a.velocity()));
+    }
+    EXPECT_NEAR(top, c.speed, 0.05f * c.speed);
+    EXPECT_GT(a.remainingDistance(), 0.0f);
+    EXPECT_NEAR(a.remainingDistance(), glm::length(Vec3(10, 0, 5) - a.transform().position()), 0.1f);
+    const double t = WalkUntilArrived(a, 30);
+    EXPECT_NEAR(t + 0.5, 20.0 / c.speed, 0.5);
+    EXPECT_NEAR(glm::length(a.transform().position() - Vec3(10, 0, 5)), 0.0f, 0.1f);
+    EXPECT_EQ(a.velocity(), Vec3(0.0f));
+    // It faces the way it walked (+x is yaw 90).
+    EXPECT_NEAR(a.transform().eulerAngles().y, 90.0f, 2.0f);
+    GameObject::Destroy(&a.gameObject());
+    world.Frame();
+  }
+  EXPECT_EQ(nav().agentCount(), 0u);
+}
+
+TEST_F(Navigation, IsStoppedHoldsTheAgentUntilReleased) {
+  ASSERT_TRUE(nav().Bake());
+  NavAgent& a = Agent("Person", {-10, 0, 0}, 4);
+  ASSERT_TRUE(a.SetDestination({10, 0, 0}));
+  for (int i = 0; i < 30; ++i) world.Frame();
+  a.SetStopped(true);
+  world.Frame();
+  const Vec3 held = a.transform().position();
+  for (int i = 0; i < 120; ++i) world.Frame();
+  EXPECT_NEAR(glm::length(a.transform().position() - held), 0.0f, 1e-3f);
+  EXPECT_EQ(a.velocity(), Vec3(0.0f));
+  // A new destination while stopped is kept, not walked to.
+  ASSERT_TRUE(a.SetDestination({10, 0, 8}));
+  for (int i = 0; i < 30; ++i) world.Frame();
+  EXPECT_NEAR(glm::length(a.transform().position() - held), 0.0f, 1e-3f);
+
+  // Set through the field, as the runner does.
+  FieldList fields;
+  a.Fields(fields);
+  std::string err;
+  ASSERT_TRUE(fields.Find("isStopped")->set(Json(false), err)) << err;
+  WalkUntilArrived(a, 20);
+  EXPECT_NEAR(glm::length(a.transform().position() - Vec3(10, 0, 8)), 0.0f, 0.1f);
+}
+
+TEST_F(Navigation, ADestinationOffTheMeshGoesToTheNearestPointOnIt) {
+  ASSERT_TRUE(nav().Bake());
+  NavAgent& a = Agent("Stray", {0, 0, 0}, 8);
+  ASSERT_TRUE(a.SetDestination({100, 3, 0}));
+  // The ground ends at x = 20; the mesh keeps the agent's radius from the edge.
+  EXPECT_NEAR(a.destination().x, 19.5f, 0.5f);
+  EXPECT_NEAR(a.destination().z, 0.0f, 0.5f);
+  WalkUntilArrived(a, 10);
+  EXPECT_NEAR(a.transform().position().x, 19.5f, 0.5f);
+  EXPECT_NEAR(a.transform().position().y, 0.0f, 0.3f);
+}
+
+TEST_F(Navigation, StoppingDistanceEndsTheWalkShortOfTheGoal) {
+  ASSERT_TRUE(nav().Bake());
+  NavAgent& a = Agent("Bull", {-10, 0, 0}, 5);
+  a.stoppingDistance = 3;
+  ASSERT_TRUE(a.SetDestination({10, 0, 0}));
+  for (int i = 0; i < 600; ++i) world.Frame();
+  EXPECT_NEAR(a.transform().position().x, 7.0f, 0.3f);
+  EXPECT_EQ(a.velocity(), Vec3(0.0f));
+}
+
+TEST_F(Navigation, AgentsJoinWhenEnabledLeaveWhenDisabledAndWaitForAMesh) {
+  NavAgent& a = Agent("Early", {-5, 0, 0}, 4);
+  EXPECT_FALSE(a.SetDestination({5, 0, 0})) << "no mesh yet";
+  EXPECT_FALSE(a.isOnNavMesh());
+  ASSERT_TRUE(nav().Bake());
+  EXPECT_TRUE(a.isOnNavMesh());
+  // The destination set before the bake is walked to.
+  WalkUntilArrived(a, 10);
+  EXPECT_NEAR(a.transform().position().x, 5.0f, 0.1f);
+
+  a.SetEnabled(false);
+  EXPECT_EQ(nav().agentCount(), 0u);
+  a.transform().SetPosition({0, 0, 0});
+  a.SetEnabled(true);
+  EXPECT_TRUE(a.isOnNavMesh());
+  EXPECT_EQ(nav().agentCount(), 1u);
+  // Placed by hand (a level start does this): the agent carries on from there.
+  a.transform().SetPosition({0, 0, 10});
+  a.SetDestination({0, 0, 15});
+  WalkUntilArrived(a, 10);
+  EXPECT_NEAR(glm::length(a.transform().position() - Vec3(0, 0, 15)), 0.0f, 0.1f);
+}
+
+TEST_F(Navigation, AgentsCrossingEachOtherKeepApart) {
+  ASSERT_TRUE(nav().Bake());
+  NavAgent& a = Agent("A", {-8, 0, 0}, 4);
+  NavAgent& b = Agent("B", {8, 0, 0}, 4);
+  a.SetDestination({8, 0, 0});
+  b.SetDestination({-8, 0, 0});
+  float closest = 100;
+  for (int i = 0; i < 400; ++i) {
+    world.Frame();
+    closest = std::min(closest, glm::length(a.transform().position() - b.transform().position()));
+  }
+  EXPECT_GT(closest, 0.8f) << "two agents of radius 0.5 walked through each other";
+  EXPECT_NEAR(a.transform().position().x, 8.0f, 0.3f);
+  EXPECT_NEAR(b.transform().position().x, -8.0f, 0.3f);
+}
+
+TEST_F(Navigation, BadRequestsAreRefusedWithAReason) {
+  Log::ClearCapture();
+  GameObject::Destroy(GameObject::Find("Ground"));
+  world.Frame();
+  EXPECT_FALSE(nav().Bake());
+  EXPECT_EQ(nav().navMesh(), nullptr);
+  NavBakeSettings bad;
+  bad.cellSize = 0;
+  WorldShape ground;
+  ground.shape = ShapeDesc::Box({20, 0.5f, 20});
+  EXPECT_FALSE(nav().Bake({{ground, false}}, bad));
+  EXPECT_EQ(nav().navMesh(), nullptr);
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  ASSERT_TRUE(nav().Bake());
+  // A failed bake keeps the mesh there was.
+  EXPECT_FALSE(nav().Bake({}, NavBakeSettings{}));
+  EXPECT_NE(nav().navMesh(), nullptr);
+
+  NavAgent& a = Agent("A", {0, 0, 0}, 4);
+  EXPECT_FALSE(a.SetDestination({NAN, 0, 0}));
+  EXPECT_FALSE(a.hasPath());
+  FieldList fields;
+  a.Fields(fields);
+  std::string err;
+  EXPECT_FALSE(fields.Find("destination")->set(Json("home"), err));
+  int errors = 0;
+  for (const auto& l : Log::Lines()) errors += l.level == LogLevel::Error;
+  EXPECT_GE(errors, 3);
+}
+
+}  // namespace
+}  // namespace hr
