@@ -1,0 +1,90 @@
+#include "sdk/SdkControl.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+#include "sdk/SdkState.h"
+
+namespace hr::sdk {
+namespace {
+
+constexpr double kMaxInitSeconds = 24 * 3600;
+constexpr double kMaxClockHours = 24 * 366 * 100;
+
+bool ParseNumber(std::string_view text, double& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+std::string ParseInit(std::string_view value, InitBehaviour& out) {
+  if (value == "ok") {
+    out = InitBehaviour{InitMode::Succeed, InitBehaviour{}.delay};
+  } else if (value == "fail") {
+    out = InitBehaviour{InitMode::Fail, InitBehaviour{}.delay};
+  } else if (value == "never") {
+    out = InitBehaviour{InitMode::Never, 0};
+  } else {
+    double seconds = 0;
+    if (!ParseNumber(value, seconds) || seconds < 0 || seconds > kMaxInitSeconds)
+      return "expected ok, fail, never or seconds from 0 to 86400, got '" + std::string(value) + "'";
+    out = InitBehaviour{InitMode::Succeed, seconds};
+  }
+  return {};
+}
+
+std::string ParseOnOff(std::string_view value, bool& out) {
+  if (value == "on") out = true;
+  else if (value == "off") out = false;
+  else return "expected on or off, got '" + std::string(value) + "'";
+  return {};
+}
+
+}  // namespace
+
+std::string ApplySdkSetting(std::string_view key, std::string_view value) {
+  auto& state = SdkState::Get();
+  SdkSettings next = state.settings;
+  std::string error;
+  if (key == "banner.init") {
+    error = ParseInit(value, next.bannerInit);
+  } else if (key == "video.init") {
+    error = ParseInit(value, next.videoInit);
+  } else if (key == "banner.fill") {
+    error = ParseOnOff(value, next.bannerFill);
+  } else if (key == "video.fill") {
+    error = ParseOnOff(value, next.videoFill);
+  } else if (key == "consent.form") {
+    error = ParseOnOff(value, next.consentForm);
+  } else if (key == "reward") {
+    if (value == "earn") next.reward = RewardOutcome::Earn;
+    else if (value == "skip") next.reward = RewardOutcome::Skip;
+    else if (value == "close") next.reward = RewardOutcome::Close;
+    else error = "expected earn, skip or close, got '" + std::string(value) + "'";
+  } else if (key == "consent") {
+    if (value == "required") next.consent = ConsentStatus::Required;
+    else if (value == "not_required") next.consent = ConsentStatus::NotRequired;
+    else if (value == "obtained") next.consent = ConsentStatus::Obtained;
+    else if (value == "unknown") next.consent = ConsentStatus::Unknown;
+    else error = "expected required, not_required, obtained or unknown, got '" + std::string(value) + "'";
+  } else if (key == "clock") {
+    double hours = 0;
+    if (value.size() < 2 || value[0] != '+' || !ParseNumber(value.substr(1), hours) || hours < 0 || hours > kMaxClockHours)
+      return "expected +HOURS (a number of hours to move the device clock on), got '" + std::string(value) + "'";
+    state.AdvanceClock(std::chrono::seconds(static_cast<long long>(std::llround(hours * 3600))));
+    return {};
+  } else {
+    return "unknown sdk setting '" + std::string(key) +
+           "' (banner.init, video.init, banner.fill, video.fill, reward, consent, consent.form, clock)";
+  }
+  if (!error.empty()) return "sdk " + std::string(key) + ": " + error;
+  state.settings = next;
+  return {};
+}
+
+const std::vector<std::string>& ShownAds() { return SdkState::Get().shown; }
+int ConsentFormsShown() { return SdkState::Get().consentFormsShown; }
+
+}  // namespace hr::sdk
