@@ -36,11 +36,13 @@ void MonetizationManager::Awake() {
     return;
   }
   instance = this;
+  ServiceRequests::RegisterAds(*this, *this);
   MData = KorvendMonetization::MonetizationData{};
   AD = KorvendMonetization::AdsData{};
 }
 
 void MonetizationManager::OnDestroy() {
+  ServiceRequests::UnregisterAds(*this);
   if (hr::World::HasCurrent())
     for (int token : appStateTokens_) hr::sdk::bannernet::UnsubscribeAppState(token);
   appStateTokens_.clear();

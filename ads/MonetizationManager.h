@@ -3,6 +3,7 @@
 // serves interstitials and rewarded videos from the configured first choice with a fallback to the
 // second, keeps the banner and the big banner of the banner network loaded and shows or hides
 // them on request, and shows an app-open ad on return to the foreground. Survives scene changes.
+// It is the game's ads service: the game manager's hooks reach it through ServiceRequests.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ads/KorvendMonetization/MonetizationData.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ServiceRequests.h"
 #include "sdk/BannerNetwork.h"
 
 class BannerNetworkMonetization;
@@ -22,7 +24,7 @@ class VideoNetworkMonetization;
 
 namespace MonetizationKorvend {
 
-class MonetizationManager final : public hr::Component {
+class MonetizationManager final : public hr::Component, public AdsRequests {
   HR_COMPONENT(MonetizationManager)
 
  public:
@@ -62,12 +64,12 @@ class MonetizationManager final : public hr::Component {
 
   /// Creates the adapters and starts both networks from MData.
   void OnInitialization();
-  void ShowInterstitial(bool AdCheck);
-  void ShowRewarded();
-  void ShowBanner(bool BannerCheck);
-  void HideBanner();
-  void ShowBigBanner(bool BannerCheck);
-  void HideBigBanner();
+  void ShowInterstitial(bool AdCheck) override;
+  void ShowRewarded() override;
+  void ShowBanner(bool BannerCheck) override;
+  void HideBanner() override;
+  void ShowBigBanner(bool BannerCheck) override;
+  void HideBigBanner() override;
   void BannerPriority(std::int32_t comingIndex);
   void OnBannerLoadFail(std::int32_t comingIndex);
   void BigBannerPriority(std::int32_t comingIndex);

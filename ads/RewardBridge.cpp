@@ -1,18 +1,11 @@
 #include "ads/RewardBridge.h"
 
-namespace MonetizationKorvend {
-namespace {
-std::function<void()>& Runner() {
-  static std::function<void()> runner;
-  return runner;
-}
-}  // namespace
+#include "game/GameManager.h"
 
-void SetRewardedFuncRunner(std::function<void()> runner) { Runner() = std::move(runner); }
+namespace MonetizationKorvend {
 
 void RunRewardedFunc() {
-  // Copy first: the action may install another runner.
-  if (auto runner = Runner()) runner();
+  if (GameManager* gm = GameManager::instance.get()) gm->OnWatchVideoSuccess();
 }
 
 }  // namespace MonetizationKorvend

@@ -1,14 +1,10 @@
 // How an ad network adapter hands an earned reward to the game: it runs the reward action that
-// the game manager stored for the last rewarded request. The game manager installs the runner, so
-// the ads side needs no game header; with none installed a reward runs nothing.
+// the game manager stored for the last rewarded request. Nothing runs without a game manager.
 #pragma once
-#include <functional>
 
 namespace MonetizationKorvend {
 
-/// Installs how the stored reward action is run (the game manager's OnWatchVideoSuccess).
-void SetRewardedFuncRunner(std::function<void()> runner);
-/// Runs the stored reward action, if any.
+/// Runs the game manager's stored reward action, if one is stored.
 void RunRewardedFunc();
 
 }  // namespace MonetizationKorvend

@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include "ads/AdsSetup.h"
 #include "analytics/GameAnalyticsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -19,6 +20,7 @@ void CreateLongLivedManagers() {
   GameObject::Create("GameManager").AddComponent<GameManager>();
   GameObject::Create("PersistentDataManager").AddComponent<PersistentDataManager>();
   GameObject::Create("GameAnalyticsManager").AddComponent<GameAnalyticsTalvorin::GameAnalyticsManager>();
+  MonetizationKorvend::CreateAdsObjects();
 }
 
 }  // namespace hr::game

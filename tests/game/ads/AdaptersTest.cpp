@@ -178,7 +178,7 @@ TEST_F(BannerAdapter, AnAppOpenAdCountsAsLoadedUntilJustBeforeFourHoursAfterItLo
 }
 
 TEST_F(BannerAdapter, ARewardWithNoStoredActionDoesNothing) {
-  MonetizationKorvend::SetRewardedFuncRunner(nullptr);
+  GameManager::instance->RewardedAd(*screen, nullptr);
   adapter->LoadRewarded();
   RunFor(1.1);
   adapter->ShowRewarded();

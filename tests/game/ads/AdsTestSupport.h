@@ -13,22 +13,35 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/time/Time.h"
+#include "game/GameManager.h"
 #include "sdk/SdkControl.h"
 #include "sdk/SdkState.h"
 
 namespace hr::test {
 
+/// The screen that asks for a rewarded video.
+class RewardScreen : public Component {
+  HR_COMPONENT(RewardScreen)
+};
+
 class AdsWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     Platform::Reset();
-    world = std::make_unique<World>();
-    MonetizationKorvend::SetRewardedFuncRunner([this] { ++rewards; });
+    NewWorld();
   }
   void TearDown() override {
-    MonetizationKorvend::SetRewardedFuncRunner(nullptr);
     world.reset();
     Platform::Reset();
+  }
+  /// A fresh world with a game manager holding a reward action that counts its runs.
+  void NewWorld() {
+    world.reset();
+    world = std::make_unique<World>();
+    auto& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
+    screen = &GameObject::Create("Screen").AddComponent<RewardScreen>();
+    gm.RewardedAd(*screen, [this] { ++rewards; });
+    rewards = 0;
   }
 
   /// The manager as the first scene creates it; its configuration is then the case's to fill.
@@ -61,6 +74,7 @@ class AdsWorld : public ::testing::Test {
 
   std::unique_ptr<World> world;
   int rewards = 0;
+  RewardScreen* screen = nullptr;
 };
 
 }  // namespace hr::test

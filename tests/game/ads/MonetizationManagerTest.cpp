@@ -43,8 +43,7 @@ Strings WithFormat(const Strings& in, const std::string& format) {
 
 TEST_F(Mediation, InterstitialsComeFromTheFirstChoiceWithAnAdReadyElseTheSecond) {
   for (const auto& c : kChoices) {
-    world.reset();
-    world = std::make_unique<hr::World>();
+    NewWorld();
     for (auto [k, v] : c.sdk) Sdk(k, v);
     auto& m = CreateManager();
     Defaults(m.MData);
@@ -60,9 +59,7 @@ TEST_F(Mediation, InterstitialsComeFromTheFirstChoiceWithAnAdReadyElseTheSecond)
 
 TEST_F(Mediation, RewardedVideosFollowTheSameChoiceAndPayOnceWhenWatched) {
   for (const auto& c : kChoices) {
-    world.reset();
-    world = std::make_unique<hr::World>();
-    rewards = 0;
+    NewWorld();
     for (auto [k, v] : c.sdk) Sdk(k, v);
     auto& m = CreateManager();
     Defaults(m.MData);
@@ -106,9 +103,7 @@ TEST_F(Mediation, AVideoThatIsNotFinishedRunsNoRewardOnEitherNetwork) {
   };
   for (const Case& c : {Case{1, "earn", 1}, Case{1, "skip", 0}, Case{1, "close", 0}, Case{0, "earn", 1},
                         Case{0, "skip", 0}, Case{0, "close", 0}}) {
-    world.reset();
-    world = std::make_unique<hr::World>();
-    rewards = 0;
+    NewWorld();
     Sdk("reward", c.outcome);
     auto& m = CreateManager();
     Defaults(m.MData);
@@ -238,8 +233,7 @@ TEST_F(Mediation, AppOpenShowsOnReturnToTheForegroundOnlyWhenSwitchedOnLoadedAnd
   for (const Case& c : {Case{"fresh ad", true, nullptr, true}, Case{"switched off", false, nullptr, false},
                         Case{"just under four hours", true, "+3.999", true},
                         Case{"four hours old", true, "+4", false}}) {
-    world.reset();
-    world = std::make_unique<hr::World>();
+    NewWorld();
     auto& m = CreateManager();
     Defaults(m.MData);
     m.MData.AppOpen = c.appOpenSwitch;
@@ -297,8 +291,7 @@ TEST_F(Mediation, ASecondManagerRemovesItselfAndTheFirstKeepsItsState) {
 
 TEST_F(Mediation, TestModeUsesTheSampleUnitsAndTheVideoNetworksTestMode) {
   for (bool testing : {true, false}) {
-    world.reset();
-    world = std::make_unique<hr::World>();
+    NewWorld();
     auto& m = CreateManager();
     Defaults(m.MData);
     m.MData.isTesting = testing;
