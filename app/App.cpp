@@ -12,6 +12,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
 #include "scenes/GameScenes.h"
+#include "sdk/analytics/AnalyticsService.h"
 
 namespace hr::app {
 
@@ -27,7 +28,9 @@ int App::Start(const Options& o, std::ostream& err) {
     return kExitBadInput;
   }
   dataDir_ = o.dataDir;
+  // A fresh start, also when tests run several games in one process.
   Log::ClearCapture();
+  sdk::AnalyticsService::Reset();
   Platform::SetHeadless(true);
   Platform::SetDataDirectory(dataDir_);
   if (!Prefs::Open(dataDir_)) Log::Error("app: preferences in " + dataDir_.string() + " unusable; kept in memory only");
@@ -44,7 +47,6 @@ int App::Start(const Options& o, std::ostream& err) {
 
   world_ = std::make_unique<World>();
   if (o.fps) world_->SetFixedFrameStep(1.0 / *o.fps);
-  paths_.SetAnalyticsFile(dataDir_ / "analytics.jsonl");
 
   if (o.start) {
     game::CreateLongLivedManagers();

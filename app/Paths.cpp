@@ -1,7 +1,5 @@
 #include "app/Paths.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "app/Compare.h"
@@ -11,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
+#include "sdk/analytics/AnalyticsService.h"
 
 namespace hr::app {
 namespace {
@@ -284,31 +283,9 @@ std::vector<std::string> SplitPath(std::string_view path, std::string& error) {
   return segs;
 }
 
-void Paths::SetAnalyticsFile(const std::filesystem::path& file) {
-  analyticsFile_ = file;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  analyticsStart_ = ec ? 0 : size;
-}
-
-Json Paths::Analytics() const {
+Json Paths::Analytics() {
   Json out = Json::array();
-  if (analyticsFile_.empty()) return out;
-  std::ifstream in(analyticsFile_, std::ios::binary);
-  if (!in) return out;
-  in.seekg(static_cast<std::streamoff>(analyticsStart_));
-  std::string line;
-  while (std::getline(in, line)) {
-    const Json e = Json::parse(line, nullptr, false);
-    if (e.is_discarded() || !e.is_object()) continue;
-    auto status = e.find("status");
-    auto names = e.find("progression");
-    if (status == e.end() || !status->is_string() || names == e.end() || !names->is_array()) continue;
-    std::string text = status->get<std::string>();
-    for (const auto& n : *names)
-      if (n.is_string()) text += ":" + n.get<std::string>();
-    out.push_back(std::move(text));
-  }
+  for (const auto& e : sdk::AnalyticsService::SentThisRun()) out.push_back(e);
   return out;
 }
 

@@ -3,8 +3,6 @@
 // modules register (engine/inspect/Automation.h). Reading a path that leads nowhere gives null
 // and a reason; setting one is an error.
 #pragma once
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +23,6 @@ std::vector<std::string> SplitPath(std::string_view path, std::string& error);
 
 class Paths {
  public:
-  /// Only progression events appended to this file after this point belong to the run.
-  void SetAnalyticsFile(const std::filesystem::path& file);
-
   PathValue Get(std::string_view path) const;
   /// An error text, empty on success.
   std::string Set(std::string_view path, const Json& value) const;
@@ -36,12 +31,8 @@ class Paths {
   Inspectable* InstanceOf(std::string_view type, std::string& reason) const;
   /// The whole state, for `dump` without a path.
   Json DumpAll() const;
-  /// The events of this run as `status:name[:name2]`.
-  Json Analytics() const;
-
- private:
-  std::filesystem::path analyticsFile_;
-  std::uintmax_t analyticsStart_ = 0;
+  /// The progression events sent in this run, as `status:name[:name2]`.
+  static Json Analytics();
 };
 
 }  // namespace hr::app

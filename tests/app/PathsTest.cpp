@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
@@ -11,6 +9,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Widgets.h"
+#include "sdk/analytics/AnalyticsService.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -232,19 +231,14 @@ TEST_F(PathsTest, PrefsReadTextsAndNullWhenMissing) {
   EXPECT_EQ(Get("prefs")["GameData"], R"({"Coins":3})");
 }
 
-TEST_F(PathsTest, AnalyticsHoldsOnlyTheEventsOfThisRun) {
-  const auto file = dir.path() / "analytics.jsonl";
-  { std::ofstream(file) << R"({"status":"start","progression":["First_Loading"]})" << "\n"; }
-  paths.SetAnalyticsFile(file);
+TEST_F(PathsTest, AnalyticsHoldsTheEventsSentInThisRun) {
+  sdk::AnalyticsService::Reset();
   EXPECT_EQ(Get("analytics"), Json::array());
-  {
-    std::ofstream f(file, std::ios::app);
-    f << R"({"status":"start","progression":["MainMenu"]})" << "\n";
-    f << "not json\n";
-    f << R"({"status":"complete","progression":["Mode Survival","Level41Completed"]})" << "\n";
-  }
-  EXPECT_EQ(Get("analytics"), Json::array({"start:MainMenu", "complete:Mode Survival:Level41Completed"}));
+  sdk::AnalyticsService::AddProgressionEvent(sdk::ProgressionStatus::Start, "First_Loading");
+  sdk::AnalyticsService::AddProgressionEvent(sdk::ProgressionStatus::Complete, "Mode Survival", "Level41Completed");
+  EXPECT_EQ(Get("analytics"), Json::array({"start:First_Loading", "complete:Mode Survival:Level41Completed"}));
   EXPECT_EQ(Get("analytics.1"), "complete:Mode Survival:Level41Completed");
+  sdk::AnalyticsService::Reset();
 }
 
 TEST_F(PathsTest, RegisteredRootsExtendThePaths) {
