@@ -15,6 +15,8 @@ Routine DelayedCall(std::function<void()> fn, float seconds) {
 Component::Component() = default;
 Component::~Component() = default;
 
+std::string Component::InspectName() const { return gameObject_ != nullptr ? gameObject_->name : name; }
+
 Transform& Component::transform() const { return gameObject_->transform(); }
 
 bool Component::isActiveAndEnabled() const {

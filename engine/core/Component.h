@@ -64,6 +64,8 @@ class Component : public Object {
   void Invoke(std::function<void()> fn, float seconds);
 
   void Fields(FieldList& fields) override;
+  /// A reference to a component reads as its object's name.
+  std::string InspectName() const override;
 
  private:
   friend class GameObject;

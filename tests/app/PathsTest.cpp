@@ -27,9 +27,10 @@ class Probe : public hr::Component {
   hr::Vec3 offset{1, 2, 3};
   std::string label = "hello";
   hr::Ref<hr::GameObject> other;
+  hr::Ref<hr::Transform> spot;
   void Fields(hr::FieldList& f) override {
     Component::Fields(f);
-    f.Add("count", count).Add("list", list).Add("offset", offset).Add("label", label).Add("other", other);
+    f.Add("count", count).Add("list", list).Add("offset", offset).Add("label", label).Add("other", other).Add("spot", spot);
     f.AddReadOnly("fixed", count);
   }
 };
@@ -127,12 +128,15 @@ TEST_F(PathsTest, ComponentFieldsReferencesAndParts) {
   auto& g = hr::GameObject::Create("Person3");
   auto& probe = g.AddComponent<Probe>();
   probe.other = &target;
+  probe.spot = &target.transform();
 
   EXPECT_EQ(Get("object.Person3.Probe.count"), 3);
   EXPECT_EQ(Get("object.Person3.Probe.list.1"), 20);
   EXPECT_EQ(Get("object.Person3.Probe.offset.y"), 2);
   EXPECT_EQ(Get("object.Person3.Probe.other"), "Target");  // a reference reads as its name
   EXPECT_EQ(Get("object.Person3.Probe.other.Transform.position"), Json::array({1, 1, 1}));
+  EXPECT_EQ(Get("object.Person3.Probe.spot"), "Target");  // a component reads as its object's name
+  EXPECT_EQ(Get("object.Person3.Probe.spot.position"), Json::array({1, 1, 1}));
   EXPECT_EQ(Get("object.Person3.Probe")["label"], "hello");
   EXPECT_TRUE(Get("object.Person3")["components"].contains("Probe"));
   EXPECT_FALSE(paths.Get("object.Person3.Probe.nothing").found());
