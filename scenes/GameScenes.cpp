@@ -4,18 +4,80 @@
 #include "analytics/GameAnalyticsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
 #include "game/PersistentDataManager.h"
+#include "screens/LoadingScriptHandler.h"
+#include "screens/StartLoading.h"
 
 namespace hr::game {
+namespace {
+
+GameObject& MakeCanvas(const char* name) {
+  GameObject& go = GameObject::Create(name);
+  go.AddComponent<Canvas>();
+  go.AddComponent<RectTransform>().Stretch();
+  return go;
+}
+
+Image& MakeImage(const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size, glm::vec4 color) {
+  GameObject& go = GameObject::Create(name, &parent);
+  go.AddComponent<RectTransform>().Place(anchor, {0.0f, 0.0f}, size);
+  auto& image = go.AddComponent<Image>();
+  image.color = color;
+  image.sprite = MakeSprite(name, size);
+  return image;
+}
+
+// A loading bar: a dark track with the filling image on top, starting empty.
+Image& MakeBar(const char* name, GameObject& canvas) {
+  MakeImage("BarTrack", canvas, {0.5f, 0.8f}, {1200.0f, 40.0f}, {0.15f, 0.15f, 0.15f, 1.0f});
+  Image& bar = MakeImage(name, canvas, {0.5f, 0.8f}, {1200.0f, 40.0f}, {0.9f, 0.55f, 0.1f, 1.0f});
+  bar.fillMethod = ImageFill::Horizontal;
+  bar.fillAmount = 0;
+  return bar;
+}
+
+void BuildSplash() {
+  CreateLongLivedManagers();
+  GameObject& canvas = MakeCanvas("SplashCanvas");
+  MakeImage("Background", canvas, {0.5f, 0.5f}, kReferenceSize, {0.05f, 0.05f, 0.08f, 1.0f}).raycastTarget = false;
+  GameObject& title = GameObject::Create("Title", &canvas);
+  title.AddComponent<RectTransform>().Place({0.5f, 0.4f}, {0.0f, 0.0f}, {1200.0f, 200.0f});
+  auto& text = title.AddComponent<Text>();
+  text.text = "HORNRUSH";
+  text.fontSize = 140;
+  text.bold = true;
+  Image& bar = MakeBar("LoadingFilImage", canvas);
+  auto& screen = GameObject::Create("StartLoading").AddComponent<StartLoading>();
+  screen.LoadingFilImage = &bar;
+  screen.Gdata = &GameData::Shared();
+}
+
+void BuildLoading() {
+  GameObject& canvas = MakeCanvas("LoadingCanvas");
+  MakeImage("Background", canvas, {0.5f, 0.5f}, kReferenceSize, {0.05f, 0.05f, 0.08f, 1.0f}).raycastTarget = false;
+  Image& bar = MakeBar("LoadingBar", canvas);
+  GameObject& label = GameObject::Create("LoadingProgress", &canvas);
+  label.AddComponent<RectTransform>().Place({0.5f, 0.72f}, {0.0f, 0.0f}, {800.0f, 80.0f});
+  auto& progress = label.AddComponent<Text>();
+  progress.text = "Loading...";
+  auto& screen = GameObject::Create("LoadingScriptHandler").AddComponent<LoadingScriptHandler>();
+  screen.LoadingBar = &bar;
+  screen.LoadingProgress = &progress;
+}
+
+}  // namespace
 
 void RegisterGameScenes() {
   for (const char* name : kSceneNames) SceneManager::Register(name, [] {});
-  SceneManager::Register("Splash", [] { CreateLongLivedManagers(); });
+  SceneManager::Register("Splash", BuildSplash);
+  SceneManager::Register("Loading", BuildLoading);
 }
 
 void CreateLongLivedManagers() {
-  // Each registers itself and moves to the persistent scene; a second call leaves duplicates that
+  // Each registers itself and moves to the persistent scene; on a second call the newcomers
   // remove themselves.
   GameObject::Create("GameManager").AddComponent<GameManager>();
   GameObject::Create("PersistentDataManager").AddComponent<PersistentDataManager>();
