@@ -30,8 +30,9 @@ void RunUntil(SpineWorld& w, double t) { w.RunFor(t - hr::Time::time); }
 
 TEST(Splash, FreshInstallationRunsResetEventBannersAndMainMenuOnTime) {
   SpineWorld w;
-  auto& ads = FakeAds::Create();
   w.world().LoadSceneNow("Splash");
+  // Registered after the scene's own ads service, so it is the one the requests reach.
+  auto& ads = FakeAds::Create();
   ASSERT_EQ(SceneName(), "Splash");
   ASSERT_NE(GameManager::instance.get(), nullptr);
 
@@ -70,7 +71,6 @@ TEST(Splash, FreshInstallationRunsResetEventBannersAndMainMenuOnTime) {
 
   // The second run on the same data: no reset, no "First_Loading" again.
   w.Restart();
-  FakeAds::Create();
   w.world().LoadSceneNow("Splash");
   RunUntil(w, 10.01);
   EXPECT_EQ(SceneName(), "MainMenu");
@@ -81,7 +81,7 @@ TEST(Splash, FreshInstallationRunsResetEventBannersAndMainMenuOnTime) {
   EXPECT_EQ(CountLog("First_Loading"), 0);
 }
 
-TEST(Splash, WithoutAnyAdsServiceTheFlowGoesOnUnchanged) {
+TEST(Splash, WithTheScenesOwnAdsServiceTheFlowReachesTheMainMenu) {
   SpineWorld w;
   w.world().LoadSceneNow("Splash");
   RunUntil(w, 10.01);
@@ -131,8 +131,8 @@ class LoadingRoute : public ::testing::TestWithParam<RouteCase> {};
 TEST_P(LoadingRoute, ClearsTheFlagWaitsItsDelayThenShowsTheLoadOnTheBar) {
   const RouteCase& c = GetParam();
   SpineWorld w;
-  auto& ads = FakeAds::Create();
   hr::game::CreateLongLivedManagers();
+  auto& ads = FakeAds::Create();
   w.Frames(1);
   GameManager& gm = *GameManager::instance;
   gm.*c.flag = true;
@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, LoadingRoute,
 
 TEST(LoadingScreen, WithoutAFlagNothingLoadsButTheAdHookStillRuns) {
   SpineWorld w;
-  auto& ads = FakeAds::Create();
   hr::game::CreateLongLivedManagers();
+  auto& ads = FakeAds::Create();
   hr::SceneManager::LoadScene("Loading");
   w.Frames(2);
   EXPECT_EQ(ads.calls, (Calls{"HideBanner", "ShowBigBanner(true)"}));
