@@ -1,0 +1,209 @@
+#include "scenes/CrowdBenchScene.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Widgets.h"
+#include "scenes/CrowdBenchLayout.h"
+
+namespace hr::bench {
+namespace {
+
+struct Counters {
+  long long waypoints = 0;
+  long long bullTouches = 0;
+  long long finishCrossings = 0;
+};
+Counters counters;
+int peopleToBuild = 30;
+
+class BenchPerson final : public Component {
+  HR_COMPONENT(BenchPerson)
+
+ public:
+  int target = 0;
+  void Start() override { Head(); }
+  void Update() override {
+    const Vec3 p = transform().position();
+    const Vec3 w = Waypoint(target);
+    if (std::hypot(p.x - w.x, p.z - w.z) <= kWaypointReach) {
+      ++counters.waypoints;
+      target = (target + 1) % kWaypoints;
+      Head();
+    }
+  }
+
+ private:
+  void Head() {
+    if (auto* agent = gameObject().GetComponent<NavAgent>()) agent->SetDestination(Waypoint(target));
+  }
+};
+
+class BenchBull final : public Component {
+  HR_COMPONENT(BenchBull)
+
+ public:
+  double angle = 0;
+  void Update() override {
+    angle += kBullSpeed / kBullRadius * Time::deltaTime;
+    const Vec3 p{static_cast<float>(kBullRadius * std::cos(angle)), 0.0f,
+                 static_cast<float>(kBullRadius * std::sin(angle))};
+    transform().SetPosition(p);
+    // Facing along the circle: yaw turns +z into the tangent.
+    const Vec3 tangent{static_cast<float>(-std::sin(angle)), 0.0f, static_cast<float>(std::cos(angle))};
+    transform().SetEulerAngles({0.0f, glm::degrees(std::atan2(tangent.x, tangent.z)), 0.0f});
+  }
+  void OnTriggerEnter(Collider& other) override {
+    if (other.gameObject().GetComponent<BenchPerson>()) ++counters.bullTouches;
+  }
+};
+
+class BenchFinish final : public Component {
+  HR_COMPONENT(BenchFinish)
+
+ public:
+  void OnTriggerEnter(Collider& other) override {
+    if (other.gameObject().GetComponent<BenchPerson>()) ++counters.finishCrossings;
+  }
+};
+
+class ChaseCamera final : public Component {
+  HR_COMPONENT(ChaseCamera)
+
+ public:
+  Ref<GameObject> target;
+  void LateUpdate() override {
+    if (!target) return;
+    Transform& t = target->transform();
+    transform().SetPosition(t.position() - t.forward() * 8.0f + Vec3(0, 4, 0));
+    transform().LookAt(t.position());
+  }
+};
+
+class FrameLabel final : public Component {
+  HR_COMPONENT(FrameLabel)
+
+ public:
+  void Update() override {
+    if (auto* text = gameObject().GetComponent<Text>()) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "frame %lld  waypoints %lld", static_cast<long long>(Time::frameCount),
+                    counters.waypoints);
+      text->text = buf;
+    }
+  }
+};
+
+void Build() {
+  counters = {};
+  auto& ground = GameObject::Create("Ground");
+  ground.transform().localPosition = {0.0f, -0.5f, 0.0f};
+  auto& gc = ground.AddComponent<BoxCollider>();
+  gc.size = {kGroundSize, 1.0f, kGroundSize};
+  gc.navRole = NavRole::Walkable;
+
+  int n = 0;
+  for (const Vec3& c : BoxCentres()) {
+    auto& box = GameObject::Create("Box" + std::to_string(n++));
+    box.tag = "Hurdle";
+    box.transform().localPosition = c + Vec3(0.0f, kBoxSize / 2, 0.0f);
+    auto& bc = box.AddComponent<BoxCollider>();
+    bc.size = Vec3(kBoxSize);
+    bc.navRole = NavRole::Obstacle;
+  }
+
+  auto& finish = GameObject::Create("Finish");
+  finish.transform().localPosition = FinishCentre() + Vec3(0.0f, 1.0f, 0.0f);
+  const Vec3 dir = FinishDirection();
+  finish.transform().SetEulerAngles({0.0f, glm::degrees(std::atan2(dir.x, dir.z)), 0.0f});
+  auto& fc = finish.AddComponent<BoxCollider>();
+  fc.isTrigger = true;
+  fc.navRole = NavRole::Ignore;
+  fc.size = {40.0f, 2.0f, 1.0f};  // across the route, thin along it
+  finish.AddComponent<BenchFinish>();
+
+  World::Current().GetSystem<NavigationSystem>().Bake();
+
+  for (int i = 0; i < peopleToBuild; ++i) {
+    auto& p = GameObject::Create("Person" + std::to_string(i));
+    p.tag = "Crowd";
+    p.transform().localPosition = PersonStart(i);
+    p.AddComponent<Rigidbody>();
+    auto& cap = p.AddComponent<CapsuleCollider>();
+    cap.isTrigger = true;
+    cap.radius = 0.4f;
+    cap.height = 1.8f;
+    cap.center = {0.0f, 0.9f, 0.0f};
+    auto& agent = p.AddComponent<NavAgent>();
+    agent.speed = kPersonSpeed;
+    agent.acceleration = 16.0f;
+    agent.radius = 0.4f;
+    p.AddComponent<BenchPerson>().target = PersonFirstTarget(i);
+  }
+
+  auto& bull = GameObject::Create("Bull");
+  bull.tag = "Player";
+  bull.transform().localPosition = {kBullRadius, 0.0f, 0.0f};
+  bull.AddComponent<Rigidbody>();
+  auto& trig = bull.AddComponent<BoxCollider>();
+  trig.isTrigger = true;
+  trig.size = {1.5f, 1.5f, 3.0f};
+  trig.center = {0.0f, 0.75f, 0.0f};
+  bull.AddComponent<BenchBull>();
+
+  auto& cam = GameObject::Create("MainCamera");
+  cam.tag = "MainCamera";
+  cam.AddComponent<ChaseCamera>().target = &bull;
+
+  auto& canvas = GameObject::Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  canvas.AddComponent<RectTransform>().Stretch();
+  auto& label = GameObject::Create("Label", &canvas);
+  label.AddComponent<RectTransform>().Place({0.0f, 0.0f}, {300.0f, 40.0f}, {560.0f, 60.0f});
+  label.AddComponent<Text>();
+  label.AddComponent<FrameLabel>();
+}
+
+}  // namespace
+
+std::string CrowdBenchResult::Line() const {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.2f us/frame, %.0f frames/s, %lld waypoints, %lld trigger entries, %lld finish crossings",
+                microsecondsPerFrame, framesPerSecond, waypointsReached, triggerEntries, finishCrossings);
+  return buf;
+}
+
+void RegisterCrowdBenchScene(int people) {
+  peopleToBuild = people;
+  SceneManager::Register(kCrowdBenchScene, Build);
+}
+
+CrowdBenchResult RunCrowdBench(int people, int frames, int warmupFrames) {
+  RegisterCrowdBenchScene(people);
+  World& world = World::Current();
+  world.LoadSceneNow(kCrowdBenchScene);
+  CrowdBenchResult r;
+  r.baked = world.GetSystem<NavigationSystem>().navMesh() != nullptr;
+  for (int i = 0; i < warmupFrames; ++i) world.Frame();
+  const Counters before = counters;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) world.Frame();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.microsecondsPerFrame = frames > 0 ? seconds * 1e6 / frames : 0;
+  r.framesPerSecond = seconds > 0 ? frames / seconds : 0;
+  r.waypointsReached = counters.waypoints - before.waypoints;
+  r.triggerEntries = counters.bullTouches - before.bullTouches;
+  r.finishCrossings = counters.finishCrossings - before.finishCrossings;
+  return r;
+}
+
+}  // namespace hr::bench
