@@ -58,6 +58,10 @@ Button* UISystem::ButtonAt(glm::vec2 point) {
 
 void UISystem::PreFrame() {
   const glm::vec2 at = Input::pointerPosition();
+  const bool edge = Input::GetPointerDown() || Input::GetPointerUp();
+  // The hit test walks every widget; a still pointer only needs it now and then for hover looks.
+  if (!edge && at == lastAt_ && (++framesSinceTest_ % 10) != 0) return;
+  lastAt_ = at;
   Button* over = ButtonAt(at);
   if (hovered_.get() != over) {
     if (hovered_) hovered_->hovered = false;

@@ -27,6 +27,8 @@ class UISystem final : public System {
  private:
   Ref<Button> pressed_;
   Ref<Button> hovered_;
+  glm::vec2 lastAt_{-1.0f, -1.0f};
+  unsigned framesSinceTest_ = 0;
 };
 
 }  // namespace hr
