@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include "ads/AdsAutomation.h"
 #include "ads/AdsSetup.h"
 #include "analytics/GameAnalyticsManager.h"
 #include "engine/core/GameObject.h"
@@ -72,6 +73,7 @@ void BuildLoading() {
 
 void RegisterGameScenes() {
   for (const char* name : kSceneNames) SceneManager::Register(name, [] {});
+  MonetizationKorvend::RegisterAdsAutomation();
   SceneManager::Register("Splash", BuildSplash);
   SceneManager::Register("Loading", BuildLoading);
 }

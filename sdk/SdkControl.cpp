@@ -42,11 +42,8 @@ std::string ParseOnOff(std::string_view value, bool& out) {
   return {};
 }
 
-}  // namespace
-
-std::string ApplySdkSetting(std::string_view key, std::string_view value) {
-  auto& state = SdkState::Get();
-  SdkSettings next = state.settings;
+// Applies the setting to `next` and `clock`; an error text leaves the caller's state untouched.
+std::string ApplyTo(SdkSettings& next, std::chrono::seconds& clock, std::string_view key, std::string_view value) {
   std::string error;
   if (key == "banner.init") {
     error = ParseInit(value, next.bannerInit);
@@ -73,14 +70,32 @@ std::string ApplySdkSetting(std::string_view key, std::string_view value) {
     double hours = 0;
     if (value.size() < 2 || value[0] != '+' || !ParseNumber(value.substr(1), hours) || hours < 0 || hours > kMaxClockHours)
       return "expected +HOURS (a number of hours to move the device clock on), got '" + std::string(value) + "'";
-    state.AdvanceClock(std::chrono::seconds(static_cast<long long>(std::llround(hours * 3600))));
+    clock = std::chrono::seconds(static_cast<long long>(std::llround(hours * 3600)));
     return {};
   } else {
     return "unknown sdk setting '" + std::string(key) +
            "' (banner.init, video.init, banner.fill, video.fill, reward, consent, consent.form, clock)";
   }
-  if (!error.empty()) return "sdk " + std::string(key) + ": " + error;
+  if (!error.empty()) return std::string(key) + ": " + error;
+  return {};
+}
+
+}  // namespace
+
+std::string CheckSdkSetting(std::string_view key, std::string_view value) {
+  SdkSettings scratch;
+  std::chrono::seconds clock{0};
+  return ApplyTo(scratch, clock, key, value);
+}
+
+std::string ApplySdkSetting(std::string_view key, std::string_view value) {
+  auto& state = SdkState::Get();
+  SdkSettings next = state.settings;
+  std::chrono::seconds clock{0};
+  std::string error = ApplyTo(next, clock, key, value);
+  if (!error.empty()) return error;
   state.settings = next;
+  state.AdvanceClock(clock);
   return {};
 }
 

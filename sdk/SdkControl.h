@@ -17,6 +17,8 @@ namespace hr::sdk {
 ///   consent.form               on | off
 ///   clock                      +H (moves the device clock H hours on)
 [[nodiscard]] std::string ApplySdkSetting(std::string_view key, std::string_view value);
+/// The same check without touching any world (a script is checked before it runs).
+[[nodiscard]] std::string CheckSdkSetting(std::string_view key, std::string_view value);
 
 /// Every ad shown so far as "network:format".
 const std::vector<std::string>& ShownAds();

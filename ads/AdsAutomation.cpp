@@ -1,0 +1,43 @@
+#include "ads/AdsAutomation.h"
+
+#include "ads/MonetizationManager.h"
+#include "engine/inspect/Automation.h"
+#include "sdk/SdkControl.h"
+
+namespace MonetizationKorvend {
+
+std::optional<hr::Json> ReadSdkPath(const std::vector<std::string>& rest, std::string& reason) {
+  const auto is = [&](std::initializer_list<const char*> want) {
+    if (rest.size() != want.size()) return false;
+    std::size_t i = 0;
+    for (const char* w : want)
+      if (rest[i++] != w) return false;
+    return true;
+  };
+  auto* m = MonetizationManager::instance.get();
+  if (is({"shown"})) return hr::Json(hr::sdk::ShownAds());
+  if (is({"banner", "visible"})) return hr::Json(m != nullptr && m->BannerVisible());
+  if (is({"bigbanner", "visible"})) return hr::Json(m != nullptr && m->BigBannerVisible());
+  if (is({"consent", "shown"})) return hr::Json(hr::sdk::ConsentFormsShown());
+  reason = "no such sdk path (sdk.shown, sdk.banner.visible, sdk.bigbanner.visible, sdk.consent.shown)";
+  return std::nullopt;
+}
+
+void RegisterAdsAutomation() {
+  hr::AutomationCommand sdk;
+  sdk.usage = "sdk KEY VALUE";
+  sdk.check = [](const std::vector<hr::ScriptWord>& args) -> std::string {
+    if (args.size() != 2) return "expected sdk KEY VALUE";
+    return hr::sdk::CheckSdkSetting(args[0].text, args[1].text);
+  };
+  sdk.run = [](const std::vector<hr::ScriptWord>& args, hr::AutomationContext&) {
+    hr::AutomationResult r;
+    if (args.size() != 2) r.error = "expected sdk KEY VALUE";
+    else r.error = hr::sdk::ApplySdkSetting(args[0].text, args[1].text);
+    return r;
+  };
+  hr::Automation::AddCommand("sdk", std::move(sdk));
+  hr::Automation::AddPathRoot("sdk", hr::AutomationPath{.get = ReadSdkPath, .set = {}});
+}
+
+}  // namespace MonetizationKorvend
