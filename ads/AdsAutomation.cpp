@@ -15,6 +15,12 @@ std::optional<hr::Json> ReadSdkPath(const std::vector<std::string>& rest, std::s
     return true;
   };
   auto* m = MonetizationManager::instance.get();
+  if (rest.empty()) {
+    return hr::Json{{"shown", hr::sdk::ShownAds()},
+                    {"banner", {{"visible", m != nullptr && m->BannerVisible()}}},
+                    {"bigbanner", {{"visible", m != nullptr && m->BigBannerVisible()}}},
+                    {"consent", {{"shown", hr::sdk::ConsentFormsShown()}}}};
+  }
   if (is({"shown"})) return hr::Json(hr::sdk::ShownAds());
   if (is({"banner", "visible"})) return hr::Json(m != nullptr && m->BannerVisible());
   if (is({"bigbanner", "visible"})) return hr::Json(m != nullptr && m->BigBannerVisible());
