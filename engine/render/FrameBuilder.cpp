@@ -1,0 +1,158 @@
+#include "engine/render/FrameBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
+
+namespace hr::render {
+
+namespace {
+
+Rgba ToRgba(const glm::vec4& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Buttons of a label reach up to the nearest canvas, as the pointer's do.
+Button* OwningButton(const Graphic& g) {
+  for (Transform* t = &g.transform(); t; t = t->parent()) {
+    if (auto* b = t->gameObject().GetComponent<Button>()) return b;
+    if (t->gameObject().GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+bool IsRoundName(const std::string& name) {
+  for (const char* word : {"circle", "round", "knob", "dot", "disc"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
+
+TextAlign AlignOf(hr::TextAnchor a) {
+  switch (a) {
+    case hr::TextAnchor::UpperLeft: return TextAlign::UpperLeft;
+    case hr::TextAnchor::UpperCenter: return TextAlign::UpperCenter;
+    case hr::TextAnchor::MiddleLeft: return TextAlign::MiddleLeft;
+    case hr::TextAnchor::MiddleCenter: return TextAlign::MiddleCenter;
+    case hr::TextAnchor::MiddleRight: return TextAlign::MiddleRight;
+    case hr::TextAnchor::LowerCenter: return TextAlign::LowerCenter;
+  }
+  return TextAlign::MiddleCenter;
+}
+
+constexpr float kButtonRadius = 18;
+constexpr float kPressedDrop = 3;
+
+}  // namespace
+
+void CollectMeshes(World& world, SceneFrame& frame) {
+  world.GetSystem<MeshRendererSystem>().ForEachShown([&](MeshRenderer& r) {
+    DrawItem item;
+    item.mesh = static_cast<MeshId>(r.mesh);
+    item.shading = r.unlit ? Shading::Unlit : Shading::Lit;
+    item.model = r.ModelMatrix();
+    item.colour = ToRgba(r.color);
+    frame.items.push_back(item);
+  });
+}
+
+ButtonLook LookOf(const Button& button) {
+  if (!button.IsClickable()) return ButtonLook::Disabled;
+  if (button.pressed && button.hovered) return ButtonLook::Pressed;
+  if (button.hovered || button.pressed) return ButtonLook::Hover;
+  return ButtonLook::Normal;
+}
+
+Rgba TintFor(ButtonLook look, Rgba c) {
+  switch (look) {
+    case ButtonLook::Normal: return c;
+    case ButtonLook::Hover:
+      return {c.r + (1 - c.r) * 0.18f, c.g + (1 - c.g) * 0.18f, c.b + (1 - c.b) * 0.18f, c.a};
+    case ButtonLook::Pressed: return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    case ButtonLook::Disabled: {
+      // Washed towards grey and half see-through: plainly not clickable.
+      const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+      auto towards = [grey](float v) { return v + (grey - v) * 0.75f; };
+      return {towards(c.r) * 0.8f, towards(c.g) * 0.8f, towards(c.b) * 0.8f, c.a * 0.55f};
+    }
+  }
+  return c;
+}
+
+void BuildUiDrawList(UiDrawList& out) {
+  out.Clear();
+  out.reference = kReferenceSize;
+  for (Graphic* g : UISystem::DrawOrder()) {
+    auto* rt = g->gameObject().GetComponent<RectTransform>();
+    if (rt == nullptr) continue;
+    const hr::UiRect rect = rt->WorldRect();
+    if (!(rect.size().x > 0 && rect.size().y > 0)) continue;
+    Button* button = OwningButton(*g);
+    const ButtonLook look = button ? LookOf(*button) : ButtonLook::Normal;
+    const glm::vec2 drop(0, look == ButtonLook::Pressed ? kPressedDrop : 0);
+
+    if (auto* image = dynamic_cast<Image*>(g)) {
+      const SpriteRef& sprite = image->activeSprite();
+      glm::vec4 colour = image->color;
+      if (sprite) colour *= sprite->tint;
+      const bool ownButton = button && &button->gameObject() == &image->gameObject();
+      UiBox box;
+      box.min = rect.min + drop;
+      box.max = rect.max + drop;
+      box.colour = ToRgba(colour);
+      if (sprite && IsRoundName(sprite->name)) {
+        box.radius = std::max(rect.size().x, rect.size().y);
+      } else if (sprite) {
+        box.radius = sprite->cornerRadius;
+      } else if (ownButton) {
+        box.radius = kButtonRadius;
+      }
+      if (image->fillMethod != ImageFill::None) {
+        box.fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        box.fillVertical = image->fillMethod == ImageFill::Vertical;
+      }
+      if (ownButton) {
+        box.colour = TintFor(look, box.colour);
+        // A soft shadow and a top-lit face make buttons read as pressable.
+        if (look != ButtonLook::Pressed && box.colour.a > 0.2f) {
+          UiBox shadow = box;
+          shadow.min += glm::vec2(0, 6);
+          shadow.max += glm::vec2(0, 6);
+          shadow.colour = {0, 0, 0, 0.35f * box.colour.a};
+          shadow.softness = 8;
+          out.Add(shadow);
+        }
+        Rgba bottom = box.colour;
+        bottom.r *= 0.82f;
+        bottom.g *= 0.82f;
+        bottom.b *= 0.82f;
+        box.colourBottom = bottom;
+        box.outline = 3;
+        box.outlineColour = {box.colour.r * 0.6f, box.colour.g * 0.6f, box.colour.b * 0.6f, box.colour.a};
+      }
+      out.Add(box);
+    } else if (auto* text = dynamic_cast<Text*>(g)) {
+      if (text->text.empty()) continue;
+      UiLabel label;
+      label.text = text->text;
+      label.min = rect.min + drop;
+      label.max = rect.max + drop;
+      label.colour = ToRgba(text->color);
+      if (look == ButtonLook::Disabled) label.colour.a *= 0.55f;
+      label.bold = text->bold;
+      label.layout.size = std::max(text->fontSize, 1.0f);
+      label.layout.minSize = std::min(label.layout.size, 12.0f);
+      label.layout.anchor = AlignOf(text->alignment);
+      label.layout.bestFit = true;
+      const float luminance = 0.3f * label.colour.r + 0.59f * label.colour.g + 0.11f * label.colour.b;
+      // Light text gets a dark drop shadow so that it reads over any background.
+      if (luminance > 0.55f) {
+        label.shadow = {0, 0, 0, 0.45f * label.colour.a};
+        label.shadowOffset = glm::vec2(0, std::max(1.5f, label.layout.size * 0.06f));
+      }
+      out.Add(label);
+    }
+  }
+}
+
+}  // namespace hr::render

@@ -1,0 +1,59 @@
+// RAII owners for the GL names the renderer creates. Each needs a current context when it is
+// created and destroyed; the Window outlives everything that draws into it.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <utility>
+
+namespace hr::render {
+
+template <void (*Delete)(GLuint)>
+class GlName {
+ public:
+  GlName() = default;
+  explicit GlName(GLuint id) : id_(id) {}
+  ~GlName() { Reset(); }
+  GlName(const GlName&) = delete;
+  GlName& operator=(const GlName&) = delete;
+  GlName(GlName&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
+  GlName& operator=(GlName&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      id_ = std::exchange(o.id_, 0);
+    }
+    return *this;
+  }
+  GLuint id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  void Reset() {
+    if (id_ != 0) Delete(id_);
+    id_ = 0;
+  }
+
+ private:
+  GLuint id_ = 0;
+};
+
+namespace gl_detail {
+inline void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
+inline void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
+inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
+inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+}  // namespace gl_detail
+
+using GlBuffer = GlName<gl_detail::DeleteBuffer>;
+using GlVertexArray = GlName<gl_detail::DeleteVertexArray>;
+using GlTexture = GlName<gl_detail::DeleteTexture>;
+using GlProgram = GlName<gl_detail::DeleteProgram>;
+
+GlBuffer MakeBuffer();
+GlVertexArray MakeVertexArray();
+GlTexture MakeTexture();
+
+/// Compiles and links a vertex + fragment program; on failure returns an empty program and puts
+/// the compiler's log in `error`.
+GlProgram BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+}  // namespace hr::render

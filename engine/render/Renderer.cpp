@@ -1,0 +1,182 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/log/Log.h"
+#include "engine/render/AudioOutput.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/InputDevices.h"
+#include "engine/time/Time.h"
+
+namespace hr::render {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Without a game camera the scene is seen from behind and above the origin.
+void DefaultView(World&, SceneFrame& frame) {
+  frame.camera.position = {0, 8, -14};
+  frame.camera.rotation = glm::quatLookAtLH(glm::normalize(glm::vec3(0, -8, 14)), glm::vec3(0, 1, 0));
+}
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error) {
+  std::unique_ptr<Renderer> self(new Renderer());
+  self->window_ = Window::Open(options.window, error);
+  if (!self->window_) return nullptr;
+  self->sceneRenderer_ = SceneRenderer::Create(error);
+  if (!self->sceneRenderer_) return nullptr;
+  self->uiRenderer_ = UiRenderer::Create(error);
+  if (!self->uiRenderer_) return nullptr;
+  if (options.input) self->input_ = std::make_unique<InputDevices>();
+  if (options.audio) self->audio_ = AudioOutput::Open();
+  return self;
+}
+
+Renderer::~Renderer() {
+  // GL objects go while the context is still there.
+  uiRenderer_.reset();
+  sceneRenderer_.reset();
+  audio_.reset();
+  input_.reset();
+  window_.reset();
+}
+
+void Renderer::PumpEvents(World& world) {
+  if (input_) input_->BeginEvents();
+  SDL_Event event;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_->handle(), &ww, &wh);
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) {
+      world.Quit();
+      continue;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && world.focused()) world.SetFocus(false);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !world.focused()) world.SetFocus(true);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) world.Quit();
+    }
+    if (window_->HandleEvent(event)) {
+      SDL_GetWindowSize(window_->handle(), &ww, &wh);
+      continue;
+    }
+    if (input_) input_->HandleEvent(event, ww, wh);
+  }
+  if (input_) input_->EndEvents(Time::unscaledDeltaTime);
+}
+
+void Renderer::Draw(World& world) {
+  const auto start = Clock::now();
+  scene_.items.clear();
+  scene_.camera = {};
+  scene_.light = {};
+  scene_.sky = {};
+  if (viewProvider_) {
+    viewProvider_(world, scene_);
+  } else {
+    DefaultView(world, scene_);
+  }
+  CollectMeshes(world, scene_);
+  BuildUiDrawList(ui_);
+  sceneRenderer_->Draw(scene_, window_->width(), window_->height());
+  uiRenderer_->Draw(ui_, window_->width(), window_->height());
+  drawSeconds_ = Since(start);
+}
+
+void Renderer::Present(World& world) {
+  window_->Present();
+  if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
+}
+
+bool Renderer::Capture(World& world, PixelImage& out) {
+  Draw(world);
+  return window_->ReadPixels(out);
+}
+
+bool Renderer::Screenshot(World& world, const std::string& path, std::string& error) {
+  PixelImage image;
+  if (!Capture(world, image)) {
+    error = "the frame could not be read back";
+    return false;
+  }
+  return WritePng(image, path, error);
+}
+
+RunStats RunWindowed(World& world, Renderer& renderer, const RunOptions& options) {
+  RunStats stats;
+  const auto loopStart = Clock::now();
+  auto last = Clock::now();
+  while (!world.quitRequested()) {
+    if (options.maxFrames >= 0 && stats.frames >= options.maxFrames) break;
+    const auto frameStart = Clock::now();
+    const double real = std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    renderer.PumpEvents(world);
+    if (options.beforeFrame && !options.beforeFrame(world, renderer)) break;
+    if (world.quitRequested()) break;
+    const auto simStart = Clock::now();
+    world.Frame(stats.frames == 0 ? world.HeadlessStep() : real);
+    stats.simulationSeconds += Since(simStart);
+    const auto drawStart = Clock::now();
+    renderer.Draw(world);
+    renderer.Present(world);
+    stats.drawSeconds += Since(drawStart);
+    ++stats.frames;
+    const int rate = Time::targetFrameRate > 0 ? Time::targetFrameRate : options.defaultFrameRate;
+    if (rate > 0) {
+      const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+      if (Clock::now() < due) std::this_thread::sleep_until(due);
+    }
+  }
+  stats.seconds = Since(loopStart);
+  return stats;
+}
+
+namespace {
+struct Headless {
+  std::unique_ptr<Renderer> renderer;
+  ViewProvider provider;
+  int width = 0, height = 0;
+};
+Headless& HeadlessState() {
+  static Headless h;
+  return h;
+}
+}  // namespace
+
+bool HeadlessScreenshot(World& world, const std::string& path, std::string& error, int width, int height) {
+  Headless& h = HeadlessState();
+  if (h.renderer && (h.width != width || h.height != height)) h.renderer.reset();
+  if (!h.renderer) {
+    RendererOptions options;
+    options.window.width = width;
+    options.window.height = height;
+    options.window.resizable = false;
+    options.window.forceOffscreen = true;
+    options.input = false;
+    options.audio = false;
+    h.renderer = Renderer::Create(options, error);
+    if (!h.renderer) {
+      error = "no offscreen GL for the screenshot: " + error;
+      return false;
+    }
+    h.width = width;
+    h.height = height;
+  }
+  h.renderer->SetViewProvider(h.provider);
+  return h.renderer->Screenshot(world, path, error);
+}
+
+void CloseHeadlessRenderer() { HeadlessState().renderer.reset(); }
+
+void SetHeadlessViewProvider(ViewProvider provider) { HeadlessState().provider = std::move(provider); }
+
+}  // namespace hr::render

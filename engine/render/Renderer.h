@@ -1,0 +1,106 @@
+// The game's renderer: a window (or an offscreen surface), the scene and interface drawers, and
+// the frame descriptions built from the world each frame. RunWindowed is the window mode's
+// frame loop; Screenshot writes the current frame as a PNG with or without a display.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/render/Png.h"
+#include "engine/render/SceneFrame.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/Window.h"
+
+namespace hr::render {
+
+class InputDevices;
+class AudioOutput;
+
+struct RendererOptions {
+  WindowOptions window;
+  /// Keyboard, mouse, gamepad and touch feed hr::Input (off for offscreen shots).
+  bool input = true;
+  /// Plays the world's AudioSystem through SDL audio.
+  bool audio = true;
+};
+
+/// Fills the camera, light and sky of a frame from the game's scene (set by the game).
+using ViewProvider = std::function<void(World& world, SceneFrame& frame)>;
+
+class Renderer {
+ public:
+  /// Opens the window and builds the drawers; null with the reason in `error` on failure.
+  static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string& error);
+  ~Renderer();
+
+  Window& window() { return *window_; }
+  void SetViewProvider(ViewProvider provider) { viewProvider_ = std::move(provider); }
+
+  /// Handles the window's events: resizing, F11, focus (World::SetFocus), closing (World::Quit),
+  /// and the input devices. Call once per frame before World::Frame.
+  void PumpEvents(World& world);
+  /// Draws the world's 3D scene and interface into the back buffer.
+  void Draw(World& world);
+  /// Shows what Draw drew; also feeds the audio device.
+  void Present(World& world);
+  /// Draws the world now and reads the frame back (without showing it).
+  [[nodiscard]] bool Capture(World& world, PixelImage& out);
+  /// Draws the world now and writes the frame to a PNG file.
+  [[nodiscard]] bool Screenshot(World& world, const std::string& path, std::string& error);
+
+  /// The frame descriptions of the last Draw.
+  const SceneFrame& lastScene() const { return scene_; }
+  const UiDrawList& lastUi() const { return ui_; }
+  /// Seconds the last Draw took on the CPU side (GL calls issued, not waited for).
+  double lastDrawSeconds() const { return drawSeconds_; }
+  SceneRenderer& sceneRenderer() { return *sceneRenderer_; }
+  InputDevices* input() { return input_.get(); }
+  AudioOutput* audio() { return audio_.get(); }
+
+ private:
+  Renderer() = default;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<SceneRenderer> sceneRenderer_;
+  std::unique_ptr<UiRenderer> uiRenderer_;
+  std::unique_ptr<InputDevices> input_;
+  std::unique_ptr<AudioOutput> audio_;
+  ViewProvider viewProvider_;
+  SceneFrame scene_;
+  UiDrawList ui_;
+  double drawSeconds_ = 0;
+};
+
+struct RunOptions {
+  /// Runs before every frame (the runner's script steps); returning false ends the loop.
+  std::function<bool(World&, Renderer&)> beforeFrame;
+  /// Stops after this many frames (< 0: until the game quits or the window closes).
+  long long maxFrames = -1;
+  /// Frames per second when the game asks for none (Time::targetFrameRate < 0).
+  int defaultFrameRate = 300;
+};
+
+struct RunStats {
+  long long frames = 0;
+  double seconds = 0;          ///< wall time of the whole loop
+  double simulationSeconds = 0;  ///< inside World::Frame
+  double drawSeconds = 0;        ///< building and issuing the frame's drawing, and presenting
+};
+
+/// The window mode's loop: events, a world frame of the real time that passed, drawing, and
+/// pacing to the game's target frame rate. Returns when the game quits or the window closes.
+RunStats RunWindowed(World& world, Renderer& renderer, const RunOptions& options = {});
+
+/// A screenshot for the headless runner: the current world drawn on an offscreen surface of the
+/// given size (made on first use and kept).
+[[nodiscard]] bool HeadlessScreenshot(World& world, const std::string& path, std::string& error,
+                                      int width = 1280, int height = 720);
+/// Closes the surface HeadlessScreenshot keeps (tests, shutdown).
+void CloseHeadlessRenderer();
+/// Sets how HeadlessScreenshot fills camera and sky.
+void SetHeadlessViewProvider(ViewProvider provider);
+
+}  // namespace hr::render

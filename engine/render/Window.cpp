@@ -1,0 +1,173 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace hr::render {
+
+namespace {
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wl != nullptr && *wl != '\0');
+}
+
+// One attempt on one video driver (null: SDL's own choice). Leaves SDL video shut down on failure.
+bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& window,
+             SDL_GLContext& context, std::string& error) {
+  if (SDL_VideoInit(driver) != 0) {
+    error = std::string("video driver ") + (driver ? driver : "default") + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            options.width, options.height, flags);
+  if (window == nullptr) {
+    error = std::string("window: ") + SDL_GetError();
+    SDL_VideoQuit();
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (context == nullptr) {
+    error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_VideoQuit();
+    return false;
+  }
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    SDL_VideoQuit();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  if (options.width < 1 || options.height < 1) {
+    error = "window size must be positive";
+    return nullptr;
+  }
+  std::unique_ptr<Window> self(new Window());
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL events: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GLContext context = nullptr;
+  bool opened = false;
+  std::string firstError;
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  const bool wantOffscreen =
+      options.forceOffscreen || (!HaveDisplay() && (requested == nullptr || *requested == '\0'));
+  if (!wantOffscreen) {
+    opened = TryOpen(nullptr, options, self->window_, context, firstError);
+  }
+  if (!opened) {
+    opened = TryOpen("offscreen", options, self->window_, context, error);
+    if (!opened && !firstError.empty()) error = firstError + "; " + error;
+  }
+  if (!opened) {
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  self->context_ = context;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  self->driver_ = driver ? driver : "";
+  self->offscreen_ = self->driver_ == "offscreen";
+  // Frames are paced by the game loop; a driver that refuses this keeps running uncapped anyway.
+  SDL_GL_SetSwapInterval(0);
+  self->RefreshSize();
+  return self;
+}
+
+Window::~Window() {
+  if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_VideoQuit();
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void Window::RefreshSize() {
+  int w = 0;
+  int h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  width_ = w > 0 ? w : 1;
+  height_ = h > 0 ? h : 1;
+}
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullscreen_ = on;
+  }
+  RefreshSize();
+}
+
+bool Window::HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        event.window.event == SDL_WINDOWEVENT_RESIZED) {
+      RefreshSize();
+      return true;
+    }
+    return false;
+  }
+  if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+    SetFullscreen(!fullscreen_);
+    return true;
+  }
+  return false;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+bool Window::ReadPixels(PixelImage& out) const {
+  out.width = width_;
+  out.height = height_;
+  const size_t row = static_cast<size_t>(width_) * 4;
+  std::vector<std::uint8_t> flipped(row * static_cast<size_t>(height_));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  if (glGetError() != GL_NO_ERROR) {
+    out = {};
+    return false;
+  }
+  // GL's first row is the bottom one.
+  out.rgba.resize(flipped.size());
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
+                flipped.data() + static_cast<size_t>(height_ - 1 - y) * row, row);
+  }
+  // The default framebuffer may carry no alpha; a screenshot is opaque.
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return true;
+}
+
+}  // namespace hr::render

@@ -1,0 +1,250 @@
+// Draws real frames offscreen and reads the pixels back.
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Widgets.h"
+#include "render/GlTestSupport.h"
+#include "support/TempDir.h"
+
+namespace hr::render {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const PixelImage& img, float fx, float fy) {
+  const int x = std::clamp(static_cast<int>(fx * static_cast<float>(img.width)), 0, img.width - 1);
+  const int y = std::clamp(static_cast<int>(fy * static_cast<float>(img.height)), 0, img.height - 1);
+  const auto p = img.At(x, y);
+  return {p.r, p.g, p.b};
+}
+
+bool Reddish(Rgb c) { return c.r > 120 && c.r > c.g * 2 && c.r > c.b * 2; }
+
+// A camera on the -z side looking at the origin.
+void LookAtOrigin(World&, SceneFrame& f) {
+  f.camera.position = {0, 0, -6};
+  f.camera.rotation = glm::quat(1, 0, 0, 0);
+  f.camera.fieldOfView = 60;
+}
+
+class RenderGlTest : public ::testing::Test {
+ protected:
+  World world;
+};
+
+TEST_F(RenderGlTest, BoxInTheCentreReadsRedAndTheSkyAroundItDoesNot) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(LookAtOrigin);
+  GameObject& box = GameObject::Create("Box");
+  box.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.9f, 0.1f, 0.1f, 1));
+  box.transform().SetEulerAngles({0, 30, 0});  // lit faces and a shaded one, all red
+  world.Frame();
+  PixelImage img;
+  ASSERT_TRUE(renderer->Capture(world, img));
+  ASSERT_EQ(img.width, 320);
+  ASSERT_EQ(img.height, 180);
+  EXPECT_TRUE(Reddish(At(img, 0.5f, 0.5f)));
+  EXPECT_TRUE(Reddish(At(img, 0.45f, 0.5f)));
+  const Rgb corner = At(img, 0.02f, 0.05f);
+  EXPECT_FALSE(Reddish(corner));
+  EXPECT_GT(corner.b, 100) << "the sky is drawn behind the scene";
+  EXPECT_EQ(renderer->lastScene().items.size(), 1u);
+}
+
+TEST_F(RenderGlTest, HiddenRenderersAreNotDrawn) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(LookAtOrigin);
+  struct Case {
+    const char* what;
+    void (*hide)(GameObject&, MeshRenderer&);
+  };
+  const Case cases[] = {
+      {"inactive object", [](GameObject& g, MeshRenderer&) { g.SetActive(false); }},
+      {"disabled renderer", [](GameObject&, MeshRenderer& r) { r.SetEnabled(false); }},
+      {"destroyed object", [](GameObject& g, MeshRenderer&) { GameObject::Destroy(&g); }},
+      {"transparent colour", [](GameObject&, MeshRenderer& r) { r.color.a = 0; }},
+  };
+  for (const Case& c : cases) {
+    World w;
+    GameObject& box = GameObject::Create("Box");
+    auto& r = box.AddComponent<MeshRenderer>(MeshKind::Box, Color(1, 0, 0, 1));
+    w.Frame();
+    c.hide(box, r);
+    w.Frame();
+    PixelImage img;
+    ASSERT_TRUE(renderer->Capture(w, img)) << c.what;
+    EXPECT_FALSE(Reddish(At(img, 0.5f, 0.5f))) << c.what;
+  }
+}
+
+TEST_F(RenderGlTest, InstancesOfManyShapesAreAllDrawnInFewCalls) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(LookAtOrigin);
+  // A row of green spheres across the view and one blue box: two meshes, two draw calls + sky.
+  for (int i = 0; i < 5; ++i) {
+    GameObject& s = GameObject::Create("Ball");
+    s.AddComponent<MeshRenderer>(MeshKind::Sphere, Color(0.1f, 0.8f, 0.1f, 1));
+    s.transform().SetPosition({-2.0f + static_cast<float>(i), 1.0f, 0});
+    s.transform().localScale = Vec3(0.8f);
+  }
+  GameObject& b = GameObject::Create("Block");
+  b.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.1f, 0.2f, 0.9f, 1));
+  b.transform().SetPosition({0, -1.2f, 0});
+  world.Frame();
+  PixelImage img;
+  ASSERT_TRUE(renderer->Capture(world, img));
+  EXPECT_EQ(renderer->sceneRenderer().lastDrawCalls(), 3);
+  // The camera looks along +z with +x to the right of the screen.
+  for (float x : {-2.0f, 0.0f, 2.0f}) {
+    glm::vec4 clip = renderer->sceneRenderer().viewProjection() * glm::vec4(x, 1.0f, 0, 1);
+    const float sx = (clip.x / clip.w) * 0.5f + 0.5f;
+    const float sy = 0.5f - (clip.y / clip.w) * 0.5f;
+    const Rgb c = At(img, sx, sy);
+    EXPECT_GT(c.g, c.r + 40) << "sphere at x = " << x;
+    EXPECT_GT(c.g, c.b + 40) << "sphere at x = " << x;
+  }
+  const Rgb block = At(img, 0.5f, 0.5f + 0.2f);
+  EXPECT_GT(block.b, block.r + 40);
+}
+
+TEST_F(RenderGlTest, SkyRotationTurnsTheClouds) {
+  HR_REQUIRE_GL(renderer);
+  auto skyAt = [&](float rotation) {
+    renderer->SetViewProvider([rotation](World&, SceneFrame& f) {
+      f.camera.position = {0, 1, 0};
+      f.camera.rotation = QuatFromEuler({-8, 0, 0});  // a little above the horizon, where clouds are
+      f.sky.cloudiness = 1;
+      f.sky.rotation = rotation;
+    });
+    PixelImage img;
+    EXPECT_TRUE(renderer->Capture(world, img));
+    return img;
+  };
+  const PixelImage a = skyAt(0);
+  const PixelImage b = skyAt(0);
+  const PixelImage c = skyAt(40);
+  EXPECT_EQ(a.rgba, b.rgba);
+  EXPECT_NE(a.rgba, c.rgba);
+}
+
+TEST_F(RenderGlTest, InterfaceBoxesLabelsAndFillsLandWhereTheirRectsAre) {
+  HR_REQUIRE_GL(renderer);
+  GameObject& canvasObject = GameObject::Create("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  canvasObject.AddComponent<RectTransform>().Stretch();
+  auto add = [&](const char* name, glm::vec2 min, glm::vec2 max) -> GameObject& {
+    GameObject& g = GameObject::Create(name, &canvasObject);
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.pivot = {0, 0};
+    rt.anchoredPosition = min;
+    rt.sizeDelta = max - min;
+    return g;
+  };
+  // A white panel in the top-left quarter with black text in it; a half-filled yellow bar.
+  GameObject& panel = add("Panel", {0, 0}, {960, 540});
+  panel.AddComponent<Image>().color = {1, 1, 1, 1};
+  GameObject& label = add("Label", {40, 40}, {920, 500});
+  auto& text = label.AddComponent<Text>();
+  text.text = "HORNRUSH";
+  text.fontSize = 160;
+  text.bold = true;
+  text.color = {0, 0, 0, 1};
+  GameObject& bar = add("Bar", {960, 800}, {1920, 1000});
+  auto& fill = bar.AddComponent<Image>();
+  fill.color = {1, 0.9f, 0, 1};
+  fill.fillMethod = ImageFill::Horizontal;
+  fill.fillAmount = 0.5f;
+  world.Frame();
+  PixelImage img;
+  ASSERT_TRUE(renderer->Capture(world, img));
+  // Text ink: dark pixels inside the panel, none outside the label's box.
+  int inked = 0, stray = 0;
+  for (int y = 0; y < img.height / 2; ++y) {
+    for (int x = 0; x < img.width / 2; ++x) {
+      const auto p = img.At(x, y);
+      const bool dark = p.r < 80 && p.g < 80 && p.b < 80;
+      const bool inLabel = x >= 40 * img.width / 1920 && x < 920 * img.width / 1920 &&
+                           y >= 40 * img.height / 1080 && y < 500 * img.height / 1080;
+      if (dark) ++(inLabel ? inked : stray);
+    }
+  }
+  EXPECT_GT(inked, 300);
+  EXPECT_EQ(stray, 0);
+  const Rgb paper = At(img, 0.02f, 0.02f);
+  EXPECT_GT(paper.r + paper.g + paper.b, 740);
+  const Rgb filled = At(img, 0.6f, 0.83f);
+  const Rgb empty = At(img, 0.9f, 0.83f);
+  EXPECT_GT(filled.r, 200);
+  EXPECT_LT(filled.b, 60);
+  EXPECT_GT(empty.b, 60) << "the unfilled half shows the scene behind";
+}
+
+TEST_F(RenderGlTest, ButtonLooksDifferInEachState) {
+  HR_REQUIRE_GL(renderer);
+  GameObject& canvasObject = GameObject::Create("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  GameObject& g = GameObject::Create("Play", &canvasObject);
+  g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {800, 400});
+  g.AddComponent<Image>().color = {0.2f, 0.6f, 0.9f, 1};
+  auto& button = g.AddComponent<Button>();
+  world.Frame();
+  auto centre = [&] {
+    PixelImage img;
+    EXPECT_TRUE(renderer->Capture(world, img));
+    return At(img, 0.5f, 0.5f);
+  };
+  const Rgb normal = centre();
+  button.hovered = true;
+  const Rgb hover = centre();
+  button.pressed = true;
+  const Rgb pressed = centre();
+  button.hovered = button.pressed = false;
+  button.interactable = false;
+  const Rgb disabled = centre();
+  auto sum = [](Rgb c) { return c.r + c.g + c.b; };
+  EXPECT_GT(sum(hover), sum(normal) + 20);
+  EXPECT_LT(sum(pressed), sum(normal) - 40);
+  const int spreadNormal = std::max({normal.r, normal.g, normal.b}) - std::min({normal.r, normal.g, normal.b});
+  const int spreadDisabled =
+      std::max({disabled.r, disabled.g, disabled.b}) - std::min({disabled.r, disabled.g, disabled.b});
+  EXPECT_LT(spreadDisabled, spreadNormal / 2) << "a disabled button is greyed out";
+}
+
+TEST_F(RenderGlTest, ScreenshotWritesThePngOfTheFrame) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(LookAtOrigin);
+  GameObject& box = GameObject::Create("Box");
+  box.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.9f, 0.1f, 0.1f, 1));
+  world.Frame();
+  hrtest::TempDir dir;
+  const std::string path = (dir.path() / "shot.png").string();
+  std::string error;
+  ASSERT_TRUE(renderer->Screenshot(world, path, error)) << error;
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 180);
+  const unsigned char* centre = data + (static_cast<size_t>(h / 2) * w + w / 2) * 4;
+  EXPECT_TRUE(Reddish({centre[0], centre[1], centre[2]}));
+  EXPECT_EQ(data[3], 255);
+  stbi_image_free(data);
+
+  EXPECT_FALSE(renderer->Screenshot(world, (dir.path() / "no" / "such" / "dir.png").string(), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
+}  // namespace
+}  // namespace hr::render
