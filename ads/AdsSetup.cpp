@@ -4,13 +4,22 @@
 #include "ads/ServerIntegrationManager.h"
 #include "ads/UmpManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace MonetizationKorvend {
 
 void CreateAdsObjects() {
   hr::GameObject::Create("MonetizationManager").AddComponent<MonetizationManager>();
-  hr::GameObject::Create("ServerIntegrationManager").AddComponent<ServerIntegrationManager>();
-  hr::GameObject::Create("UmpManager").AddComponent<UmpManager>();
+  auto& config = hr::GameObject::Create("ServerIntegrationManager");
+  config.AddComponent<ServerIntegrationManager>();
+  auto& consent = hr::GameObject::Create("UmpManager");
+  consent.AddComponent<UmpManager>();
+  // Created before any scene is built (a start in another scene than the first): the scene load
+  // that follows would remove them before their first frame, so they outlive it instead.
+  if (hr::SceneManager::GetActiveScene().name.empty()) {
+    hr::GameObject::DontDestroyOnLoad(config);
+    hr::GameObject::DontDestroyOnLoad(consent);
+  }
 }
 
 }  // namespace MonetizationKorvend

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "ads/ServerIntegrationManager.h"
 #include "app/Runner.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -45,6 +46,7 @@ int App::Start(const Options& o, std::ostream& err) {
   Random::Seed(seed);
   Log::Info("app: random seed " + std::to_string(seed) + (o.seed ? "" : " (replay with --seed)"));
 
+  ServerIntegrationManager::SetConfigurationURL(o.adsConfigUrl);
   world_ = std::make_unique<World>();
   if (o.fps) world_->SetFixedFrameStep(1.0 / *o.fps);
 

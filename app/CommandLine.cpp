@@ -45,7 +45,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
       }
     }
     const bool takesValue = name == "--script" || name == "--data-dir" || name == "--fps" || name == "--seed" ||
-                            name == "--start";
+                            name == "--start" || name == "--ads-config-url";
     const bool flag = name == "--headless" || name == "--help" || name == "-h" || name == "--version";
     if (!takesValue && !flag) {
       if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
@@ -92,6 +92,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     } else if (name == "--start") {
       if (value.empty()) return fail("--start needs a scene name");
       o.start = value;
+    } else if (name == "--ads-config-url") {
+      // The scheme is checked when the document is fetched: a refused address means the defaults.
+      o.adsConfigUrl = value;
     }
   }
   // A script drives the game without a window until the window exists.
@@ -116,6 +119,7 @@ std::string UsageText() {
          "  --fps N            every frame is 1/N s of clock time for the whole run\n"
          "  --seed N           seed of the game's random source\n"
          "  --start SCENE      create the long-lived managers, then load SCENE instead of the splash\n"
+         "  --ads-config-url URL  address (http or https) of the ads configuration document\n"
          "  --help             this text\n"
          "  --version          the version\n"
          "\n"

@@ -18,6 +18,8 @@ struct Options {
   std::optional<int> fps;
   std::optional<std::uint64_t> seed;
   std::optional<std::string> start;
+  /// Address of the ads configuration document; empty: no download, the defaults apply.
+  std::string adsConfigUrl;
   bool help = false;
   bool version = false;
 };

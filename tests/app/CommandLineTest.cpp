@@ -27,6 +27,11 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(r.options.fps, 60);
   EXPECT_EQ(r.options.seed, 18446744073709551615ull);
   EXPECT_EQ(r.options.start, "MainMenu");
+  EXPECT_EQ(r.options.adsConfigUrl, "");
+  EXPECT_EQ(ParseCommandLine({"--ads-config-url", "http://127.0.0.1:8080/ads.json"}, kHome).options.adsConfigUrl,
+            "http://127.0.0.1:8080/ads.json");
+  EXPECT_EQ(ParseCommandLine({"--ads-config-url=https://x/a"}, kHome).options.adsConfigUrl, "https://x/a");
+  EXPECT_NE(ParseCommandLine({"--ads-config-url"}, kHome).error, "");
 
   auto eq = ParseCommandLine({"--script=-", "--fps=300", "--seed=0"}, kHome);
   ASSERT_EQ(eq.error, "");
@@ -82,7 +87,7 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_TRUE(ParseCommandLine({"--help"}, kHome).options.help);
   EXPECT_TRUE(ParseCommandLine({"-h"}, kHome).options.help);
   EXPECT_TRUE(ParseCommandLine({"--version"}, kHome).options.version);
-  for (const char* option : {"--script", "--data-dir", "--fps", "--seed", "--start", "--headless"})
+  for (const char* option : {"--script", "--data-dir", "--fps", "--seed", "--start", "--headless", "--ads-config-url"})
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
   EXPECT_EQ(VersionText().rfind("hornrush ", 0), 0u);
 }
