@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <random>
@@ -59,22 +61,29 @@ int App::Start(const Options& o, std::ostream& err) {
   return kExitOk;
 }
 
+namespace {
+std::string Stamp() {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "[frame %lld, %.3f s] ", static_cast<long long>(Time::frameCount), Time::time);
+  return buf;
+}
+}  // namespace
+
 int App::Play(std::ostream& out, std::ostream& err) {
   // Until the window exists, playing means the headless splash-to-menu run, told as it goes.
   World& w = *world_;
   std::string scene = w.activeScene().name;
   std::size_t events = 0;
-  out << "[frame 0, 0.000 s] scene " << scene << std::endl;
+  out << Stamp() << "scene " << scene << std::endl;
   const double limit = Time::unscaledTime + kPlayTimeLimit;
   while (!w.quitRequested()) {
     w.Frame();
-    const Json analytics = paths_.Analytics();
+    const Json analytics = Paths::Analytics();
     for (; events < analytics.size(); ++events)
-      out << "[frame " << Time::frameCount << ", " << Time::time << " s] analytics " << analytics[events].get<std::string>()
-          << std::endl;
+      out << Stamp() << "analytics " << analytics[events].get<std::string>() << std::endl;
     if (w.activeScene().name != scene) {
       scene = w.activeScene().name;
-      out << "[frame " << Time::frameCount << ", " << Time::time << " s] scene " << scene << std::endl;
+      out << Stamp() << "scene " << scene << std::endl;
     }
     if (scene == "MainMenu") break;
     if (Time::unscaledTime >= limit) {
@@ -85,10 +94,10 @@ int App::Play(std::ostream& out, std::ostream& err) {
     }
   }
   if (w.quitRequested()) {
-    out << "the game quit" << std::endl;
+    out << Stamp() << "the game quit" << std::endl;
     return kExitOk;
   }
-  out << "reached MainMenu; quitting" << std::endl;
+  out << Stamp() << "reached MainMenu; quitting" << std::endl;
   return Runner(std::string("play"), paths_, out, err).QuitAsPlayer(0).exitCode;
 }
 

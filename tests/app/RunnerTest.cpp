@@ -281,6 +281,15 @@ TEST_F(RunnerTest, RegisteredCommandsRunWithTheirOwnChecks) {
   EXPECT_EQ(Run("testcmd fill bad\n").code, 2);
 }
 
+TEST_F(RunnerTest, AnInternalErrorExitsWithThreeAndNamesTheLine) {
+  hr::Automation::AddCommand("explode", {.usage = "explode", .check = nullptr, .run = [](const std::vector<hr::ScriptWord>&, hr::AutomationContext&)
+                                             -> hr::AutomationResult { throw std::runtime_error("boom"); }});
+  const Result r = Run("frames 1\nexplode\necho not reached\n");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("t.script:2: internal error: boom"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+}
+
 TEST_F(RunnerTest, CommandLineErrorsExitWithTwo) {
   const std::string data = (dir.path() / "data").string();
   struct Case {

@@ -127,3 +127,37 @@ TEST(ScriptNumbers, IntegersStayInRange) {
 
 }  // namespace
 }  // namespace hr::app
+
+#include "app/Runner.h"
+
+namespace hr::app {
+namespace {
+
+TEST(ScriptLines, ArbitraryTextNeverCrashesAndIsEitherACommandOrAnError) {
+  // Tricky characters, so quotes, brackets, escapes and comments meet in every order.
+  const std::string alphabet = "\"\\[]{}# \t.=<>!-0123456789eEaxyz,:\xff";
+  const char* starts[] = {"", "frames ", "wait ", "wait 1 until ", "expect ", "set ", "call ", "echo ", "pointer at ",
+                          "dump ", "axis ", "press ", "load ", "key "};
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  int commands = 0, errors = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = starts[next() % std::size(starts)];
+    const std::size_t len = next() % 24;
+    for (std::size_t k = 0; k < len; ++k) line += alphabet[next() % alphabet.size()];
+    std::string error;
+    const auto c = CompileLine(line, i + 1, error);
+    if (c) ++commands;
+    if (!error.empty()) ++errors;
+    EXPECT_FALSE(c && !error.empty()) << line;
+  }
+  // Both outcomes occur, so the generator reaches past the tokenizer.
+  EXPECT_GT(commands, 100);
+  EXPECT_GT(errors, 100);
+}
+
+}  // namespace
+}  // namespace hr::app
