@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
 #include "game/PersistentDataManager.h"
+#include "scenes/GamePlayScene.h"
 #include "screens/LoadingScriptHandler.h"
 #include "screens/StartLoading.h"
 
@@ -76,6 +77,7 @@ void RegisterGameScenes() {
   MonetizationKorvend::RegisterAdsAutomation();
   SceneManager::Register("Splash", BuildSplash);
   SceneManager::Register("Loading", BuildLoading);
+  RegisterGamePlayScene();
 }
 
 void CreateLongLivedManagers() {

@@ -1,0 +1,189 @@
+#include "gameplay/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Widgets.h"
+#include "game/GameManager.h"
+#include "gameplay/BullMovement.h"
+#include "gameplay/CrowdController.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/ObjectiveHandler.h"
+
+#if __has_include("engine/inspect/Automation.h")
+#include "engine/inspect/Automation.h"
+#define HORNRUSH_HAS_AUTOMATION 1
+#endif
+
+namespace gameplay {
+
+namespace {
+
+hr::Ref<AutoplayBot> gBot;
+
+// Signed angle in degrees from the heading `forward` to the direction `to`, on the ground plane;
+// positive turns right (clockwise seen from above), as a positive Horizontal does.
+float BearingTo(const glm::vec3& forward, const glm::vec3& to) {
+  const float heading = std::atan2(forward.x, forward.z);
+  const float wanted = std::atan2(to.x, to.z);
+  float d = glm::degrees(wanted - heading);
+  while (d > 180.0f) d -= 360.0f;
+  while (d < -180.0f) d += 360.0f;
+  return d;
+}
+
+bool Clickable(hr::GameObject* g) {
+  if (g == nullptr || !g->activeInHierarchy()) return false;
+  auto* b = g->GetComponent<hr::Button>();
+  return b != nullptr && b->IsClickable();
+}
+
+void Click(hr::GameObject* g) {
+  if (Clickable(g)) g->GetComponent<hr::Button>()->Click();
+}
+
+}  // namespace
+
+void StartAutoplay() {
+  if (gBot) return;
+  hr::GameObject& g = hr::GameObject::Create("Autoplay");
+  hr::GameObject::DontDestroyOnLoad(g);
+  gBot = &g.AddComponent<AutoplayBot>();
+}
+
+void StopAutoplay() {
+  if (!gBot) return;
+  hr::GameObject* g = &gBot->gameObject();
+  gBot->SetEnabled(false);
+  gBot.Reset();
+  hr::GameObject::Destroy(g);
+}
+
+bool AutoplayOn() { return static_cast<bool>(gBot); }
+
+void RegisterAutoplayCommand() {
+#ifdef HORNRUSH_HAS_AUTOMATION
+  hr::AutomationCommand command;
+  command.usage = "autoplay on|off";
+  command.check = [](const std::vector<hr::ScriptWord>& args) -> std::string {
+    if (args.size() != 1 || (args[0].text != "on" && args[0].text != "off")) return "expected: autoplay on|off";
+    return {};
+  };
+  command.run = [](const std::vector<hr::ScriptWord>& args, hr::AutomationContext&) {
+    hr::AutomationResult result;
+    if (args.size() != 1 || (args[0].text != "on" && args[0].text != "off")) {
+      result.error = "expected: autoplay on|off";
+      return result;
+    }
+    if (args[0].text == "on") StartAutoplay();
+    else StopAutoplay();
+    return result;
+  };
+  hr::Automation::AddCommand("autoplay", std::move(command));
+#endif
+}
+
+}  // namespace gameplay
+
+void AutoplayBot::Steer(float horizontal, float vertical) {
+  horizontal_ = std::clamp(horizontal, -1.0f, 1.0f);
+  vertical_ = std::clamp(vertical, -1.0f, 1.0f);
+  hr::Input::SetAxis("Horizontal", horizontal_);
+  hr::Input::SetAxis("Vertical", vertical_);
+}
+
+void AutoplayBot::OnDisable() {
+  hr::Input::SetAxis("Horizontal", 0.0f);
+  hr::Input::SetAxis("Vertical", 0.0f);
+  horizontal_ = vertical_ = 0;
+}
+
+void AutoplayBot::Update() {
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  if (level == nullptr) return;
+  if (level != level_) {
+    level_ = level;
+    routeIndex_ = 0;
+  }
+  // The objective panel: the bot reads it as fast as a player who taps through.
+  if (ObjectiveHandler* objective = ObjectiveHandler::Instance.get()) {
+    if (objective->gameObject().activeInHierarchy()) {
+      gameplay::Click(objective->OkButton.get());
+      return;
+    }
+  }
+  const int mode = gameplay::ChosenMode();
+  if (mode == gameplay::kAttack) DriveBull();
+  else if (mode == gameplay::kSurvival) RunOnFoot();
+}
+
+void AutoplayBot::DriveBull() {
+  BullMovement* bull = BullMovement::instance.get();
+  GameLevels* level = GamePlayHandler::instance->CurrentLevel();
+  if (bull == nullptr || level == nullptr || !bull->isActiveAndEnabled() || bull->BullDeath) {
+    Steer(0, 0);
+    return;
+  }
+  const hr::Transform& me = bull->transform();
+  const glm::vec3 here = me.position();
+  const glm::vec3 forward = me.forward();
+
+  // The person worth chasing: near, and ahead rather than behind (the bull turns slowly).
+  CrowdController* best = nullptr;
+  float bestCost = std::numeric_limits<float>::max();
+  float bestBearing = 0, bestDistance = 0;
+  for (auto& ref : level->Crowds) {
+    hr::GameObject* person = ref.get();
+    if (person == nullptr || !person->activeInHierarchy()) continue;
+    auto* crowd = person->GetComponent<CrowdController>();
+    if (crowd == nullptr || crowd->isdead) continue;
+    // Escaped people have their capsule switched off by the finish.
+    if (auto* capsule = person->GetComponent<hr::CapsuleCollider>(); capsule != nullptr && !capsule->enabled()) continue;
+    glm::vec3 to = person->transform().position() - here;
+    to.y = 0;
+    const float distance = glm::length(to);
+    const float bearing = distance > 1e-3f ? gameplay::BearingTo(forward, to) : 0.0f;
+    const float cost = distance * (1.0f + std::fabs(bearing) / 60.0f);
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = crowd;
+      bestBearing = bearing;
+      bestDistance = distance;
+    }
+  }
+  if (bull->EnemyAvailalbe && !bull->hitBUttonPressed) {
+    gameplay::Click(hr::GameObject::FindWithTag("Hit"));
+  }
+  if (best == nullptr) {
+    Steer(0, 0.3f);
+    return;
+  }
+  float horizontal = bestBearing / 20.0f;
+  // Slow down to turn tightly when the target is off to the side, and to stay with it in reach.
+  float vertical = 1.0f;
+  if (std::fabs(bestBearing) > 50.0f) vertical = 0.25f;
+  else if (bestDistance < 3.0f) vertical = 0.4f;
+
+  // Obstacles just ahead: turn away from them.
+  for (hr::GameObject* hurdle : hr::GameObject::FindGameObjectsWithTag("Hurdle")) {
+    glm::vec3 to = hurdle->transform().position() - here;
+    to.y = 0;
+    const float d = glm::length(to);
+    if (d > 7.0f || d < 1e-3f) continue;
+    const float b = gameplay::BearingTo(forward, to);
+    if (std::fabs(b) < 45.0f) horizontal += (b >= 0 ? -1.0f : 1.0f) * (1.5f - d / 7.0f);
+  }
+  Steer(horizontal, vertical);
+}
+
+void AutoplayBot::RunOnFoot() { Steer(0, 0); }
+
+void AutoplayBot::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("horizontal", horizontal_).AddReadOnly("vertical", vertical_).AddReadOnly("routeIndex", routeIndex_);
+}

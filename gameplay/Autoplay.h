@@ -1,0 +1,38 @@
+// The autoplay bot, also the game's demo mode: it plays a level through the same virtual axes and
+// hit button as a player. In Attack it hunts the nearest living crowd person and charges when
+// one is within reach of the horns; in Survival it runs the route to the finish, keeping away
+// from the bulls. It confirms the objective panel, but leaves the result panels to the player.
+// It only reads positions from the scene.
+#pragma once
+#include "engine/core/Component.h"
+
+namespace gameplay {
+
+/// Turns the bot on (it survives scene changes) or off; off releases the axes it held.
+void StartAutoplay();
+void StopAutoplay();
+bool AutoplayOn();
+
+/// Adds the runner's `autoplay on|off` command.
+void RegisterAutoplayCommand();
+
+}  // namespace gameplay
+
+class AutoplayBot : public hr::Component {
+  HR_COMPONENT(AutoplayBot)
+
+ public:
+  void Update() override;
+  void OnDisable() override;
+  void Fields(hr::FieldList& fields) override;
+
+ private:
+  void DriveBull();
+  void RunOnFoot();
+  void Steer(float horizontal, float vertical);
+
+  float horizontal_ = 0;
+  float vertical_ = 0;
+  int routeIndex_ = 0;
+  const void* level_ = nullptr;
+};

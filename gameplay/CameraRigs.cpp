@@ -1,0 +1,138 @@
+#include "gameplay/CameraRigs.h"
+
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
+#include "gameplay/EngineLinks.h"
+#include "gameplay/GameplayRules.h"
+
+namespace {
+hr::Transform* TaggedTransform(const char* tag) {
+  hr::GameObject* g = hr::GameObject::FindWithTag(tag);
+  return g ? &g->transform() : nullptr;
+}
+}  // namespace
+
+// ---- BullCamera --------------------------------------------------------------------------------
+
+void BullCamera::Start() { Player = TaggedTransform("Focus"); }
+
+void BullCamera::FixedUpdate() {
+  hr::Transform* focus = Player.get();
+  hr::Transform* parent = focus ? focus->parent() : nullptr;
+  hr::Rigidbody* body = parent ? parent->gameObject().GetComponent<hr::Rigidbody>() : nullptr;
+  // Without a bull to follow the camera keeps its last heading and view.
+  if (body == nullptr) return;
+  const glm::vec3 v = body->velocity();
+  const float vz = (glm::inverse(focus->rotation()) * v).z;
+  Rotation_Vector = gameplay::ChaseHeading(focus->eulerAngles().y, vz);
+  fov_ = gameplay::ChaseFieldOfView(DefaultFOV, glm::length(v), ZoomRatio, hr::Time::fixedDeltaTime);
+  gameplay::SetMainCameraFov(fov_);
+}
+
+void BullCamera::LateUpdate() {
+  hr::Transform* focus = Player.get();
+  if (focus == nullptr) return;
+  const float dt = hr::Time::deltaTime;
+  const float wantedHeight = focus->position().y + Height;
+  const float yaw = gameplay::WrapLerp(transform().eulerAngles().y, Rotation_Vector, RotationDamping * dt);
+  const float height = gameplay::WrapLerp(transform().position().y, wantedHeight, HeightDamping * dt);
+  const float r = glm::radians(yaw);
+  glm::vec3 p = focus->position() - glm::vec3(std::sin(r), 0.0f, std::cos(r)) * Distance;
+  p.y = height;
+  transform().SetPosition(p);
+  transform().LookAt(focus->position());
+}
+
+void BullCamera::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("Player", Player)
+      .Add("Distance", Distance)
+      .Add("Height", Height)
+      .Add("RotationDamping", RotationDamping)
+      .Add("HeightDamping", HeightDamping)
+      .Add("ZoomRatio", ZoomRatio)
+      .Add("DefaultFOV", DefaultFOV)
+      .AddReadOnly("Rotation_Vector", Rotation_Vector)
+      .AddReadOnly("fieldOfView", fov_);
+}
+
+// ---- CamFollow ---------------------------------------------------------------------------------
+
+float CamFollow::ClampAngle(float angle, float min, float max) { return gameplay::ClampAngle(angle, min, max); }
+
+void CamFollow::Start() {
+  Player = TaggedTransform("Player");
+  const glm::vec3 e = transform().eulerAngles();
+  x = e.y;
+  y = e.x;
+}
+
+void CamFollow::LateUpdate() {
+  hr::Transform* target = Player.get();
+  if (target == nullptr) return;
+  x += hr::Input::GetAxis("Mouse X") * xSpeed * 0.02f;
+  y = ClampAngle(y, yMinLimit, yMaxLimit);
+  const hr::Quat rotation = hr::QuatFromEuler({y, x, 0.0f});
+  transform().SetRotation(rotation);
+  transform().SetPosition(target->position() + rotation * glm::vec3(0.0f, 0.0f, -distance));
+  transform().LookAt(target->position());
+}
+
+void CamFollow::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("Player", Player)
+      .Add("distance", distance)
+      .Add("xSpeed", xSpeed)
+      .Add("yMinLimit", yMinLimit)
+      .Add("yMaxLimit", yMaxLimit)
+      .AddReadOnly("x", x)
+      .AddReadOnly("y", y);
+}
+
+// ---- the small rigs ----------------------------------------------------------------------------
+
+void csCameraSmoothMove::Update() {
+  if (target) {
+    const glm::vec3 e = target->transform().eulerAngles();
+    TargetX = e.x;
+    TargetY = e.y;
+    TargetZ = e.z;
+  }
+  transform().SetEulerAngles({TargetX - TargetX, TargetY - TargetY, TargetZ - TargetZ});
+}
+
+void csCameraSmoothMove::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("target", target).AddReadOnly("TargetX", TargetX).AddReadOnly("TargetY", TargetY).AddReadOnly("TargetZ", TargetZ);
+}
+
+void LookCam::Start() { target = TaggedTransform("Player"); }
+
+void LookCam::Update() {
+  if (target) transform().LookAt(target->position());
+}
+
+void LookCam::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("target", target);
+}
+
+void StartCam::Update() {
+  transform().SetRotation(hr::QuatFromEuler({0.0f, Speed * hr::Time::deltaTime, 0.0f}) * transform().rotation());
+}
+
+void StartCam::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.Add("Speed", Speed);
+}
+
+void SkyRotation::Update() {
+  rotation_ = static_cast<float>(hr::Time::time) * rotationSpeed;
+  gameplay::SetSkyRotation(rotation_);
+}
+
+void SkyRotation::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("rotationSpeed", rotationSpeed).AddReadOnly("rotation", rotation_);
+}

@@ -1,0 +1,187 @@
+#include "gameplay/CrowdController.h"
+
+#include "engine/log/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "gameplay/BullMovement.h"
+#include "gameplay/EngineLinks.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/GameplayRules.h"
+#include "screens/UIManager.h"
+
+namespace {
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr const char* kDeathLine = "crowd: down";
+}  // namespace
+
+// ---- CrowdController ---------------------------------------------------------------------------
+
+void CrowdController::Awake() {
+  if (!instance) instance = this;
+}
+
+void CrowdController::OnDestroy() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void CrowdController::Start() {
+  hr::GameObject* p = hr::GameObject::FindWithTag("Player");
+  player = p ? &p->transform() : nullptr;
+  isdead = false;
+  BullIsNear = false;
+  hr::Log::Info("isDead");
+  capsule_ = gameObject().GetComponent<hr::CapsuleCollider>();
+  currentHealth = MaxHealth;
+  agent = gameObject().GetComponent<hr::NavAgent>();
+  anim = &gameObject();
+  Marker.clear();
+  for (hr::GameObject* m : hr::GameObject::FindGameObjectsWithTag("Marker")) Marker.emplace_back(m);
+}
+
+void CrowdController::FixedUpdate() {
+  if (Marker.empty()) return;
+  const glm::vec3 here = transform().position();
+  // A scene value past the route (or below it) starts the person at the first marker.
+  if (CurrentMarker < 0 || static_cast<std::size_t>(CurrentMarker) >= Marker.size()) CurrentMarker = 0;
+  hr::GameObject* target = Marker[static_cast<std::size_t>(CurrentMarker)].get();
+  if (target != nullptr && glm::length(target->transform().position() - here) < gameplay::kMarkerReach) {
+    ++CurrentMarker;
+    if (static_cast<std::size_t>(CurrentMarker) >= Marker.size()) {
+      BullIsNear = false;
+      CurrentMarker = 0;
+      if (agent) {
+        agent->speed = 0;
+        agent->SetStopped(true);
+      }
+      if (anim) gameplay::AnimTrigger(*anim, "Celebrate");
+    }
+  }
+  if (BullIsNear && !isdead) {
+    if (anim) {
+      gameplay::AnimSpeed(*anim, 1.0f);
+      gameplay::AnimTrigger(*anim, "Run");
+    }
+    if (agent) {
+      agent->speed = gameplay::kFleeSpeed;
+      if (hr::GameObject* next = Marker[static_cast<std::size_t>(CurrentMarker)].get())
+        agent->SetDestination(next->transform().position());
+    }
+  }
+  if (player && glm::length(player->position() - here) <= gameplay::kFleeRadius) BullIsNear = true;
+}
+
+void CrowdController::TakeDamage(float amount) {
+  hr::Log::Info("ABC");
+  currentHealth -= amount;
+  if (HealthBar) {
+    HealthBar->fillAmount = MaxHealth != 0.0f ? currentHealth / MaxHealth : 0.0f;
+    if (currentHealth <= 20.0f) HealthBar->color = kRed;
+  }
+  if (currentHealth <= 0.0f) Die();
+}
+
+void CrowdController::Die() {
+  if (!isdead) {
+    isdead = true;
+    hr::Log::Info("True");
+    if (GamePlayHandler* level = GamePlayHandler::instance.get()) {
+      level->Coins = gameplay::SaturatingAdd(level->Coins, 1);
+      level->CrowdDeadCounter = gameplay::SaturatingAdd(level->CrowdDeadCounter, 1);
+    }
+  }
+  hr::Log::Info(kDeathLine);
+  if (agent) agent->speed = 0;
+  if (anim) gameplay::AnimTrigger(*anim, "Die");
+}
+
+void CrowdController::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.Add("Marker", Marker)
+      .Add("CurrentMarker", CurrentMarker)
+      .AddReadOnly("agent", agent)
+      .AddReadOnly("anim", anim)
+      .Add("MaxHealth", MaxHealth)
+      .Add("currentHealth", currentHealth)
+      .AddReadOnly("HealthBar", HealthBar)
+      .Add("isdead", isdead)
+      .AddReadOnly("player", player)
+      .Add("BullIsNear", BullIsNear);
+}
+
+void CrowdController::Operations(hr::OpList& ops) {
+  ops.Add("TakeDamage", [this](float amount) { TakeDamage(amount); }).Add("Die", [this] { Die(); });
+}
+
+HR_REGISTER_TYPE("CrowdController",
+                 {.statics = [](hr::FieldList& f) { f.Add("instance", CrowdController::instance); },
+                  .instance = [] { return static_cast<hr::Inspectable*>(CrowdController::instance.get()); }});
+
+// ---- crowdDamage -------------------------------------------------------------------------------
+
+void crowdDamage::Awake() {
+  if (!instance) instance = this;
+}
+
+void crowdDamage::OnDestroy() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void crowdDamage::Start() { currentHealth = MaxHealth; }
+
+void crowdDamage::TakeDamage(float amount) {
+  currentHealth -= amount;
+  if (currentHealth <= 0.0f) Die();
+}
+
+void crowdDamage::Die() {
+  hr::Log::Info(kDeathLine);
+  if (CrowdController* shared = CrowdController::instance.get())
+    if (shared->agent) shared->agent->speed = 0;
+}
+
+void crowdDamage::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.Add("MaxHealth", MaxHealth).Add("currentHealth", currentHealth);
+}
+
+void crowdDamage::Operations(hr::OpList& ops) {
+  ops.Add("TakeDamage", [this](float amount) { TakeDamage(amount); }).Add("Die", [this] { Die(); });
+}
+
+HR_REGISTER_TYPE("crowdDamage",
+                 {.statics = [](hr::FieldList& f) { f.Add("instance", crowdDamage::instance); },
+                  .instance = [] { return static_cast<hr::Inspectable*>(crowdDamage::instance.get()); }});
+
+// ---- PlayerDamage ------------------------------------------------------------------------------
+
+void PlayerDamage::OnTriggerEnter(hr::Collider& other) {
+  if (!other.gameObject().CompareTag("AI")) return;
+  if (BullMovement* bull = BullMovement::instance.get()) bull->EnemyAvailalbe = true;
+  TakeDamage(kHitOnContact);
+}
+
+void PlayerDamage::OnTriggerStay(hr::Collider& other) {
+  if (!other.gameObject().CompareTag("AI")) return;
+  if (BullMovement* bull = BullMovement::instance.get()) bull->EnemyAvailalbe = true;
+  TakeDamage(kHitPerStep);
+}
+
+void PlayerDamage::TakeDamage(float amount) {
+  const float health = gameplay::SharedPlayerHealth() - amount;
+  gameplay::SetSharedPlayerHealth(health);
+  if (healthBar) {
+    healthBar->fillAmount = health / 100.0f;
+    if (health < 30.0f) healthBar->color = kRed;
+  }
+  if (health <= 0.0f) {
+    if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelFailedEvent.Invoke();
+    gameplay::SetSharedPlayerHealth(0.0f);
+  }
+}
+
+void PlayerDamage::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("healthBar", healthBar).AddComputed("health", [] { return hr::Json(gameplay::SharedPlayerHealth()); });
+}
+
+void PlayerDamage::Operations(hr::OpList& ops) { ops.Add("TakeDamage", [this](float amount) { TakeDamage(amount); }); }

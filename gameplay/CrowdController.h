@@ -1,0 +1,87 @@
+// Crowd people and damage. A crowd person waits until the player comes within ten units, then
+// runs marker to marker along the level's route and celebrates at its end; horn hits wear its
+// health down until it dies, which adds a kill and a coin to the level. crowdDamage is a bare
+// health component; PlayerDamage lets enemy bulls hurt the on-foot player and fails the level
+// when the player's health runs out.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Widgets.h"
+
+namespace hr {
+class NavAgent;
+class CapsuleCollider;
+}  // namespace hr
+
+class CrowdController : public hr::Component {
+  HR_COMPONENT(CrowdController)
+
+ public:
+  static inline hr::Ref<CrowdController> instance;
+
+  std::vector<hr::Ref<hr::GameObject>> Marker;
+  std::int32_t CurrentMarker = 0;
+  hr::Ref<hr::NavAgent> agent;
+  hr::Ref<hr::GameObject> anim;
+  float MaxHealth = 100;
+  float currentHealth = 0;
+  hr::Ref<hr::Image> HealthBar;
+  bool isdead = false;
+  hr::Ref<hr::Transform> player;
+  bool BullIsNear = false;
+
+  void TakeDamage(float amount);
+  void Die();
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+  void Fields(hr::FieldList& fields) override;
+  void Operations(hr::OpList& ops) override;
+
+ private:
+  hr::Ref<hr::CapsuleCollider> capsule_;
+};
+
+class crowdDamage : public hr::Component {
+  HR_COMPONENT(crowdDamage)
+
+ public:
+  static inline hr::Ref<crowdDamage> instance;
+
+  float MaxHealth = 100;
+  float currentHealth = 0;
+
+  void TakeDamage(float amount);
+  void Die();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  bool WantsUpdates() const override { return false; }
+  void Fields(hr::FieldList& fields) override;
+  void Operations(hr::OpList& ops) override;
+};
+
+class PlayerDamage : public hr::Component {
+  HR_COMPONENT(PlayerDamage)
+
+ public:
+  hr::Ref<hr::Image> healthBar;
+
+  static constexpr float kHitOnContact = 13.0f;
+  static constexpr float kHitPerStep = 0.5f;
+
+  void TakeDamage(float amount);
+
+  void OnTriggerEnter(hr::Collider& other) override;
+  void OnTriggerStay(hr::Collider& other) override;
+  bool WantsUpdates() const override { return false; }
+  void Fields(hr::FieldList& fields) override;
+  void Operations(hr::OpList& ops) override;
+};

@@ -1,0 +1,113 @@
+#include "gameplay/HitAndFinish.h"
+
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "game/GameManager.h"
+#include "gameplay/BullMovement.h"
+#include "gameplay/CrowdController.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/GameplayRules.h"
+#include "gameplay/LevelData.h"
+#include "screens/UIManager.h"
+
+// ---- BullHit -----------------------------------------------------------------------------------
+
+void BullHit::OnTriggerStay(hr::Collider& other) {
+  if (!other.gameObject().CompareTag("Enemy")) return;
+  BullMovement* bull = BullMovement::instance.get();
+  if (bull == nullptr) return;
+  bull->EnemyAvailalbe = true;
+  hr::Log::Info(" Crowd Found");
+  if (!bull->hitBUttonPressed || !bull->EnemyAvailalbe) return;
+
+  hr::Transform* parent = other.transform().parent();
+  if (CrowdController* person = parent ? parent->gameObject().GetComponent<CrowdController>() : nullptr)
+    person->TakeDamage(HitAmount);
+
+  GameManager* gm = GameManager::instance.get();
+  if (gm != nullptr)
+    if (auto range = gameplay::HitScoreRange(gm->BullSelected))
+      score = hr::Random::Range(range->minInclusive, range->maxExclusive);
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  if (level != nullptr) level->Score = gameplay::SaturatingAdd(level->Score, score);
+  bull->hitBUttonPressed = false;
+
+  UIManager* ui = UIManager::Instance.get();
+  if (level == nullptr) return;
+  if (ui != nullptr && ui->KillsTxt) ui->KillsTxt->text = std::to_string(level->CrowdDeadCounter);
+  GameLevels* attack = gm ? level->Level(gameplay::kAttack, gm->AttackLevelSelected) : nullptr;
+  if (attack != nullptr && level->CrowdDeadCounter == attack->NoOfEnemiesToKill) {
+    if (ui != nullptr) ui->OnLevelComplete.Invoke();
+    hr::Log::Info("You won...........!!!!!!!");
+  }
+}
+
+void BullHit::OnTriggerExit(hr::Collider& other) {
+  if (!other.gameObject().CompareTag("Enemy")) return;
+  if (BullMovement* bull = BullMovement::instance.get()) {
+    bull->hitBUttonPressed = false;
+    bull->EnemyAvailalbe = false;
+  }
+}
+
+void BullHit::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.Add("HitAmount", HitAmount).Add("score", score);
+}
+
+// ---- FinishPoint -------------------------------------------------------------------------------
+
+void FinishPoint::Start() {
+  Score = hr::Random::Range(gameplay::kFinishScore.minInclusive, gameplay::kFinishScore.maxExclusive);
+}
+
+void FinishPoint::OnTriggerEnter(hr::Collider& other) {
+  GameManager* gm = GameManager::instance.get();
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  if (gm == nullptr || level == nullptr) return;
+  hr::GameObject& who = other.gameObject();
+
+  if (gm->GameMode == gameplay::kAttack) {
+    if (who.CompareTag("Crowd")) {
+      // Switched off so that the person is counted once.
+      if (auto* capsule = who.GetComponent<hr::CapsuleCollider>()) capsule->SetEnabled(false);
+      CrowdCounter = gameplay::SaturatingAdd(CrowdCounter, 1);
+      hr::Log::Info("Crowd Counter  " + std::to_string(CrowdCounter));
+      GameLevels* attack = level->Level(gameplay::kAttack, gm->AttackLevelSelected);
+      if (attack != nullptr && gameplay::TooManyEscaped(CrowdCounter, attack->CrowdRelaxtion)) {
+        if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelFailedEvent.Invoke();
+        hr::Log::Info("You Lost................!!!!!!!!!!!!!!!!");
+      }
+    }
+    if (who.CompareTag("Player") && Blocker) Blocker->SetActive(true);
+    return;
+  }
+  if (gm->GameMode != gameplay::kSurvival || !who.CompareTag("Player")) return;
+
+  GameLevels* survival = level->Level(gameplay::kSurvival, gm->SurvivalLevelSelected);
+  if (survival != nullptr) {
+    for (auto& bull : survival->bullEnemies) {
+      if (!bull) continue;
+      if (auto* agent = bull->GetComponent<hr::NavAgent>()) agent->SetStopped(true);
+      hr::Log::Info("Bulls deactevated aaaaaaaaaaaaaaaa");
+    }
+  }
+  Coins = gameplay::FinishCoins(gm->SurvivalLevelSelected, Coins);
+  level->Coins = gameplay::SaturatingAdd(level->Coins, Coins);
+  level->Score = gameplay::SaturatingAdd(level->Score, Score);
+  if (level->vUI) level->vUI->SetEnabled(false);
+  if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelComplete.Invoke();
+  hr::Log::Info("Player Won!!!!!!!!!!!!");
+}
+
+void FinishPoint::OnTriggerExit(hr::Collider&) {
+  GameManager* gm = GameManager::instance.get();
+  if (gm != nullptr && gm->GameMode == gameplay::kAttack && Blocker) Blocker->SetActive(false);
+}
+
+void FinishPoint::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.AddReadOnly("CrowdCounter", CrowdCounter).Add("Score", Score).Add("Coins", Coins).AddReadOnly("Blocker", Blocker);
+}

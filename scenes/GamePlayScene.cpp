@@ -1,0 +1,523 @@
+#include "scenes/GamePlayScene.h"
+
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/GameManager.h"
+#include "gameplay/Autoplay.h"
+#include "gameplay/BullMovement.h"
+#include "gameplay/CameraRigs.h"
+#include "gameplay/CrowdController.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/GameplayRules.h"
+#include "gameplay/HitAndFinish.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/ObjectiveHandler.h"
+#include "scenes/GameScenes.h"
+#include "screens/PausePannelHandler.h"
+#include "screens/UIManager.h"
+
+namespace hr::game {
+
+namespace {
+
+using gameplay::LevelCatalogue;
+using gameplay::LevelSpec;
+
+constexpr float kWallHeight = 3.0f;
+constexpr float kWallThickness = 1.0f;
+
+Vec3 Ground(glm::vec2 xz) { return {xz.x, 0.0f, xz.y}; }
+
+/// An object created inactive, so that nothing on it wakes before the level start shows it.
+GameObject& Hidden(const std::string& name, GameObject* parent = nullptr) {
+  GameObject& g = GameObject::Create(name, parent);
+  g.SetActive(false);
+  return g;
+}
+
+Transform& Spot(const std::string& name, GameObject& parent, glm::vec2 xz, float yaw = 0) {
+  GameObject& g = GameObject::Create(name, &parent);
+  g.transform().SetPosition(Ground(xz));
+  g.transform().SetEulerAngles({0.0f, yaw, 0.0f});
+  return g.transform();
+}
+
+// ---- the course --------------------------------------------------------------------------------
+
+void BuildGround(const LevelSpec& level) {
+  GameObject& root = GameObject::Create("Course");
+  const glm::vec2 size = level.groundMax - level.groundMin;
+  const glm::vec2 mid = (level.groundMin + level.groundMax) * 0.5f;
+  GameObject& ground = GameObject::Create("Ground", &root);
+  ground.transform().SetPosition({mid.x, -0.5f, mid.y});
+  auto& box = ground.AddComponent<BoxCollider>();
+  box.size = {size.x, 1.0f, size.y};
+  box.navRole = NavRole::Walkable;
+  // Walls round the edge keep every body on the course; the mesh already ends at the edge.
+  struct Wall { const char* name; glm::vec2 at; glm::vec2 extent; };
+  const float t = kWallThickness;
+  const Wall walls[] = {
+      {"WallWest", {level.groundMin.x - t / 2, mid.y}, {t, size.y + 2 * t}},
+      {"WallEast", {level.groundMax.x + t / 2, mid.y}, {t, size.y + 2 * t}},
+      {"WallSouth", {mid.x, level.groundMin.y - t / 2}, {size.x, t}},
+      {"WallNorth", {mid.x, level.groundMax.y + t / 2}, {size.x, t}},
+  };
+  for (const Wall& w : walls) {
+    GameObject& g = GameObject::Create(w.name, &root);
+    g.transform().SetPosition({w.at.x, kWallHeight / 2, w.at.y});
+    auto& c = g.AddComponent<BoxCollider>();
+    c.size = {w.extent.x, kWallHeight, w.extent.y};
+    c.navRole = NavRole::Ignore;
+  }
+}
+
+GameObject& BuildRoute(const LevelSpec& level) {
+  GameObject& waypoints = Hidden("Waypoints");
+  for (std::size_t i = 0; i < level.route.size(); ++i) {
+    GameObject& m = GameObject::Create("Waypoint" + std::to_string(i), &waypoints);
+    m.tag = "Marker";
+    m.transform().SetPosition(Ground(level.route[i]));
+  }
+  return waypoints;
+}
+
+// Obstacles are shown while the mesh is baked so that it is cut round them, then hidden until
+// the level starts.
+GameObject& BuildHurdles(const LevelSpec& level) {
+  GameObject& hurdles = GameObject::Create("Hurdles");
+  for (std::size_t i = 0; i < level.hurdles.size(); ++i) {
+    const auto& h = level.hurdles[i];
+    GameObject& g = GameObject::Create("Hurdle" + std::to_string(i), &hurdles);
+    g.tag = "Hurdle";
+    g.transform().SetPosition({h.xz.x, h.size.y / 2, h.xz.y});
+    g.transform().SetEulerAngles({0.0f, h.yaw, 0.0f});
+    auto& c = g.AddComponent<BoxCollider>();
+    c.size = h.size;
+    c.navRole = NavRole::Obstacle;
+  }
+  return hurdles;
+}
+
+GameObject& BuildFinish() {
+  GameObject& marker = Hidden("Marker");
+  auto& trigger = marker.AddComponent<BoxCollider>();
+  trigger.isTrigger = true;
+  trigger.size = {16.0f, 3.0f, 8.0f};
+  trigger.center = {0.0f, 1.5f, 0.0f};
+  GameObject& blocker = Hidden("Blocker", &marker);
+  blocker.transform().localPosition = {0.0f, 1.0f, 4.0f};
+  auto& finish = marker.AddComponent<FinishPoint>();
+  finish.Blocker = &blocker;
+  return marker;
+}
+
+GameObject& BuildPerson(std::size_t i) {
+  GameObject& person = Hidden("Person" + std::to_string(i));
+  person.tag = "Crowd";
+  auto& body = person.AddComponent<CapsuleCollider>();
+  body.radius = 0.4f;
+  body.height = 1.8f;
+  body.center = {0.0f, 0.9f, 0.0f};
+  person.AddComponent<Rigidbody>();
+  auto& agent = person.AddComponent<NavAgent>();
+  agent.radius = 0.4f;
+  agent.height = 1.8f;
+  agent.acceleration = 12.0f;
+  agent.angularSpeed = 360.0f;
+  auto& crowd = person.AddComponent<CrowdController>();
+  crowd.SetEnabled(false);
+  GameObject& hitbox = GameObject::Create("Hitbox", &person);
+  hitbox.tag = "Enemy";
+  hitbox.transform().localPosition = {0.0f, 1.0f, 0.0f};
+  hitbox.AddComponent<SphereCollider>().radius = 0.6f;
+  GameObject& bar = GameObject::Create("HealthBar", &person);
+  bar.transform().localPosition = {0.0f, 2.1f, 0.0f};
+  auto& image = bar.AddComponent<Image>();
+  image.fillMethod = ImageFill::Horizontal;
+  image.color = {0.2f, 0.9f, 0.2f, 1.0f};
+  crowd.HealthBar = &image;
+  return person;
+}
+
+GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullSpec& spec, Image& healthBar) {
+  GameObject& bull = Hidden("PlayerBull" + std::to_string(i));
+  bull.tag = "Player";
+  bull.transform().localScale = glm::vec3(spec.scale);
+  auto& body = bull.AddComponent<BoxCollider>();
+  body.size = {1.2f, 1.4f, 2.4f};
+  body.center = {0.0f, 0.7f, 0.0f};
+  bull.AddComponent<Rigidbody>();
+  bull.AddComponent<AudioSource>().spatialBlend = 1.0f;
+  auto& move = bull.AddComponent<BullMovement>();
+  move.State = BullState::player;
+  move.MaxHealth = spec.MaxHealth;
+  move.DamageAmount = spec.DamageAmount;
+  move.HealthBar = &healthBar;
+  move.SetEnabled(false);
+  GameObject& horns = GameObject::Create("Horns", &bull);
+  horns.transform().localPosition = {0.0f, 0.9f, 1.6f};
+  auto& hornTrigger = horns.AddComponent<SphereCollider>();
+  hornTrigger.isTrigger = true;
+  hornTrigger.radius = 1.3f;
+  horns.AddComponent<BullHit>().HitAmount = spec.HitAmount;
+  GameObject& focus = GameObject::Create("Focus", &bull);
+  focus.tag = "Focus";
+  focus.transform().localPosition = {0.0f, 1.2f, 0.0f};
+  return bull;
+}
+
+GameObject& BuildEnemyBull(std::size_t i) {
+  GameObject& bull = Hidden("EnemyBull" + std::to_string(i));
+  auto& body = bull.AddComponent<BoxCollider>();
+  body.size = {1.2f, 1.4f, 2.4f};
+  body.center = {0.0f, 0.7f, 0.0f};
+  bull.AddComponent<Rigidbody>();
+  bull.AddComponent<AudioSource>().spatialBlend = 1.0f;
+  auto& agent = bull.AddComponent<NavAgent>();
+  agent.radius = 0.7f;
+  agent.height = 1.5f;
+  agent.acceleration = 20.0f;
+  agent.angularSpeed = 360.0f;
+  agent.stoppingDistance = 1.0f;
+  auto& move = bull.AddComponent<BullMovement>();
+  move.State = BullState::Enemy;
+  move.SetEnabled(false);
+  GameObject& horns = GameObject::Create("Horns", &bull);
+  horns.tag = "AI";
+  horns.transform().localPosition = {0.0f, 0.9f, 1.4f};
+  auto& trigger = horns.AddComponent<SphereCollider>();
+  trigger.isTrigger = true;
+  trigger.radius = 1.2f;
+  return bull;
+}
+
+GameObject& BuildOnFootPlayer(Image& healthBar) {
+  GameObject& player = Hidden("Player");
+  player.tag = "Player";
+  auto& body = player.AddComponent<CapsuleCollider>();
+  body.radius = 0.4f;
+  body.height = 1.8f;
+  body.center = {0.0f, 0.9f, 0.0f};
+  player.AddComponent<Rigidbody>();
+  player.AddComponent<PlayerDamage>().healthBar = &healthBar;
+  return player;
+}
+
+// ---- the interface -----------------------------------------------------------------------------
+
+GameObject& UiObject(const std::string& name, GameObject* parent) {
+  GameObject& g = GameObject::Create(name, parent);
+  g.AddComponent<RectTransform>();
+  return g;
+}
+
+RectTransform& Rect(GameObject& g) { return *g.GetComponent<RectTransform>(); }
+
+Text& Label(const std::string& name, GameObject& parent, const std::string& text, glm::vec2 anchor, glm::vec2 offset,
+            glm::vec2 size, float fontSize) {
+  GameObject& g = UiObject(name, &parent);
+  Rect(g).Place(anchor, offset, size);
+  auto& label = g.AddComponent<Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  return label;
+}
+
+Button& MakeButton(const std::string& name, GameObject& parent, const std::string& caption, glm::vec2 anchor,
+                   glm::vec2 offset, glm::vec2 size, std::function<void()> onClick) {
+  GameObject& g = UiObject(name, &parent);
+  Rect(g).Place(anchor, offset, size);
+  auto& image = g.AddComponent<Image>();
+  image.sprite = MakeSprite("button", size);
+  auto& button = g.AddComponent<Button>();
+  if (onClick) button.onClick.AddListener(std::move(onClick));
+  if (!caption.empty()) Label(name + "Label", g, caption, {0.5f, 0.5f}, {0.0f, 0.0f}, size, 44.0f);
+  return button;
+}
+
+GameObject& Panel(const std::string& name, GameObject& parent, const std::string& title) {
+  GameObject& panel = UiObject(name, &parent);
+  panel.SetActive(false);
+  Rect(panel).Stretch(0);
+  auto& shade = panel.AddComponent<Image>();
+  shade.color = {0.0f, 0.0f, 0.0f, 0.75f};
+  if (!title.empty()) Label(name + "Title", panel, title, {0.5f, 0.25f}, {0.0f, 0.0f}, {1200.0f, 120.0f}, 80.0f);
+  return panel;
+}
+
+/// A call on the scene's UI manager, for a button.
+std::function<void()> OnUi(void (UIManager::*op)()) {
+  return [op] {
+    if (UIManager* ui = UIManager::Instance.get()) (ui->*op)();
+  };
+}
+
+struct Interface {
+  UIManager* ui = nullptr;
+  GameObject* gamePlayUI = nullptr;
+  GameObject* bullUI = nullptr;
+  Image* bullHealth = nullptr;
+  Canvas* vUI = nullptr;
+  Image* playerHealth = nullptr;
+  GameObject* mobileControls = nullptr;
+};
+
+Interface BuildInterface() {
+  Interface out;
+  GameObject& uiRoot = GameObject::Create("UIManager");
+  auto& ui = uiRoot.AddComponent<UIManager>();
+  out.ui = &ui;
+
+  GameObject& root = UiObject("GamePlayUI", nullptr);
+  root.AddComponent<Canvas>().sortingOrder = 0;
+  Rect(root).Stretch(0);
+  out.gamePlayUI = &root;
+
+  // The first two children: hidden during the intro.
+  GameObject& hud = UiObject("HUD", &root);
+  Rect(hud).Stretch(0);
+  Button& pauseButton = MakeButton("PauseButton", hud, "II", {0.0f, 0.0f}, {90.0f, 90.0f}, {120.0f, 120.0f}, {});
+  GameObject& kills = UiObject("Kills", &hud);
+  Rect(kills).Place({0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 100.0f});
+  Label("KillsLabel", kills, "Kills", {0.3f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f}, 48.0f);
+  ui.Kills = &kills;
+  ui.KillsTxt = &Label("KillsTxt", kills, "0", {0.8f, 0.5f}, {0.0f, 0.0f}, {140.0f, 100.0f}, 56.0f);
+  GameObject& hint = UiObject("Hint", &root);
+  Rect(hint).Place({0.5f, 1.0f}, {0.0f, -60.0f}, {1200.0f, 80.0f});
+  hint.AddComponent<Text>().text = "";
+
+  // Objective panel with its typewriter.
+  GameObject& objective = Panel("ObjectivePannel", root, "Objective");
+  auto& writer = objective.AddComponent<ObjectiveHandler>();
+  writer._text = &Label("ObjectiveText", objective, "", {0.5f, 0.45f}, {0.0f, 0.0f}, {1400.0f, 400.0f}, 52.0f);
+  Button& ok = MakeButton("OkButton", objective, "OK", {0.5f, 0.75f}, {0.0f, 0.0f}, {320.0f, 130.0f},
+                          OnUi(&UIManager::ObjectPannelOKBtnClick));
+  ok.gameObject().SetActive(false);
+  writer.OkButton = &ok.gameObject();
+  ui.ObjectivePannel = &objective;
+
+  // Pause panel.
+  GameObject& pausePanel = Panel("PausePannel", root, "Paused");
+  auto& handler = pausePanel.AddComponent<PausePannelHandler>();
+  Button& resume = MakeButton("Resume", pausePanel, "Resume", {0.5f, 0.45f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                              OnUi(&UIManager::OnGameResume));
+  Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                               OnUi(&UIManager::OnRestartLevel));
+  Button& menu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.75f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                            OnUi(&UIManager::OnMainMenuButtonClick));
+  handler.Resume = &resume.gameObject();
+  handler.Restart = &restart.gameObject();
+  handler.MainMenu = &menu.gameObject();
+  ui.PausePannel = &pausePanel;
+  // The pause button opens the panel and plays its buttons in from small.
+  Ref<PausePannelHandler> handlerRef(&handler);
+  pauseButton.onClick.AddListener([handlerRef] {
+    UIManager* manager = UIManager::Instance.get();
+    PausePannelHandler* h = handlerRef.get();
+    if (manager == nullptr || h == nullptr) return;
+    manager->OnGamePausePannelShow();
+    for (GameObject* b : {h->Resume.get(), h->Restart.get(), h->MainMenu.get()})
+      if (b != nullptr) b->transform().localScale = glm::vec3(0.2f);
+    h->OnPausePannelOpen();
+  });
+
+  // Result panels: the same button names as the pause panel's, one panel open at a time.
+  GameObject& complete = Panel("LevelCompletePannel", root, "Level Complete");
+  Label("CoinsLabel", complete, "Coins", {0.42f, 0.4f}, {0.0f, 0.0f}, {300.0f, 90.0f}, 52.0f);
+  ui.LevelCompleteCointxt = &Label("LevelCompleteCointxt", complete, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
+  MakeButton("NextLevel", complete, "Next Level", {0.5f, 0.55f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnNextLevel));
+  MakeButton("Restart", complete, "Restart", {0.5f, 0.68f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnRestartLevel));
+  MakeButton("MainMenu", complete, "Main Menu", {0.5f, 0.81f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+             OnUi(&UIManager::OnMainMenuButtonClick));
+  ui.LevelCompletePannel = &complete;
+
+  GameObject& failed = Panel("LevelFailedPannel", root, "Level Failed");
+  Label("CoinsLabel", failed, "Coins", {0.42f, 0.4f}, {0.0f, 0.0f}, {300.0f, 90.0f}, 52.0f);
+  ui.LevelFailedCointxt = &Label("LevelFailedCointxt", failed, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
+  MakeButton("Restart", failed, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnRestartLevel));
+  MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.73f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+             OnUi(&UIManager::OnMainMenuButtonClick));
+  ui.LevelFailedPannel = &failed;
+
+  // The bull's interface: hit button and health bar.
+  GameObject& bullUI = UiObject("BullUI", nullptr);
+  bullUI.SetActive(false);
+  Rect(bullUI).Stretch(0);
+  auto& bullCanvas = bullUI.AddComponent<Canvas>();
+  bullCanvas.sortingOrder = 1;
+  bullCanvas.SetEnabled(false);
+  Button& hit = MakeButton("HitButton", bullUI, "HIT", {1.0f, 1.0f}, {-180.0f, -180.0f}, {240.0f, 240.0f},
+                           OnUi(&UIManager::Hit));
+  hit.gameObject().tag = "Hit";
+  GameObject& bar = UiObject("BullHealthBar", &bullUI);
+  Rect(bar).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {600.0f, 40.0f});
+  auto& bullHealth = bar.AddComponent<Image>();
+  bullHealth.fillMethod = ImageFill::Horizontal;
+  bullHealth.color = {0.2f, 0.9f, 0.2f, 1.0f};
+  out.bullUI = &bullUI;
+  out.bullHealth = &bullHealth;
+
+  // The on-foot character's interface and its on-screen controls.
+  GameObject& vUI = UiObject("vUI", nullptr);
+  Rect(vUI).Stretch(0);
+  auto& vCanvas = vUI.AddComponent<Canvas>();
+  vCanvas.sortingOrder = 1;
+  vCanvas.SetEnabled(false);
+  GameObject& pbar = UiObject("PlayerHealthBar", &vUI);
+  Rect(pbar).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {600.0f, 40.0f});
+  auto& playerHealth = pbar.AddComponent<Image>();
+  playerHealth.fillMethod = ImageFill::Horizontal;
+  playerHealth.color = {0.2f, 0.9f, 0.2f, 1.0f};
+  out.vUI = &vCanvas;
+  out.playerHealth = &playerHealth;
+
+  GameObject& controls = UiObject("mobileControls", nullptr);
+  controls.SetActive(false);
+  Rect(controls).Stretch(0);
+  controls.AddComponent<Canvas>().sortingOrder = 2;
+  GameObject& stick = UiObject("Joystick", &controls);
+  Rect(stick).Place({0.0f, 1.0f}, {220.0f, -220.0f}, {300.0f, 300.0f});
+  stick.AddComponent<Image>().sprite = MakeSprite("stick", {300.0f, 300.0f});
+  out.mobileControls = &controls;
+  return out;
+}
+
+// ---- cameras -----------------------------------------------------------------------------------
+
+struct Cameras {
+  std::vector<Ref<GameObject>> cutCams;
+  GameObject* cutCamTwo = nullptr;
+  GameObject* bullCam = nullptr;
+  GameObject* playerCam = nullptr;
+};
+
+Cameras BuildCameras(const LevelSpec& level) {
+  Cameras out;
+  const Vec3 start = Ground(level.player.xz);
+  for (int i = 0; i < gameplay::kLevelsPerMode; ++i) {
+    GameObject& cam = Hidden("CutCam" + std::to_string(i));
+    cam.transform().SetPosition(start + Vec3(0.0f, 14.0f, -18.0f));
+    cam.transform().LookAt(start + Vec3(0.0f, 0.0f, 30.0f));
+    cam.AddComponent<StartCam>().Speed = 10;
+    out.cutCams.emplace_back(&cam);
+  }
+  GameObject& two = GameObject::Create("CutCamTwo");
+  two.AddComponent<StartCam>();
+  out.cutCamTwo = &two;
+  GameObject& bullCam = Hidden("BullCam");
+  bullCam.AddComponent<BullCamera>();
+  out.bullCam = &bullCam;
+  GameObject& playerCam = Hidden("PlayerCam");
+  playerCam.AddComponent<CamFollow>();
+  out.playerCam = &playerCam;
+  GameObject::Create("Sky").AddComponent<SkyRotation>();
+  return out;
+}
+
+// ---- the catalogue -----------------------------------------------------------------------------
+
+void FillCatalogue(GamePlayHandler& handler, const LevelCatalogue& catalogue) {
+  handler.gameModes.resize(2);
+  for (std::size_t m = 0; m < 2; ++m) {
+    handler.gameModes[m].levels.resize(catalogue.modes[m].size());
+    for (std::size_t i = 0; i < catalogue.modes[m].size(); ++i) {
+      const LevelSpec& spec = catalogue.modes[m][i];
+      GameLevels& level = handler.gameModes[m].levels[i];
+      level.objective = spec.objective;
+      level.NoOfEnemiesToKill = spec.NoOfEnemiesToKill;
+      level.CrowdRelaxtion = spec.CrowdRelaxtion;
+    }
+  }
+}
+
+void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelSpec& spec, const LevelCatalogue& catalogue,
+                      const Interface& ui) {
+  BuildGround(spec);
+  GameObject& hurdles = BuildHurdles(spec);
+  // The mesh is cut round the obstacles while they are shown.
+  World::Current().GetSystem<NavigationSystem>().Bake();
+  hurdles.SetActive(false);
+  level.hurdles = &hurdles;
+  level.waypoint = &BuildRoute(spec);
+
+  GameObject& layout = GameObject::Create("LevelLayout");
+  level.PlayerPos = &Spot("PlayerPos", layout, spec.player.xz, spec.player.yaw);
+  level.FisinhPoint = &Spot("FisinhPoint", layout, spec.finish);
+  for (std::size_t i = 0; i < spec.crowd.size(); ++i) {
+    level.CrowdPos.emplace_back(&Spot("CrowdPos" + std::to_string(i), layout, spec.crowd[i]));
+    level.Crowds.emplace_back(&BuildPerson(i));
+  }
+  for (std::size_t i = 0; i < spec.enemies.size(); ++i) {
+    level.bullEnemyPosition.emplace_back(&Spot("EnemyPos" + std::to_string(i), layout, spec.enemies[i].xz, spec.enemies[i].yaw));
+    level.bullEnemies.emplace_back(&BuildEnemyBull(i));
+  }
+  handler.Marker = &BuildFinish();
+
+  for (std::size_t i = 0; i < catalogue.bulls.size(); ++i)
+    handler.PlayerBull.emplace_back(&BuildPlayerBull(i, catalogue.bulls[i], *ui.bullHealth));
+  handler.Player = &BuildOnFootPlayer(*ui.playerHealth);
+  GameObject& dummy = Hidden("DummyPlayer");
+  handler.DummyPlayer = &dummy;
+}
+
+}  // namespace
+
+void BuildGamePlayScene(const LevelCatalogue& catalogue) {
+  // Started on its own (tests, the runner) the scene gets the managers the first scene makes.
+  if (!GameManager::instance) CreateLongLivedManagers();
+  GameManager* gm = GameManager::instance.get();
+
+  GameObject& handlerObject = GameObject::Create("GamePlayHandler");
+  auto& handler = handlerObject.AddComponent<GamePlayHandler>();
+  FillCatalogue(handler, catalogue);
+
+  const Interface ui = BuildInterface();
+  handler.GamePlayUI = ui.gamePlayUI;
+  handler.BullUI = ui.bullUI;
+  handler.vUI = ui.vUI;
+  handler.mobileControls = ui.mobileControls;
+
+  const int mode = gm ? gm->GameMode : -1;
+  const int index = mode == gameplay::kAttack ? gm->AttackLevelSelected : mode == gameplay::kSurvival ? gm->SurvivalLevelSelected : -1;
+  GameLevels* level = handler.Level(mode, index);
+  const LevelSpec* spec = level ? &catalogue.modes[static_cast<std::size_t>(mode)][static_cast<std::size_t>(index)] : nullptr;
+  if (spec == nullptr) {
+    Log::Error("gameplay: mode " + std::to_string(mode) + " level " + std::to_string(index) +
+               " is not in the catalogue; the scene has no course");
+  } else {
+    const Cameras cams = BuildCameras(*spec);
+    handler.CutCams = cams.cutCams;
+    handler.CutCamTwo = cams.cutCamTwo;
+    handler.BullCam = cams.bullCam;
+    handler.PlayerCam = cams.playerCam;
+    BuildChosenLevel(handler, *level, *spec, catalogue, ui);
+  }
+}
+
+void RegisterGamePlayScene() {
+  SceneManager::Register("GamePlay", [] { BuildGamePlayScene(); });
+  gameplay::RegisterAutoplayCommand();
+}
+
+void BuildGamePlayScene() {
+  std::string error;
+  auto catalogue = gameplay::LoadLevelCatalogue(gameplay::ShippedLevelsFile(), error);
+  if (!catalogue) {
+    Log::Error("gameplay: " + error + "; the level cannot be built");
+    gameplay::LevelCatalogue empty;
+    BuildGamePlayScene(empty);
+    return;
+  }
+  BuildGamePlayScene(*catalogue);
+}
+
+}  // namespace hr::game

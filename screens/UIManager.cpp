@@ -1,0 +1,262 @@
+#include "screens/UIManager.h"
+
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "game/GameManager.h"
+#include "game/PersistentDataManager.h"
+#include "gameplay/BullMovement.h"
+#include "gameplay/EngineLinks.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/GameplayRules.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/ObjectiveHandler.h"
+
+namespace {
+
+GameManager* Manager() { return GameManager::instance.get(); }
+
+void Activate(const hr::Ref<hr::GameObject>& g, bool active) {
+  if (g) g->SetActive(active);
+}
+
+void SaveProgress() {
+  if (PersistentDataManager* store = PersistentDataManager::instance.get()) store->SaveGameData();
+  else hr::Log::Warning("ui: no save store; the progress stays in memory until the next save");
+}
+
+}  // namespace
+
+void UIManager::Awake() {
+  if (!Instance) Instance = this;
+}
+
+void UIManager::OnDestroy() {
+  if (Instance.get() == this) Instance.Reset();
+}
+
+void UIManager::Start() {
+  OnObjectivePannelShow();
+  GameManager* gm = Manager();
+  if (gm != nullptr && gm->GameMode == gameplay::kAttack) Activate(Kills, true);
+  else if (gm != nullptr && gm->GameMode == gameplay::kSurvival) Activate(Kills, false);
+  OnLevelComplete.AddListener([this] { StartRoutine(DelayInLevelComplete()); });
+  OnLevelFailedEvent.AddListener([this] { StartRoutine(DelayInLevelFailed()); });
+}
+
+void UIManager::OnObjectivePannelShow() {
+  Activate(ObjectivePannel, true);
+  GameManager* gm = Manager();
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  ObjectiveHandler* writer = ObjectiveHandler::Instance.get();
+  if (gm == nullptr || level == nullptr || writer == nullptr) return;
+  const int index = gm->GameMode == gameplay::kAttack ? gm->AttackLevelSelected : gm->SurvivalLevelSelected;
+  if (gm->GameMode != gameplay::kAttack && gm->GameMode != gameplay::kSurvival) return;
+  if (GameLevels* l = level->Level(gm->GameMode, index)) writer->WriteText(l->objective);
+}
+
+void UIManager::ObjectPannelOKBtnClick() {
+  const std::string mode = std::to_string(Manager() ? Manager()->GameMode : -1);
+  hr::Log::Info("GameMode1  " + mode);
+  hr::Log::Info("GameMode2  " + mode);
+  Activate(ObjectivePannel, false);
+  hr::Log::Info("GameMode3  " + mode);
+  if (GamePlayHandler* level = GamePlayHandler::instance.get()) level->LevelStart();
+  hr::Log::Info("GameMode4  " + mode);
+  gameplay::SetSoundsEnabled(true);
+  gameplay::PlayButtonClip();
+}
+
+void UIManager::SetInterfaceCanvas(bool enabled) {
+  GameManager* gm = Manager();
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  if (gm == nullptr || level == nullptr) return;
+  if (gm->GameMode == gameplay::kSurvival) {
+    if (level->vUI) level->vUI->SetEnabled(enabled);
+  } else if (gm->GameMode == gameplay::kAttack) {
+    if (level->BullUI)
+      if (auto* canvas = level->BullUI->GetComponent<hr::Canvas>()) canvas->SetEnabled(enabled);
+  }
+}
+
+void UIManager::OnGamePausePannelShow() {
+  gameplay::PlayButtonClip();
+  gameplay::SetSoundsEnabled(false);
+  Activate(PausePannel, true);
+  SetInterfaceCanvas(false);
+  if (GameManager* gm = Manager()) {
+    gm->isGamePaused(true);
+    gm->PauseBigBanner(true);
+    gm->ShowInterstitial();
+  }
+}
+
+void UIManager::OnGameResume() {
+  gameplay::SetSoundsEnabled(true);
+  if (GameManager* gm = Manager()) gm->isGamePaused(false);
+  Activate(PausePannel, false);
+  SetInterfaceCanvas(true);
+  gameplay::PlayButtonClip();
+  if (GameManager* gm = Manager()) gm->PauseBigBanner(false);
+}
+
+void UIManager::OnMainMenuButtonClick() {
+  gameplay::SetSoundsEnabled(true);
+  if (hr::GameObject* kit = hr::GameObject::Find(kKitInterfaceName)) hr::GameObject::Destroy(kit);
+  GameManager* gm = Manager();
+  if (gm != nullptr) {
+    gm->ChangeScene("MainMenu");
+    gm->isGamePaused(false);
+  }
+  gameplay::PlayButtonClip();
+  if (gm != nullptr) gm->ShowInterstitial();
+}
+
+void UIManager::OnRestartLevel() {
+  if (GameManager* gm = Manager()) {
+    gm->ChangeScene("GamePlay");
+    gm->isGamePaused(false);
+  }
+  gameplay::PlayButtonClip();
+}
+
+void UIManager::OnNextLevel() {
+  GameManager* gm = Manager();
+  if (gm == nullptr) return;
+  std::int32_t* index = gm->GameMode == gameplay::kAttack     ? &gm->AttackLevelSelected
+                        : gm->GameMode == gameplay::kSurvival ? &gm->SurvivalLevelSelected
+                                                              : nullptr;
+  if (index != nullptr) {
+    if (auto next = gameplay::NextLevel(*index)) {
+      *index = *next;
+      gm->ChangeScene("GamePlay");
+    } else {
+      *index = gameplay::kLevelsPerMode - 1;
+      gm->ChangeScene("LevelSelection");
+    }
+  }
+  gm->isGamePaused(false);
+}
+
+hr::Routine UIManager::DelayInLevelComplete() {
+  if (AlreadyWon) co_return;
+  if (AlreadyFailed) {
+    hr::Log::Info("ui: the level has already failed; the completion report is ignored");
+    co_return;
+  }
+  AlreadyWon = true;
+  co_await hr::WaitForSeconds{kCompleteDelay};
+  OnLevelCompletePannelShow();
+}
+
+hr::Routine UIManager::DelayInLevelFailed() {
+  if (AlreadyFailed) co_return;
+  if (AlreadyWon) {
+    hr::Log::Info("ui: the level is already won; the failure report is ignored");
+    co_return;
+  }
+  AlreadyFailed = true;
+  co_await hr::WaitForSeconds{kFailedDelay};
+  OnLevelFailedPannelShow();
+}
+
+void UIManager::CalculateScore() {
+  if (GamePlayHandler* level = GamePlayHandler::instance.get())
+    Gdata->TotalScores = gameplay::SaturatingAdd(Gdata->TotalScores, level->Score);
+}
+
+void UIManager::CalculateCoins() {
+  if (GamePlayHandler* level = GamePlayHandler::instance.get())
+    Gdata->Coins = gameplay::SaturatingAdd(Gdata->Coins, level->Coins);
+}
+
+void UIManager::OnLevelCompletePannelShow() {
+  gameplay::PlayLevelSuccessClip();
+  CalculateScore();
+  CalculateCoins();
+  temp = hr::Random::Range(gameplay::kCompleteBonusCoins.minInclusive, gameplay::kCompleteBonusCoins.maxExclusive);
+  if (LevelCompleteCointxt) LevelCompleteCointxt->text = std::to_string(temp);
+  Gdata->Coins = gameplay::SaturatingAdd(Gdata->Coins, temp);
+  Activate(LevelCompletePannel, true);
+  SetInterfaceCanvas(false);
+  GameManager* gm = Manager();
+  if (gm != nullptr) {
+    if (gm->GameMode == gameplay::kSurvival)
+      Gdata->SurvivalLevelCompleted =
+          gameplay::CompletedAfterWin(Gdata->SurvivalLevelCompleted, gm->SurvivalLevelSelected, gm->TempGameplay);
+    else if (gm->GameMode == gameplay::kAttack)
+      Gdata->AttackLevelCompleted =
+          gameplay::CompletedAfterWin(Gdata->AttackLevelCompleted, gm->AttackLevelSelected, gm->TempGameplay);
+  }
+  SaveProgress();
+  gameplay::SetSoundsEnabled(false);
+  if (gm != nullptr) {
+    gm->LevelCompleteGA();
+    gm->ShowInterstitial();
+    gm->LevelCompleteBigBanner();
+  }
+}
+
+void UIManager::OnLevelFailedPannelShow() {
+  gameplay::PlayLevelFailedClip();
+  GameManager* gm = Manager();
+  if (gm != nullptr) gm->isGamePaused(true);
+  CalculateScore();
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  if (level != nullptr && level->GamePlayUI)
+    if (hr::Transform* first = level->GamePlayUI->transform().GetChild(0)) first->gameObject().SetActive(false);
+  SetInterfaceCanvas(false);
+  if (gm != nullptr && gm->GameMode == gameplay::kAttack && level != nullptr) Activate(level->BullUI, false);
+  Activate(LevelFailedPannel, true);
+  temp = hr::Random::Range(gameplay::kFailedCoins.minInclusive, gameplay::kFailedCoins.maxExclusive);
+  if (LevelFailedCointxt) LevelFailedCointxt->text = std::to_string(temp);
+  Gdata->Coins = gameplay::SaturatingAdd(Gdata->Coins, temp);
+  SaveProgress();
+  gameplay::SetSoundsEnabled(false);
+  if (gm != nullptr) {
+    gm->LevelFailGA();
+    gm->ShowInterstitial();
+    gm->LevelFailBigBanner();
+  }
+}
+
+void UIManager::Hit() {
+  if (BullMovement* bull = BullMovement::instance.get()) bull->Hit();
+}
+
+void UIManager::AddScore() { Gdata->TotalScores = gameplay::SaturatingAdd(Gdata->TotalScores, 10); }
+
+void UIManager::Fields(hr::FieldList& f) {
+  Component::Fields(f);
+  f.Add("ObjectivePannel", ObjectivePannel)
+      .Add("LevelCompletePannel", LevelCompletePannel)
+      .Add("LevelFailedPannel", LevelFailedPannel)
+      .Add("PausePannel", PausePannel)
+      .AddTarget("Gdata", [this] { return Gdata; })
+      .Add("LevelFailedCointxt", LevelFailedCointxt)
+      .Add("LevelCompleteCointxt", LevelCompleteCointxt)
+      .Add("Kills", Kills)
+      .Add("KillsTxt", KillsTxt)
+      .AddComputed("OnLevelComplete", [this] { return hr::Json(OnLevelComplete.Count()); })
+      .AddComputed("OnLevelFailedEvent", [this] { return hr::Json(OnLevelFailedEvent.Count()); })
+      .AddReadOnly("AlreadyFailed", AlreadyFailed)
+      .AddReadOnly("AlreadyWon", AlreadyWon)
+      .AddReadOnly("temp", temp);
+}
+
+void UIManager::Operations(hr::OpList& ops) {
+  ops.Add("OnObjectivePannelShow", [this] { OnObjectivePannelShow(); })
+      .Add("ObjectPannelOKBtnClick", [this] { ObjectPannelOKBtnClick(); })
+      .Add("OnGamePausePannelShow", [this] { OnGamePausePannelShow(); })
+      .Add("OnGameResume", [this] { OnGameResume(); })
+      .Add("OnMainMenuButtonClick", [this] { OnMainMenuButtonClick(); })
+      .Add("OnRestartLevel", [this] { OnRestartLevel(); })
+      .Add("OnNextLevel", [this] { OnNextLevel(); })
+      .Add("Hit", [this] { Hit(); })
+      .Add("AddScore", [this] { AddScore(); })
+      .Add("OnLevelComplete", [this] { OnLevelComplete.Invoke(); })
+      .Add("OnLevelFailedEvent", [this] { OnLevelFailedEvent.Invoke(); });
+}
+
+HR_REGISTER_TYPE("UIManager",
+                 {.statics = [](hr::FieldList& f) { f.Add("Instance", UIManager::Instance); },
+                  .instance = [] { return static_cast<hr::Inspectable*>(UIManager::Instance.get()); }});

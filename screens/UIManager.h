@@ -1,0 +1,77 @@
+// The in-level interface: objective panel and the start of play, pause and resume, restart, next
+// level and main menu, and the end-of-level channel. Gameplay raises OnLevelComplete or
+// OnLevelFailedEvent; the first kind reported decides the level, and its panel opens once, 5 s
+// (complete) or 3 s (failed) of game time later, turning the level's score and coins into saved
+// progress. Reports of the other kind after that are logged and ignored.
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/EventList.h"
+#include "engine/ui/Widgets.h"
+#include "game/GameData.h"
+
+class UIManager : public hr::Component {
+  HR_COMPONENT(UIManager)
+
+ public:
+  hr::Ref<hr::GameObject> ObjectivePannel;
+  hr::Ref<hr::GameObject> LevelCompletePannel;
+  hr::Ref<hr::GameObject> LevelFailedPannel;
+  hr::Ref<hr::GameObject> PausePannel;
+  GameData* Gdata = &GameData::Shared();
+  hr::Ref<hr::Text> LevelFailedCointxt;
+  hr::Ref<hr::Text> LevelCompleteCointxt;
+  hr::Ref<hr::GameObject> Kills;
+  hr::Ref<hr::Text> KillsTxt;
+  hr::EventList OnLevelComplete;
+  hr::EventList OnLevelFailedEvent;
+
+ private:
+  bool AlreadyFailed = false;
+  bool AlreadyWon = false;
+
+ public:
+  static inline hr::Ref<UIManager> Instance;
+
+ private:
+  std::int32_t temp = 0;
+
+ public:
+  static constexpr float kCompleteDelay = 5.0f;
+  static constexpr float kFailedDelay = 3.0f;
+  /// The object of the on-foot kit's interface that survives scene changes.
+  static constexpr const char* kKitInterfaceName = "Inventory_Shooter_Mobile(Clone)";
+
+  void OnObjectivePannelShow();
+  void ObjectPannelOKBtnClick();
+  void OnGamePausePannelShow();
+  void OnGameResume();
+  void OnMainMenuButtonClick();
+  void OnRestartLevel();
+  void OnNextLevel();
+  void OnLevelCompletePannelShow();
+  void OnLevelFailedPannelShow();
+  void Hit();
+  void AddScore();
+
+  std::int32_t lastAwardedCoins() const { return temp; }
+  bool levelWon() const { return AlreadyWon; }
+  bool levelFailed() const { return AlreadyFailed; }
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void Fields(hr::FieldList& fields) override;
+  void Operations(hr::OpList& ops) override;
+
+ private:
+  void CalculateScore();
+  void CalculateCoins();
+  hr::Routine DelayInLevelComplete();
+  hr::Routine DelayInLevelFailed();
+  void SetInterfaceCanvas(bool enabled);
+};
