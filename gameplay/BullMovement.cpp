@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -39,7 +40,7 @@ void BullMovement::Start() {
   audio = gameObject().GetComponent<hr::AudioSource>();
   hr::Log::Info(std::string("aaaaaaaaaaaaa") + (hitBUttonPressed ? "True" : "False"));
   rb = gameObject().GetComponent<hr::Rigidbody>();
-  anim = &gameObject();
+  anim = gameObject().GetComponent<hr::Animator>();
   if (State == BullState::Enemy) {
     hr::GameObject* target = hr::GameObject::FindWithTag("Player");
     Player = target ? &target->transform() : nullptr;
@@ -67,7 +68,7 @@ void BullMovement::Update() {
 void BullMovement::UpdateEnemy() {
   if (!Player) return;
   const float d = glm::length(Player->position() - transform().position());
-  if (anim) gameplay::AnimTrigger(*anim, "Run");
+  if (anim) anim->SetTrigger("Run");
   if (agent) agent->SetDestination(Player->position());
   const int level = GameManager::instance ? GameManager::instance->SurvivalLevelSelected : -1;
   if (auto near = gameplay::EnemyNearSpeed(level)) {
@@ -82,7 +83,7 @@ void BullMovement::UpdateEnemy() {
     }
   }
   const gameplay::EnemySpeed s = gameplay::EnemySpeedFor(d, {animSpeed, agentSpeed});
-  if (anim) gameplay::AnimSpeed(*anim, s.anim);
+  if (anim) anim->speed = s.anim;
   if (agent) agent->speed = s.agent;
 }
 
@@ -93,11 +94,11 @@ void BullMovement::UpdatePlayer() {
   transform().Rotate({0.0f, dt * Horizontal * static_cast<float>(roationSpeed), 0.0f});
   Speed = gameplay::RampSpeed(Speed, Vertical);
   transform().Translate(transform().forward() * (Vertical * Speed * dt));
-  if (anim) gameplay::AnimFloat(*anim, "VelocityZ", Vertical);
+  if (anim) anim->SetFloat("VelocityZ", Vertical);
 }
 
 void BullMovement::Hit() {
-  if (anim) gameplay::AnimTrigger(*anim, "Hit");
+  if (anim) anim->SetTrigger("Hit");
   gameplay::PlayBullShout();
   if (EnemyAvailalbe) hitBUttonPressed = true;
 }
@@ -110,7 +111,7 @@ void BullMovement::SprintRun() { isSprinting = true; }
 
 void BullMovement::AIHit() {
   gameplay::PlayBullShout();
-  if (anim) gameplay::AnimTrigger(*anim, "Hit");
+  if (anim) anim->SetTrigger("Hit");
 }
 
 void BullMovement::TakeDamage(float amount) {
@@ -129,7 +130,7 @@ void BullMovement::Walk() {
 
 void BullMovement::Die() {
   BullDeath = true;
-  if (anim) gameplay::AnimTrigger(*anim, "Die");
+  if (anim) anim->SetTrigger("Die");
   if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelFailedEvent.Invoke();
 }
 
@@ -180,7 +181,7 @@ HR_REGISTER_TYPE("BullMovement",
                  {.statics = [](hr::FieldList& f) { f.Add("instance", BullMovement::instance); },
                   .instance = [] { return static_cast<hr::Inspectable*>(BullMovement::instance.get()); }});
 
-void BullControls::Start() { Anim = &gameObject(); }
+void BullControls::Start() { Anim = gameObject().GetComponent<hr::Animator>(); }
 
 void BullControls::Update() {
   Horizontal = hr::Input::GetAxis("Horizontal");
@@ -190,8 +191,8 @@ void BullControls::Update() {
   transform().Translate(transform().forward() * (Vertical * Speed * dt));
   hr::Log::Info(FloatText(Horizontal) + " " + FloatText(Vertical));
   if (Anim) {
-    gameplay::AnimFloat(*Anim, "VelocityX", Horizontal);
-    gameplay::AnimFloat(*Anim, "VelocityZ", Vertical);
+    Anim->SetFloat("VelocityX", Horizontal);
+    Anim->SetFloat("VelocityZ", Vertical);
   }
 }
 

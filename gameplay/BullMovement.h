@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 
 namespace hr {
+class Animator;
 class NavAgent;
 class Rigidbody;
 }  // namespace hr
@@ -32,7 +33,7 @@ class BullMovement : public hr::Component {
   hr::Ref<hr::Rigidbody> rb;
 
  public:
-  hr::Ref<hr::GameObject> anim;
+  hr::Ref<hr::Animator> anim;
 
  private:
   float Horizontal = 0;
@@ -108,7 +109,7 @@ class BullControls : public hr::Component {
   HR_COMPONENT(BullControls)
 
  private:
-  hr::Ref<hr::GameObject> Anim;
+  hr::Ref<hr::Animator> Anim;
 
  public:
   float Speed = 7;

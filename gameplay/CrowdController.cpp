@@ -1,5 +1,6 @@
 #include "gameplay/CrowdController.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
@@ -33,7 +34,7 @@ void CrowdController::Start() {
   capsule_ = gameObject().GetComponent<hr::CapsuleCollider>();
   currentHealth = MaxHealth;
   agent = gameObject().GetComponent<hr::NavAgent>();
-  anim = &gameObject();
+  anim = gameObject().GetComponent<hr::Animator>();
   Marker.clear();
   for (hr::GameObject* m : hr::GameObject::FindGameObjectsWithTag("Marker")) Marker.emplace_back(m);
 }
@@ -53,13 +54,13 @@ void CrowdController::FixedUpdate() {
         agent->speed = 0;
         agent->SetStopped(true);
       }
-      if (anim) gameplay::AnimTrigger(*anim, "Celebrate");
+      if (anim) anim->SetTrigger("Celebrate");
     }
   }
   if (BullIsNear && !isdead) {
     if (anim) {
-      gameplay::AnimSpeed(*anim, 1.0f);
-      gameplay::AnimTrigger(*anim, "Run");
+      anim->speed = 1.0f;
+      anim->SetTrigger("Run");
     }
     if (agent) {
       agent->speed = gameplay::kFleeSpeed;
@@ -91,7 +92,7 @@ void CrowdController::Die() {
   }
   hr::Log::Info(kDeathLine);
   if (agent) agent->speed = 0;
-  if (anim) gameplay::AnimTrigger(*anim, "Die");
+  if (anim) anim->SetTrigger("Die");
 }
 
 void CrowdController::Fields(hr::FieldList& f) {

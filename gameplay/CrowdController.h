@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 
 namespace hr {
+class Animator;
 class NavAgent;
 class CapsuleCollider;
 }  // namespace hr
@@ -26,7 +27,7 @@ class CrowdController : public hr::Component {
   std::vector<hr::Ref<hr::GameObject>> Marker;
   std::int32_t CurrentMarker = 0;
   hr::Ref<hr::NavAgent> agent;
-  hr::Ref<hr::GameObject> anim;
+  hr::Ref<hr::Animator> anim;
   float MaxHealth = 100;
   float currentHealth = 0;
   hr::Ref<hr::Image> HealthBar;

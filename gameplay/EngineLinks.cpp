@@ -1,31 +1,59 @@
 #include "gameplay/EngineLinks.h"
 
+#include "audio/AudioClipsSource.h"
+#include "audio/SoundManager.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/Skybox.h"
 #include "engine/core/GameObject.h"
 
 namespace gameplay {
 
 namespace {
+
 // Full health until the first hit; a new level resets it when the character starts.
 float gPlayerHealth = 100.0f;
+
+using Slot = hr::ClipRef AudioClipsSource::*;
+
+template <class Play>
+void WithClip(Slot slot, Play play) {
+  AudioClipsSource* clips = AudioClipsSource::Instance.get();
+  if (clips == nullptr || !(clips->*slot)) return;
+  if (SoundManager* sound = SoundManager::Instance()) play(*sound, clips->*slot);
+}
+
 }  // namespace
 
-void AnimTrigger(hr::GameObject&, std::string_view) {}
-void AnimFloat(hr::GameObject&, std::string_view, float) {}
-void AnimSpeed(hr::GameObject&, float) {}
+void SetMainCameraFov(float degrees) {
+  if (hr::Camera* cam = hr::Camera::main()) cam->fieldOfView = degrees;
+}
 
-void SetMainCameraFov(float) {}
-void SetSkyRotation(float) {}
+void SetSkyRotation(float degrees) {
+  if (hr::Material* sky = hr::RenderSettings::skybox()) (void)sky->SetFloat("_Rotation", degrees);
+}
 
 float SharedPlayerHealth() { return gPlayerHealth; }
 void SetSharedPlayerHealth(float health) { gPlayerHealth = health; }
 
 void EnableKitCharacter(hr::GameObject&, bool) {}
 
-void PlayGameplayMusic() {}
-void PlayButtonClip() {}
-void PlayLevelSuccessClip() {}
-void PlayLevelFailedClip() {}
-void PlayBullShout() {}
-void SetSoundsEnabled(bool) {}
+void PlayGameplayMusic() {
+  WithClip(&AudioClipsSource::GamePlayClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayBackgroundMusic(c); });
+}
+void PlayButtonClip() {
+  WithClip(&AudioClipsSource::GenericButtonClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayEffect(c); });
+}
+void PlayLevelSuccessClip() {
+  WithClip(&AudioClipsSource::LevelSuccessClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayEffect(c); });
+}
+void PlayLevelFailedClip() {
+  WithClip(&AudioClipsSource::LevelFailedClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayEffect(c); });
+}
+void PlayBullShout() {
+  WithClip(&AudioClipsSource::BullShout, [](SoundManager& s, const hr::ClipRef& c) { s.PlayVocal(c); });
+}
+void SetSoundsEnabled(bool enabled) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->EnableSounds(enabled);
+}
 
 }  // namespace gameplay

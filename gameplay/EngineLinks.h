@@ -1,19 +1,13 @@
-// What gameplay asks of the animator, the cameras, the sound manager and the on-foot character
-// kit, in one place: each call finds the piece on the object (or the scene) and does nothing
-// when it is not there, so a level without a renderer or sounds still plays.
+// What gameplay asks of the cameras, the sky, the sound manager and the on-foot character kit,
+// in one place. Each call does nothing when its piece is not in the scene (no main camera, no
+// sky, an empty clip slot), so a level without a renderer or sounds still plays.
 #pragma once
-#include <string_view>
 
 namespace hr {
 class GameObject;
-struct AudioClip;
 }  // namespace hr
 
 namespace gameplay {
-
-void AnimTrigger(hr::GameObject& object, std::string_view trigger);
-void AnimFloat(hr::GameObject& object, std::string_view parameter, float value);
-void AnimSpeed(hr::GameObject& object, float speed);
 
 /// The scene's main camera's field of view. [degrees]
 void SetMainCameraFov(float degrees);

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+#include "audio/AudioClipsSource.h"
+#include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/Skybox.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -133,6 +137,7 @@ GameObject& BuildPerson(std::size_t i) {
   agent.height = 1.8f;
   agent.acceleration = 12.0f;
   agent.angularSpeed = 360.0f;
+  person.AddComponent<Animator>(AnimatorKind::Person);
   auto& crowd = person.AddComponent<CrowdController>();
   crowd.SetEnabled(false);
   GameObject& hitbox = GameObject::Create("Hitbox", &person);
@@ -157,6 +162,7 @@ GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullSpec& spec, Image
   body.center = {0.0f, 0.7f, 0.0f};
   bull.AddComponent<Rigidbody>();
   bull.AddComponent<AudioSource>().spatialBlend = 1.0f;
+  bull.AddComponent<Animator>(AnimatorKind::Bull);
   auto& move = bull.AddComponent<BullMovement>();
   move.State = BullState::player;
   move.MaxHealth = spec.MaxHealth;
@@ -188,6 +194,7 @@ GameObject& BuildEnemyBull(std::size_t i) {
   agent.acceleration = 20.0f;
   agent.angularSpeed = 360.0f;
   agent.stoppingDistance = 1.0f;
+  bull.AddComponent<Animator>(AnimatorKind::Bull);
   auto& move = bull.AddComponent<BullMovement>();
   move.State = BullState::Enemy;
   move.SetEnabled(false);
@@ -208,6 +215,7 @@ GameObject& BuildOnFootPlayer(Image& healthBar) {
   body.height = 1.8f;
   body.center = {0.0f, 0.9f, 0.0f};
   player.AddComponent<Rigidbody>();
+  player.AddComponent<Animator>(AnimatorKind::Character);
   player.AddComponent<PlayerDamage>().healthBar = &healthBar;
   return player;
 }
@@ -400,26 +408,44 @@ struct Cameras {
   GameObject* playerCam = nullptr;
 };
 
+Camera& AddCamera(GameObject& g, float depth) {
+  auto& cam = g.AddComponent<Camera>();
+  cam.depth = depth;
+  return cam;
+}
+
 Cameras BuildCameras(const LevelSpec& level) {
   Cameras out;
   const Vec3 start = Ground(level.player.xz);
+  // The level's intro camera pans over the course; the chase and orbit cameras are the main
+  // camera once play starts.
   for (int i = 0; i < gameplay::kLevelsPerMode; ++i) {
     GameObject& cam = Hidden("CutCam" + std::to_string(i));
     cam.transform().SetPosition(start + Vec3(0.0f, 14.0f, -18.0f));
     cam.transform().LookAt(start + Vec3(0.0f, 0.0f, 30.0f));
     cam.AddComponent<StartCam>().Speed = 10;
+    AddCamera(cam, 0);
     out.cutCams.emplace_back(&cam);
   }
   GameObject& two = GameObject::Create("CutCamTwo");
-  two.AddComponent<StartCam>();
+  GameObject& twoView = GameObject::Create("CutCamTwoView", &two);
+  twoView.transform().localPosition = {0.0f, 3.0f, -6.0f};
+  twoView.transform().SetLocalEulerAngles({15.0f, 0.0f, 0.0f});
+  AddCamera(twoView, -1);
   out.cutCamTwo = &two;
   GameObject& bullCam = Hidden("BullCam");
+  bullCam.tag = "MainCamera";
   bullCam.AddComponent<BullCamera>();
+  AddCamera(bullCam, 2);
   out.bullCam = &bullCam;
   GameObject& playerCam = Hidden("PlayerCam");
+  playerCam.tag = "MainCamera";
   playerCam.AddComponent<CamFollow>();
+  AddCamera(playerCam, 2);
   out.playerCam = &playerCam;
-  GameObject::Create("Sky").AddComponent<SkyRotation>();
+  GameObject& sky = GameObject::Create("Sky");
+  sky.AddComponent<Skybox>();
+  sky.AddComponent<SkyRotation>();
   return out;
 }
 
@@ -466,6 +492,7 @@ void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelSp
     handler.PlayerBull.emplace_back(&BuildPlayerBull(i, catalogue.bulls[i], *ui.bullHealth));
   handler.Player = &BuildOnFootPlayer(*ui.playerHealth);
   GameObject& dummy = Hidden("DummyPlayer");
+  dummy.AddComponent<Animator>(AnimatorKind::Character);
   handler.DummyPlayer = &dummy;
 }
 
@@ -476,6 +503,7 @@ void BuildGamePlayScene(const LevelCatalogue& catalogue) {
   if (!GameManager::instance) CreateLongLivedManagers();
   GameManager* gm = GameManager::instance.get();
 
+  GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().FillFromClipBank();
   GameObject& handlerObject = GameObject::Create("GamePlayHandler");
   auto& handler = handlerObject.AddComponent<GamePlayHandler>();
   FillCatalogue(handler, catalogue);
