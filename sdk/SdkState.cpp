@@ -5,6 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/time/Time.h"
 #include "sdk/MainThreadDispatcher.h"
+#include "sdk/SdkOverlay.h"
 
 namespace hr::sdk {
 namespace {
@@ -25,6 +26,8 @@ void SdkState::After(double seconds, std::function<void()> fn) {
 
 void SdkState::PreFrame() {
   auto& dispatcher = MainThreadDispatcher::Get();
+  // The window shows banners and full-screen ads; headless runs have nothing to draw.
+  if (!Platform::headless()) World::Current().GetSystem<SdkOverlay>();
 
   // Application-state changes, as the banner network reports them.
   const bool focused = World::Current().focused();
