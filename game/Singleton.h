@@ -24,6 +24,8 @@ class Singleton : public hr::Component {
       return nullptr;
     }
     std::lock_guard<std::recursive_mutex> guard(_lock);
+    // No world, no scenes to look in or create in (start-up or after shutdown).
+    if (!_instance && !hr::World::HasCurrent()) return nullptr;
     if (!_instance) {
       const auto found = hr::FindObjectsOfType<T>();
       _instance = found.empty() ? nullptr : found.front();
