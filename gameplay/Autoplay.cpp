@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -11,6 +12,8 @@
 #include "game/GameManager.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/CrowdController.h"
+#include "gameplay/EngineLinks.h"
+#include "gameplay/GameplayRules.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectiveHandler.h"
@@ -181,7 +184,54 @@ void AutoplayBot::DriveBull() {
   Steer(horizontal, vertical);
 }
 
-void AutoplayBot::RunOnFoot() { Steer(0, 0); }
+void AutoplayBot::RunOnFoot() {
+  GamePlayHandler* handler = GamePlayHandler::instance.get();
+  GameLevels* level = handler->CurrentLevel();
+  hr::GameObject* player = handler->Player.get();
+  if (level == nullptr || player == nullptr || !player->activeInHierarchy() || gameplay::SharedPlayerHealth() <= 0.0f) {
+    Steer(0, 0);
+    return;
+  }
+  const glm::vec3 here = player->transform().position();
+  // The route in running order, then the finish.
+  std::vector<glm::vec3> route;
+  if (hr::GameObject* waypoints = level->waypoint.get())
+    for (hr::Transform* t : waypoints->transform().children()) route.push_back(t->position());
+  if (handler->Marker) route.push_back(handler->Marker->transform().position());
+  if (route.empty()) {
+    Steer(0, 0);
+    return;
+  }
+  while (routeIndex_ + 1 < static_cast<int>(route.size()) &&
+         glm::length(route[static_cast<std::size_t>(routeIndex_)] - here) < gameplay::kMarkerReach)
+    ++routeIndex_;
+  glm::vec3 wanted = route[static_cast<std::size_t>(std::min<int>(routeIndex_, static_cast<int>(route.size()) - 1))] - here;
+  wanted.y = 0;
+  if (glm::length(wanted) > 1e-3f) wanted = glm::normalize(wanted);
+
+  // Keep clear of the bulls and of the obstacles.
+  auto pushAway = [&](const glm::vec3& from, float radius, float strength) {
+    glm::vec3 away = here - from;
+    away.y = 0;
+    const float d = glm::length(away);
+    if (d < 1e-3f || d > radius) return;
+    wanted += away / d * (strength * (radius - d) / radius);
+  };
+  for (auto& bull : level->bullEnemies)
+    if (bull && bull->activeInHierarchy()) pushAway(bull->transform().position(), 8.0f, 1.5f);
+  for (hr::GameObject* hurdle : hr::GameObject::FindGameObjectsWithTag("Hurdle")) pushAway(hurdle->transform().position(), 3.0f, 1.0f);
+
+  // The character runs relative to the camera that shows it.
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};
+  if (hr::Camera* cam = hr::Camera::main()) forward = cam->transform().forward();
+  forward.y = 0;
+  forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 right{forward.z, 0.0f, -forward.x};
+  float h = glm::dot(wanted, right);
+  float v = glm::dot(wanted, forward);
+  const float scale = std::max({std::fabs(h), std::fabs(v), 1e-3f});
+  Steer(h / scale, v / scale);
+}
 
 void AutoplayBot::Fields(hr::FieldList& f) {
   Component::Fields(f);

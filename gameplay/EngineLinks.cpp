@@ -5,13 +5,11 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Skybox.h"
 #include "engine/core/GameObject.h"
+#include "kit/CharacterKit.h"
 
 namespace gameplay {
 
 namespace {
-
-// Full health until the first hit; a new level resets it when the character starts.
-float gPlayerHealth = 100.0f;
 
 using Slot = hr::ClipRef AudioClipsSource::*;
 
@@ -32,10 +30,18 @@ void SetSkyRotation(float degrees) {
   if (hr::Material* sky = hr::RenderSettings::skybox()) (void)sky->SetFloat("_Rotation", degrees);
 }
 
-float SharedPlayerHealth() { return gPlayerHealth; }
-void SetSharedPlayerHealth(float health) { gPlayerHealth = health; }
+float SharedPlayerHealth() { return hr::CharacterHealth::currentHealth; }
+void SetSharedPlayerHealth(float health) { hr::CharacterHealth::currentHealth = health; }
 
-void EnableKitCharacter(hr::GameObject&, bool) {}
+void EnableKitCharacter(hr::GameObject& player, bool enabled) {
+  auto enable = [&](hr::Component* part) {
+    if (part != nullptr) part->SetEnabled(enabled);
+  };
+  enable(player.GetComponent<hr::CharacterMotor>());
+  enable(player.GetComponent<hr::CharacterInput>());
+  enable(player.GetComponent<hr::CharacterRagdoll>());
+  enable(player.GetComponent<hr::CharacterActions>());
+}
 
 void PlayGameplayMusic() {
   WithClip(&AudioClipsSource::GamePlayClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayBackgroundMusic(c); });

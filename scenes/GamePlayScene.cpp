@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
+#include "kit/CharacterKit.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/CameraRigs.h"
@@ -38,6 +39,7 @@ using gameplay::LevelSpec;
 
 constexpr float kWallHeight = 3.0f;
 constexpr float kWallThickness = 1.0f;
+constexpr float kOnFootRunSpeed = 6.0f;
 
 Vec3 Ground(glm::vec2 xz) { return {xz.x, 0.0f, xz.y}; }
 
@@ -208,14 +210,11 @@ GameObject& BuildEnemyBull(std::size_t i) {
 }
 
 GameObject& BuildOnFootPlayer(Image& healthBar) {
-  GameObject& player = Hidden("Player");
+  GameObject& player = CharacterKit::CreateCharacter("Player");
+  player.SetActive(false);
   player.tag = "Player";
-  auto& body = player.AddComponent<CapsuleCollider>();
-  body.radius = 0.4f;
-  body.height = 1.8f;
-  body.center = {0.0f, 0.9f, 0.0f};
-  player.AddComponent<Rigidbody>();
-  player.AddComponent<Animator>(AnimatorKind::Character);
+  // A little quicker than the fastest bull, so a runner who keeps going gets away.
+  player.GetComponent<CharacterMotor>()->runSpeed = kOnFootRunSpeed;
   player.AddComponent<PlayerDamage>().healthBar = &healthBar;
   return player;
 }
@@ -375,18 +374,11 @@ Interface BuildInterface() {
   out.bullHealth = &bullHealth;
 
   // The on-foot character's interface and its on-screen controls.
-  GameObject& vUI = UiObject("vUI", nullptr);
-  Rect(vUI).Stretch(0);
-  auto& vCanvas = vUI.AddComponent<Canvas>();
+  Canvas& vCanvas = CharacterKit::CreateCanvas("vUI");
   vCanvas.sortingOrder = 1;
   vCanvas.SetEnabled(false);
-  GameObject& pbar = UiObject("PlayerHealthBar", &vUI);
-  Rect(pbar).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {600.0f, 40.0f});
-  auto& playerHealth = pbar.AddComponent<Image>();
-  playerHealth.fillMethod = ImageFill::Horizontal;
-  playerHealth.color = {0.2f, 0.9f, 0.2f, 1.0f};
   out.vUI = &vCanvas;
-  out.playerHealth = &playerHealth;
+  out.playerHealth = vCanvas.gameObject().GetComponent<CharacterHud>()->healthBar.get();
 
   GameObject& controls = UiObject("mobileControls", nullptr);
   controls.SetActive(false);
