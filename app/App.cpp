@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
+#include "game/GameData.h"
 #include "scenes/GameScenes.h"
 #include "sdk/analytics/AnalyticsService.h"
 
@@ -34,6 +35,8 @@ int App::Start(const Options& o, std::ostream& err) {
   // A fresh start, also when tests run several games in one process.
   Log::ClearCapture();
   sdk::AnalyticsService::Reset();
+  GameData::Shared().RestoreShipped();
+  GA::Shared().RestoreShipped();
   Platform::SetHeadless(true);
   Platform::SetDataDirectory(dataDir_);
   if (!Prefs::Open(dataDir_)) Log::Error("app: preferences in " + dataDir_.string() + " unusable; kept in memory only");

@@ -1,7 +1,10 @@
 #include "app/Compare.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -83,9 +86,38 @@ bool ElementContains(const Json& element, const std::string& needle) {
   return JsonLine(element).find(needle) != std::string::npos;
 }
 
+/// Numbers that came from float fields print as the float's shortest form (0.51046622, not
+/// 0.5104662179946899); they still read back as the same float.
+void ShortenFloats(Json& v) {
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    const float f = static_cast<float>(d);
+    if (std::isfinite(d) && static_cast<double>(f) == d) {
+      char buf[32];
+      const auto r = std::to_chars(buf, buf + sizeof buf, f);
+      if (r.ec == std::errc()) v = std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+    }
+  } else if (v.is_structured()) {
+    for (auto& e : v) ShortenFloats(e);
+  }
+}
+
+bool HasFloat(const Json& v) {
+  if (v.is_number_float()) return true;
+  if (v.is_structured())
+    for (const auto& e : v)
+      if (HasFloat(e)) return true;
+  return false;
+}
+
 }  // namespace
 
-std::string JsonLine(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string JsonLine(const Json& value) {
+  if (!HasFloat(value)) return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  Json copy = value;
+  ShortenFloats(copy);
+  return copy.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 bool ValuesEqual(const Json& found, const ScriptValue& expected) {
   if (JsonEqual(found, expected.json)) return true;

@@ -112,6 +112,15 @@ TEST(CompareCounts, CountElementsContainingText) {
   EXPECT_TRUE(CompareCount(3, CompareOp::Ge, 3));
 }
 
+TEST(CompareValues, JsonLinePrintsFloatFieldsInTheirShortForm) {
+  EXPECT_EQ(JsonLine(Json(0.5104662f)), "0.5104662");
+  EXPECT_EQ(JsonLine(Json::array({0.1f, 1.0f, 0.0001f})), "[0.1,1.0,0.0001]");
+  // A double that is no float keeps every digit.
+  EXPECT_EQ(JsonLine(Json(0.1)), "0.1");
+  EXPECT_EQ(JsonLine(Json(1.0 / 3.0)), "0.3333333333333333");
+  EXPECT_EQ(JsonLine(Json::object({{"n", 3}, {"t", "x"}})), R"({"n":3,"t":"x"})");
+}
+
 TEST(CompareValues, JsonLineSurvivesInvalidUtf8) {
   const std::string bad = "a\xff" "b";
   EXPECT_NO_THROW({
