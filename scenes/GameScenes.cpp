@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 #include "game/PersistentDataManager.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/MenuScenes.h"
 #include "screens/LoadingScriptHandler.h"
 #include "screens/StartLoading.h"
 
@@ -78,6 +79,10 @@ void RegisterGameScenes() {
   SceneManager::Register("Splash", BuildSplash);
   SceneManager::Register("Loading", BuildLoading);
   RegisterGamePlayScene();
+  SceneManager::Register("MainMenu", BuildMainMenuScene);
+  SceneManager::Register("ModeSelection", BuildModeSelectionScene);
+  SceneManager::Register("LevelSelection", BuildLevelSelectionScene);
+  SceneManager::Register("BullSelection", BuildBullSelectionScene);
 }
 
 void CreateLongLivedManagers() {

@@ -1,0 +1,66 @@
+#include "engine/ui/RectTransform.h"
+#include "scenes/MenuBind.h"
+#include "scenes/MenuClips.h"
+#include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
+#include "screens/LevelSelectionHandler.h"
+
+namespace hr::game {
+
+using namespace menu;
+
+namespace {
+
+// One mode's panel of ten level buttons, every one presented locked: the screen opens those earned.
+GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const char* panelName, const char* title,
+                           const char* prefix, bool watchButtons) {
+  GameObject& panel = GameObject::Create(panelName, &canvas);
+  panel.AddComponent<RectTransform>().Stretch();
+  MakeText(std::string(panelName) + "Title", panel, title, {{0.5f, 0.12f}, {0, 0}, {1400, 130}}, 90, colors::kGold,
+           true);
+  const bool attack = watchButtons;
+  for (int i = 0; i < LevelSelectionHandler::kLevelCount; ++i) {
+    const int col = i % 5;
+    const int row = i / 5;
+    const Place at{{0.5f, 0.0f}, {-640.0f + 320.0f * static_cast<float>(col), 400.0f + 330.0f * static_cast<float>(row)},
+                   {250, 250}};
+    const std::string index = std::to_string(i);
+    auto op = attack ? &LevelSelectionHandler::AttackModeSelected : &LevelSelectionHandler::SurvivalModeSelected;
+    Button& level = MakeButton(std::string(prefix) + "Level" + index, panel, std::to_string(i + 1), at,
+                               colors::kPrimary, Bind(h, op, i), 90);
+    level.interactable = false;
+    Image& lockImage = MakePanel(std::string(prefix) + "Lock" + index, level.gameObject(),
+                                 {{0.5f, 0.5f}, {0, 0}, {250, 250}}, colors::kLocked);
+    lockImage.sprite = MakeSprite("lock", {250, 250});
+    Button& lock = lockImage.gameObject().AddComponent<Button>();
+    // The badge only covers the level; pressing it does nothing.
+    lock.interactable = false;
+    MakeText(std::string(prefix) + "LockLabel" + index, lockImage.gameObject(), "LOCKED",
+             {{0.5f, 0.5f}, {0, -30}, {240, 60}}, 34, colors::kText, true);
+    (attack ? h.AttackBtns : h.SurvivalBtns).push_back(&level);
+    (attack ? h.AttackLockBTn : h.SurvivalLockBTn).push_back(&lock);
+    if (watchButtons) {
+      Button& watch = MakeButton(std::string(prefix) + "Watch" + index, level.gameObject(), "PLAY ONCE",
+                                 {{0.5f, 1.0f}, {0, -40}, {230, 64}}, colors::kConfirm,
+                                 Bind(h, &LevelSelectionHandler::WatchVideo, i), 28);
+      h.WatchBtn.push_back(&watch);
+    }
+  }
+  panel.SetActive(false);
+  return panel;
+}
+
+}  // namespace
+
+void BuildLevelSelectionScene() {
+  AddClipLibrary();
+  GameObject& canvas = MakeCanvas("LevelSelectionCanvas");
+  MakeBackdrop("LevelSelectionBackground", canvas, colors::kBackdrop);
+  auto& h = canvas.AddComponent<LevelSelectionHandler>();
+  h.LevelPanel.push_back(&BuildModePanel(h, canvas, "AttackPanel", "MODE FIGHT", "Attack", true));
+  h.LevelPanel.push_back(&BuildModePanel(h, canvas, "SurvivalPanel", "MODE SURVIVAL", "Survival", false));
+  MakeButton("Back", canvas, "BACK", {{0.0f, 1.0f}, {190, -100}, {280, 110}}, colors::kSecondary,
+             Bind(h, &LevelSelectionHandler::Back));
+}
+
+}  // namespace hr::game

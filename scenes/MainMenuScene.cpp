@@ -1,0 +1,153 @@
+#include "engine/ui/RectTransform.h"
+#include "scenes/MenuBind.h"
+#include "scenes/MenuClips.h"
+#include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
+#include "screens/CompanyInfo.h"
+#include "screens/MainMenuHandler.h"
+#include "screens/MenuLinks.h"
+
+namespace hr::game {
+
+using namespace menu;
+
+namespace {
+
+void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
+  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.45f}, {0, 0}, {900, 560}});
+  MakeText("SettingTitle", panel.gameObject(), "SETTINGS", {{0.5f, 0.0f}, {0, 70}, {800, 90}}, 64, colors::kGold, true);
+  // The switches' group: hidden when the panel closes.
+  GameObject& group = GameObject::Create("setting", &panel.gameObject());
+  group.AddComponent<RectTransform>().Stretch();
+
+  h.MusicButtonEnable = MakeSprite("music_on", {140, 140});
+  h.MusicButtonDisable = MakeSprite("music_off", {140, 140});
+  h.EffectButtonEnable = MakeSprite("effects_on", {140, 140});
+  h.EffectButtonDisable = MakeSprite("effects_off", {140, 140});
+
+  // A row: the label button and the switch icon both flip the switch and click.
+  auto row = [&](const char* labelName, const char* label, const char* iconName, const char* icon, float y,
+                 void (MainMenuHandler::*flip)(), void (MainMenuHandler::*click)()) -> Button& {
+    Button& text = MakeButton(labelName, group, label, {{0.5f, 0.0f}, {-120, y}, {420, 120}}, colors::kSecondary,
+                              Bind(h, flip), 48);
+    text.onClick.AddListener(Bind(h, click));
+    Button& sw = MakeIconButton(iconName, group, icon, {{0.5f, 0.0f}, {240, y}, {140, 140}}, colors::kPrimary,
+                                Bind(h, flip));
+    sw.onClick.AddListener(Bind(h, click));
+    return sw;
+  };
+  h.MusicButton = &row("MusicOnOff", "MUSIC", "MusicButton", "music_on", 230, &MainMenuHandler::MusicEnable,
+                       &MainMenuHandler::MusicOnOffButtonClick);
+  h.EffectsButton = &row("SoundOnOff", "SOUND", "EffectsButton", "effects_on", 400, &MainMenuHandler::EffectsEnable,
+                         &MainMenuHandler::SoundOnOffButtonClick);
+  h.setting = &group;
+  h.SettingPanel = &panel.gameObject();
+  panel.gameObject().SetActive(false);
+}
+
+void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
+  Image& shade = MakeBackdrop("InfoPannel", canvas, colors::kShade);
+  Image& panel = MakePanel("InfoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {1100, 720}});
+  GameObject& box = panel.gameObject();
+  MakeText("InfoTitle", box, "HOW TO PLAY", {{0.5f, 0.0f}, {0, 80}, {1000, 90}}, 64, colors::kGold, true);
+  MakeText("InfoAttack", box, "Mode Fight: charge the fleeing crowd with your horns until the target is reached.",
+           {{0.5f, 0.0f}, {0, 220}, {1000, 110}}, 36);
+  MakeText("InfoSurvival", box, "Mode Survival: run to the finish on foot while the bulls chase you.",
+           {{0.5f, 0.0f}, {0, 340}, {1000, 110}}, 36);
+  MakeText("InfoControls", box, "Arrows or WASD to move, Escape to pause.", {{0.5f, 0.0f}, {0, 450}, {1000, 80}}, 36);
+  MakeButton("InfoClose", box, "CLOSE", {{0.5f, 1.0f}, {0, -90}, {360, 120}}, colors::kPrimary,
+             Bind(h, &MainMenuHandler::InfoPanelClose));
+  h.InfoPannel = &shade.gameObject();
+  shade.gameObject().SetActive(false);
+}
+
+void BuildExitPanel(MainMenuHandler& h, GameObject& canvas) {
+  Image& shade = MakeBackdrop("ExitPanel", canvas, colors::kShade);
+  Image& panel = MakePanel("ExitBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {900, 480}});
+  GameObject& box = panel.gameObject();
+  MakeText("ExitTitle", box, "QUIT THE GAME?", {{0.5f, 0.0f}, {0, 110}, {800, 100}}, 64, colors::kGold, true);
+  MakeText("ExitNote", box, "Your progress is saved.", {{0.5f, 0.0f}, {0, 210}, {800, 70}}, 36);
+  MakeButton("ExitYes", box, "YES", {{0.5f, 1.0f}, {-200, -100}, {320, 120}}, colors::kDanger,
+             Bind(h, &MainMenuHandler::ExitYesBtn));
+  MakeButton("ExitNo", box, "NO", {{0.5f, 1.0f}, {200, -100}, {320, 120}}, colors::kConfirm,
+             Bind(h, &MainMenuHandler::ExitNoBtn));
+  h.ExitPanel = &shade.gameObject();
+  shade.gameObject().SetActive(false);
+}
+
+}  // namespace
+
+void BuildMainMenuScene() {
+  const MenuLinks links = MenuLinks::Load(MenuLinks::DefaultPath());
+  AddClipLibrary();
+
+  GameObject& canvas = MakeCanvas("MainMenuCanvas");
+  MakeBackdrop("MainMenuBackground", canvas, colors::kBackdrop);
+  auto& h = canvas.AddComponent<MainMenuHandler>();
+  h.RateUsAndriod = links.RateUsAndriod;
+  h.RateUsiOS = links.RateUsiOS;
+  h.MoreAppAndriod = links.MoreAppAndriod;
+  h.MoreAppiOS = links.MoreAppiOS;
+  h.PrivacyPolicy = links.PrivacyPolicy;
+
+  Image& logo = MakePanel("Logo", canvas, {{0.5f, 0.2f}, {0, 0}, {940, 250}}, colors::kSecondary);
+  MakeText("LogoTitle", logo.gameObject(), "HORNRUSH", {{0.5f, 0.5f}, {0, 0}, {900, 200}}, 150, colors::kGold, true);
+  h.Logo = &logo.gameObject();
+
+  Image& coins = MakePanel("CoinsBadge", canvas, {{1.0f, 0.0f}, {-200, 70}, {320, 90}}, colors::kSecondary);
+  MakeText("CoinsIcon", coins.gameObject(), "COINS", {{0.0f, 0.5f}, {80, 0}, {140, 80}}, 30, colors::kGold, true);
+  h.Coins = &MakeText("Coins", coins.gameObject(), "0", {{1.0f, 0.5f}, {-80, 0}, {150, 80}}, 44, colors::kText, true);
+
+  h.PlayButton = &MakeButton("PlayButton", canvas, "PLAY", {{0.5f, 0.56f}, {0, 0}, {480, 160}}, colors::kPrimary,
+                             Bind(h, &MainMenuHandler::PlayButtonClick), 80)
+                      .gameObject();
+
+  // The bottom bar.
+  struct BarButton {
+    const char* name;
+    const char* label;
+    void (MainMenuHandler::*op)();
+    glm::vec4 color;
+  };
+  const BarButton bar[] = {
+      {"SettingButton", "SETTINGS", &MainMenuHandler::SettingsButtonClick, colors::kSecondary},
+      {"InfoBtn", "INFO", &MainMenuHandler::InfoButtonClick, colors::kSecondary},
+      {"RateUs", "RATE US", &MainMenuHandler::RateUsButtonClick, colors::kSecondary},
+      {"MoreGames", "MORE GAMES", &MainMenuHandler::MoreGamesButtonClick, colors::kSecondary},
+      {"PrivacyButton", "PRIVACY", &MainMenuHandler::privacyPolicy, colors::kSecondary},
+      {"ShareButton", "SHARE", &MainMenuHandler::ShareButtonClick, colors::kSecondary},
+      {"ExitButton", "EXIT", &MainMenuHandler::showExitPanel, colors::kDanger},
+  };
+  const float spacing = 250.0f;
+  const float first = -spacing * 3.0f;
+  for (std::size_t i = 0; i < std::size(bar); ++i) {
+    Button& b = MakeButton(bar[i].name, canvas, bar[i].label,
+                           {{0.5f, 1.0f}, {first + spacing * static_cast<float>(i), -110}, {230, 110}}, bar[i].color,
+                           Bind(h, bar[i].op), 34);
+    if (i == 0) h.SettingButton = &b.gameObject();
+    if (i == 1) h.InfoBtn = &b.gameObject();
+  }
+
+  // The social pages, down the left edge.
+  GameObject& social = GameObject::Create("SocialLinks", &canvas);
+  social.AddComponent<RectTransform>().Stretch();
+  auto& company = social.AddComponent<CompanyInfo>();
+  company.FacebookLink = links.FacebookLink;
+  company.TwitterLink = links.TwitterLink;
+  company.YoutubeLink = links.YoutubeLink;
+  company.FacebookPageNumber = links.FacebookPageNumber;
+  company.TwitterPageId = links.TwitterPageId;
+  MakeIconButton("Facebook", social, "facebook", {{0.0f, 0.5f}, {110, -160}, {120, 120}}, {0.23f, 0.35f, 0.6f, 1.0f},
+                 Bind(company, &CompanyInfo::LikeUsFaceBook));
+  MakeIconButton("Twitter", social, "twitter", {{0.0f, 0.5f}, {110, 0}, {120, 120}}, {0.11f, 0.63f, 0.95f, 1.0f},
+                 Bind(company, &CompanyInfo::LikeUsTwitter));
+  MakeIconButton("Youtube", social, "youtube", {{0.0f, 0.5f}, {110, 160}, {120, 120}}, {0.9f, 0.1f, 0.1f, 1.0f},
+                 Bind(company, &CompanyInfo::LikeUsYoutube));
+
+  // Panels last, so that they draw over the menu.
+  BuildSettingPanel(h, canvas);
+  BuildInfoPanel(h, canvas);
+  BuildExitPanel(h, canvas);
+}
+
+}  // namespace hr::game

@@ -1,0 +1,84 @@
+#include "scenes/MenuWidgets.h"
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+
+namespace hr::game::menu {
+namespace {
+constexpr float kCorner = 18.0f;
+
+SpriteRef Rounded(const std::string& name, glm::vec2 size) {
+  return std::make_shared<const Sprite>(Sprite{name, size, glm::vec4(1.0f), kCorner});
+}
+
+GameObject& MakeChild(const std::string& name, GameObject& parent, const Place& at) {
+  GameObject& g = GameObject::Create(name, &parent);
+  g.AddComponent<RectTransform>().Place(at.anchor, at.offset, at.size);
+  return g;
+}
+}  // namespace
+
+GameObject& MakeCanvas(const std::string& name, int sortingOrder) {
+  GameObject& g = GameObject::Create(name);
+  auto& rect = g.AddComponent<RectTransform>();
+  rect.Stretch();
+  g.AddComponent<Canvas>().sortingOrder = sortingOrder;
+  return g;
+}
+
+Image& MakeBackdrop(const std::string& name, GameObject& parent, glm::vec4 color) {
+  GameObject& g = GameObject::Create(name, &parent);
+  g.AddComponent<RectTransform>().Stretch();
+  auto& image = g.AddComponent<Image>();
+  image.sprite = MakeSprite(name, kReferenceSize);
+  image.color = color;
+  return image;
+}
+
+Image& MakePanel(const std::string& name, GameObject& parent, const Place& at, glm::vec4 color) {
+  GameObject& g = MakeChild(name, parent, at);
+  auto& image = g.AddComponent<Image>();
+  image.sprite = Rounded("panel", at.size);
+  image.color = color;
+  return image;
+}
+
+Text& MakeText(const std::string& name, GameObject& parent, const std::string& text, const Place& at, float fontSize,
+               glm::vec4 color, bool bold) {
+  GameObject& g = MakeChild(name, parent, at);
+  auto& label = g.AddComponent<Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.color = color;
+  label.bold = bold;
+  return label;
+}
+
+Button& MakeButton(const std::string& name, GameObject& parent, const std::string& label, const Place& at,
+                   glm::vec4 color, std::function<void()> onClick, float fontSize) {
+  GameObject& g = MakeChild(name, parent, at);
+  auto& image = g.AddComponent<Image>();
+  image.sprite = Rounded("button", at.size);
+  image.color = color;
+  auto& button = g.AddComponent<Button>();
+  button.onClick.AddListener(std::move(onClick));
+  if (!label.empty()) {
+    Text& text = MakeText(name + "Label", g, label, Place{{0.5f, 0.5f}, {0.0f, 0.0f}, at.size}, fontSize,
+                          colors::kText, true);
+    text.raycastTarget = false;
+  }
+  return button;
+}
+
+Button& MakeIconButton(const std::string& name, GameObject& parent, const std::string& sprite, const Place& at,
+                       glm::vec4 color, std::function<void()> onClick) {
+  GameObject& g = MakeChild(name, parent, at);
+  auto& image = g.AddComponent<Image>();
+  image.sprite = MakeSprite(sprite, at.size);
+  image.color = color;
+  auto& button = g.AddComponent<Button>();
+  button.onClick.AddListener(std::move(onClick));
+  return button;
+}
+
+}  // namespace hr::game::menu
