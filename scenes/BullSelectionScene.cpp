@@ -27,8 +27,10 @@ void BuildVideoPanel(BullSelectionHandler& h, GameObject& canvas) {
   Image& panel = MakePanel("RewardVideoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {1000, 640}});
   GameObject& box = panel.gameObject();
   MakeText("RewardVideoTitle", box, "FREE REWARDS", {{0.5f, 0.0f}, {0, 80}, {900, 100}}, 64, colors::kGold, true);
-  MakeButton("WatchVideo", box, "WATCH A VIDEO: UNLOCK THE BROWN BULL", {{0.5f, 0.0f}, {0, 240}, {860, 120}},
-             colors::kConfirm, Bind(h, &BullSelectionHandler::RewardedAd), 36);
+  h.WatchVideo =
+      &MakeButton("WatchVideo", box, "WATCH A VIDEO: UNLOCK THE BROWN BULL", {{0.5f, 0.0f}, {0, 240}, {860, 120}},
+                  colors::kConfirm, Bind(h, &BullSelectionHandler::RewardedAd), 36)
+           .gameObject();
   MakeButton("CoinsVideo", box, "WATCH A VIDEO: +10 COINS", {{0.5f, 0.0f}, {0, 390}, {860, 120}}, colors::kPrimary,
              Bind(h, &BullSelectionHandler::WatchCoinsVideo), 36);
   MakeButton("CloseVideoPanel", box, "CLOSE", {{0.5f, 1.0f}, {0, -80}, {320, 100}}, colors::kSecondary,

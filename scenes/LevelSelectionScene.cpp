@@ -22,7 +22,8 @@ GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const c
   for (int i = 0; i < LevelSelectionHandler::kLevelCount; ++i) {
     const int col = i % 5;
     const int row = i / 5;
-    const Place at{{0.5f, 0.0f}, {-640.0f + 320.0f * static_cast<float>(col), 400.0f + 330.0f * static_cast<float>(row)},
+    const Place at{{0.5f, 0.0f},
+                   {-640.0f + 320.0f * static_cast<float>(col), 400.0f + 330.0f * static_cast<float>(row)},
                    {250, 250}};
     const std::string index = std::to_string(i);
     auto op = attack ? &LevelSelectionHandler::AttackModeSelected : &LevelSelectionHandler::SurvivalModeSelected;

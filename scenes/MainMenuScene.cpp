@@ -31,8 +31,8 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
     Button& text = MakeButton(labelName, group, label, {{0.5f, 0.0f}, {-120, y}, {420, 120}}, colors::kSecondary,
                               Bind(h, flip), 48);
     text.onClick.AddListener(Bind(h, click));
-    Button& sw = MakeIconButton(iconName, group, icon, {{0.5f, 0.0f}, {240, y}, {140, 140}}, colors::kPrimary,
-                                Bind(h, flip));
+    Button& sw =
+        MakeIconButton(iconName, group, icon, {{0.5f, 0.0f}, {240, y}, {140, 140}}, colors::kPrimary, Bind(h, flip));
     sw.onClick.AddListener(Bind(h, click));
     return sw;
   };

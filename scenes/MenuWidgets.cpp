@@ -63,8 +63,8 @@ Button& MakeButton(const std::string& name, GameObject& parent, const std::strin
   auto& button = g.AddComponent<Button>();
   button.onClick.AddListener(std::move(onClick));
   if (!label.empty()) {
-    Text& text = MakeText(name + "Label", g, label, Place{{0.5f, 0.5f}, {0.0f, 0.0f}, at.size}, fontSize,
-                          colors::kText, true);
+    Text& text =
+        MakeText(name + "Label", g, label, Place{{0.5f, 0.5f}, {0.0f, 0.0f}, at.size}, fontSize, colors::kText, true);
     text.raycastTarget = false;
   }
   return button;

@@ -3,9 +3,8 @@
 // a button's label is a child named after it ("PlayButton" holds "PlayButtonLabel").
 #pragma once
 #include <functional>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"

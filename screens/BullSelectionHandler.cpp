@@ -21,8 +21,10 @@ void SetInteractable(const hr::Ref<hr::Button>& button, bool on) {
   if (hr::Button* b = button.get()) b->interactable = on;
 }
 void Save() {
-  if (PersistentDataManager* store = PersistentDataManager::instance.get()) store->SaveGameData();
-  else hr::Log::Warning("screens: no save store; the bull unlock is kept for this run only");
+  if (PersistentDataManager* store = PersistentDataManager::instance.get())
+    store->SaveGameData();
+  else
+    hr::Log::Warning("screens: no save store; the bull unlock is kept for this run only");
 }
 }  // namespace
 
@@ -114,12 +116,9 @@ void BullSelectionHandler::ShowVideoPanel() {
   // The panel covers the preview while it is open.
   if (selected >= 0 && static_cast<std::size_t>(selected) < Bulls.size())
     SetActive(Bulls[static_cast<std::size_t>(selected)], false);
-  if (hr::GameObject* panel = RewardVideoPanel.get()) {
-    panel->SetActive(true);
-    // Only bull 1 has a video unlock; the coin video is always offered.
-    if (hr::Transform* watch = panel->transform().Find("WatchVideo"))
-      watch->gameObject().SetActive(selected == 1 && !IsUnlocked(1));
-  }
+  // Only bull 1 has a video unlock; the coin video is always offered.
+  SetActive(WatchVideo, selected == 1 && !IsUnlocked(1));
+  SetActive(RewardVideoPanel, true);
 }
 
 void BullSelectionHandler::CloseVideoPanel() {
@@ -155,8 +154,10 @@ void BullSelectionHandler::UnlockForCoins(int bull) {
   if (gdata->Coins < price) {
     hr::Log::Info("screens: " + std::to_string(gdata->Coins) + " coins do not pay for bull " + std::to_string(bull) +
                   " (" + std::to_string(price) + ")");
-    if (bull == 1) ShowVideoPanel();
-    else SetActive(NotEnoughCoins, true);
+    if (bull == 1)
+      ShowVideoPanel();
+    else
+      SetActive(NotEnoughCoins, true);
     return;
   }
   gdata->Coins -= price;
@@ -204,7 +205,8 @@ void BullSelectionHandler::Fields(hr::FieldList& fields) {
       .AddComputed("AwardCoins", [this] { return hr::Json(AwardCoins.Count()); })
       .Add("Coins", Coins)
       .Add("Price", Price)
-      .Add("NotEnoughCoins", NotEnoughCoins);
+      .Add("NotEnoughCoins", NotEnoughCoins)
+      .Add("WatchVideo", WatchVideo);
 }
 
 void BullSelectionHandler::Operations(hr::OpList& ops) {

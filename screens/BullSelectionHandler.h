@@ -30,6 +30,8 @@ class BullSelectionHandler : public hr::Component {
   hr::Ref<hr::Text> Price;
   /// The line shown when a bull without a video unlock is too dear.
   hr::Ref<hr::GameObject> NotEnoughCoins;
+  /// The video panel's offer to unlock bull 1, shown only while bull 1 is selected and locked.
+  hr::Ref<hr::GameObject> WatchVideo;
 
   /// Coins asked for each bull; bull 0 is free.
   static constexpr std::array<std::int32_t, 4> kBullPrices{0, 60, 1000, 10000};

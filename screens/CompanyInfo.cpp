@@ -11,8 +11,8 @@ bool CompanyInfo::checkPackageAppIsPresent(const std::string& package) const {
   return false;
 }
 
-void CompanyInfo::OpenSocial(const char* button, const std::string& webLink, const std::string& id,
-                             const char* package, const char* deepLink) {
+void CompanyInfo::OpenSocial(const char* button, const std::string& webLink, const std::string& id, const char* package,
+                             const char* deepLink) {
   if (webLink.empty() && id.empty()) {
     hr::Log::Warning(std::string("links: ") + button + " has neither a link nor a page id; nothing opened");
     return;

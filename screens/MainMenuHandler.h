@@ -77,6 +77,5 @@ class MainMenuHandler : public hr::Component {
  private:
   void SetButtonInteractable(const hr::Ref<hr::GameObject>& holder, bool on);
   /// Flips one switch; false when the switch has no images (then nothing else changes).
-  bool FlipSwitch(bool& status, const hr::Ref<hr::Button>& button, const hr::SpriteRef& on,
-                  const hr::SpriteRef& off);
+  bool FlipSwitch(bool& status, const hr::Ref<hr::Button>& button, const hr::SpriteRef& on, const hr::SpriteRef& off);
 };

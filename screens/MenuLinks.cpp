@@ -1,10 +1,9 @@
 #include "screens/MenuLinks.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
@@ -63,10 +62,14 @@ MenuLinks MenuLinks::Parse(std::string_view text, std::vector<std::string>& erro
     bool id;
   };
   static constexpr Slot kSlots[] = {
-      {"RateUsAndriod", &MenuLinks::RateUsAndriod, false}, {"RateUsiOS", &MenuLinks::RateUsiOS, false},
-      {"MoreAppAndriod", &MenuLinks::MoreAppAndriod, false}, {"MoreAppiOS", &MenuLinks::MoreAppiOS, false},
-      {"PrivacyPolicy", &MenuLinks::PrivacyPolicy, false},   {"FacebookLink", &MenuLinks::FacebookLink, false},
-      {"TwitterLink", &MenuLinks::TwitterLink, false},       {"YoutubeLink", &MenuLinks::YoutubeLink, false},
+      {"RateUsAndriod", &MenuLinks::RateUsAndriod, false},
+      {"RateUsiOS", &MenuLinks::RateUsiOS, false},
+      {"MoreAppAndriod", &MenuLinks::MoreAppAndriod, false},
+      {"MoreAppiOS", &MenuLinks::MoreAppiOS, false},
+      {"PrivacyPolicy", &MenuLinks::PrivacyPolicy, false},
+      {"FacebookLink", &MenuLinks::FacebookLink, false},
+      {"TwitterLink", &MenuLinks::TwitterLink, false},
+      {"YoutubeLink", &MenuLinks::YoutubeLink, false},
       {"FacebookPageNumber", &MenuLinks::FacebookPageNumber, true},
       {"TwitterPageId", &MenuLinks::TwitterPageId, true},
   };

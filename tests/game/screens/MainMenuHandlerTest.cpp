@@ -1,7 +1,6 @@
-#include "screens/MainMenuHandler.h"
-
 #include "audio/AudioClipsSource.h"
 #include "game/screens/MenuWorld.h"
+#include "screens/MainMenuHandler.h"
 
 namespace menutest {
 namespace {

@@ -95,9 +95,8 @@ class MenuWorld : public ::testing::Test {
   /// Clips played since the start of the run whose name contains part.
   int Played(std::string_view part) const {
     const auto log = world_->GetSystem<hr::AudioSystem>().playLog();
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& e) {
-      return e.find(part) != std::string::npos;
-    }));
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; }));
   }
   static int Logged(std::string_view part) {
     int n = 0;
