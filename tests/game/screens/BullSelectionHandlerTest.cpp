@@ -55,7 +55,9 @@ TEST_F(Bulls, SelectingShowsThatBullAndItsLockStateAndPrice) {
     EXPECT_EQ(Active("UnlockBtn"), c.locked);
     EXPECT_EQ(Active("bullprice"), c.locked);
     EXPECT_EQ(ButtonOf("Play").IsClickable(), !c.locked);
-    if (c.locked) EXPECT_EQ(TextOf("Price"), c.price);
+    if (c.locked) {
+      EXPECT_EQ(TextOf("Price"), c.price);
+    }
   }
 }
 
@@ -99,8 +101,11 @@ TEST_F(Bulls, BuyingTakesThePriceOnlyWhenTheBalanceCoversIt) {
       EXPECT_TRUE(Active(c.offer));
       EXPECT_EQ(Saved(), before) << "a failed purchase writes nothing";
     }
-    for (int other = 1; other < 4; ++other)
-      if (other != c.bull) EXPECT_FALSE(Unlocked(other)) << other;
+    for (int other = 1; other < 4; ++other) {
+      if (other != c.bull) {
+        EXPECT_FALSE(Unlocked(other)) << other;
+      }
+    }
   }
 }
 

@@ -83,7 +83,9 @@ TEST_F(ModeAndLevels, TheLevelsUpToTheCompletedCountOpen) {
       const bool open = i < c.open;
       EXPECT_EQ(ButtonOf(prefix + "Level" + n).interactable, open) << i;
       EXPECT_EQ(Active(prefix + "Lock" + n), !open) << i;
-      if (c.mode == 0) EXPECT_EQ(Active("AttackWatch" + n), !open) << i;
+      if (c.mode == 0) {
+        EXPECT_EQ(Active("AttackWatch" + n), !open) << i;
+      }
     }
     EXPECT_EQ(ButtonOf(prefix + "Level" + std::to_string(std::min(c.open, 9))).IsClickable(), c.open == 10)
         << "the first locked level (or the last one) can only be pressed when open";

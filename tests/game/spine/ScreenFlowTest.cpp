@@ -86,7 +86,8 @@ TEST(Splash, WithTheScenesOwnAdsServiceTheFlowReachesTheMainMenu) {
   w.world().LoadSceneNow("Splash");
   RunUntil(w, 10.01);
   EXPECT_EQ(SceneName(), "MainMenu");
-  EXPECT_EQ(sdk::AnalyticsService::SentThisRun(), Calls{"start:First_Loading"});
+  // The main menu has started by then and sent its own once-only event.
+  EXPECT_EQ(sdk::AnalyticsService::SentThisRun(), (Calls{"start:First_Loading", "start:Main_Menu"}));
 }
 
 TEST(Splash, StartingInAnotherSceneStillHasTheLongLivedManagers) {
