@@ -3,6 +3,8 @@
 #include "ads/AdsAutomation.h"
 #include "ads/AdsSetup.h"
 #include "analytics/GameAnalyticsManager.h"
+#include "audio/AudioClipsSource.h"
+#include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -13,6 +15,7 @@
 #include "scenes/MenuScenes.h"
 #include "screens/LoadingScriptHandler.h"
 #include "screens/StartLoading.h"
+#include "sdk/analytics/AnalyticsService.h"
 
 namespace hr::game {
 namespace {
@@ -92,6 +95,15 @@ void CreateLongLivedManagers() {
   GameObject::Create("PersistentDataManager").AddComponent<PersistentDataManager>();
   GameObject::Create("GameAnalyticsManager").AddComponent<GameAnalyticsTalvorin::GameAnalyticsManager>();
   MonetizationKorvend::CreateAdsObjects();
+}
+
+void ResetSharedState() {
+  GameData::Shared().RestoreShipped();
+  GA::Shared().RestoreShipped();
+  Singleton<SoundManager>::ResetStatics();
+  AudioManager::IsSoundOn = true;
+  AudioManager::IsMusicOn = true;
+  sdk::AnalyticsService::Reset();
 }
 
 }  // namespace hr::game

@@ -12,5 +12,9 @@ inline constexpr const char* kSceneNames[] = {"Splash",        "MainMenu",      
 void RegisterGameScenes();
 /// Creates the long-lived managers as the first scene does, for a start in another scene.
 void CreateLongLivedManagers();
+/// Puts the game's run-wide state back to a fresh start (shared records at their shipped values,
+/// the singleton state, the player's switches, the analytics stand-in's run), for several runs in
+/// one process. A process that runs once never needs it.
+void ResetSharedState();
 
 }  // namespace hr::game

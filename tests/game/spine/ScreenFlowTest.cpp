@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "audio/AudioClipsSource.h"
+#include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
@@ -100,6 +102,28 @@ TEST(Splash, StartingInAnotherSceneStillHasTheLongLivedManagers) {
   EXPECT_EQ(hr::FindObjectsOfType<GameManager>().size(), 1u);
   EXPECT_EQ(hr::FindObjectsOfType<PersistentDataManager>().size(), 1u);
   EXPECT_EQ(CountLog("No GameData Found"), 1);
+}
+
+TEST(Splash, ASecondRunInTheSameProcessStartsFromTheShippedState) {
+  SpineWorld w;
+  w.world().LoadSceneNow("Splash");
+  RunUntil(w, 3.01);
+  ASSERT_NE(SoundManager::Instance(), nullptr);
+  GameData::Shared().Coins = 9;
+  AudioManager::IsMusicOn = false;
+  hr::SceneManager::LoadScene("MainMenu");
+  w.Frames(1);
+
+  w.Restart();  // a new world; the records and class-wide state are the process's
+  EXPECT_EQ(GameData::Shared().Coins, 0);
+  EXPECT_TRUE(GameData::Shared().FirstTime);
+  EXPECT_FALSE(GA::Shared().FirstLoading);
+  EXPECT_TRUE(AudioManager::IsMusicOn);
+  EXPECT_TRUE(sdk::AnalyticsService::SentThisRun().empty());
+  EXPECT_FALSE(Singleton<SoundManager>::IsQuitting());
+  SoundManager* fresh = SoundManager::Instance();
+  ASSERT_NE(fresh, nullptr) << "the sound manager is created again in the new world";
+  EXPECT_EQ(fresh->gameObject().scene(), &w.world().persistentScene());
 }
 
 TEST(LoadingScreen, BarFillIsProgressOverNineTenthsClamped) {

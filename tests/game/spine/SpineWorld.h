@@ -31,9 +31,7 @@ inline void FreshGameState(const std::filesystem::path& dir) {
   hr::Platform::SetDataDirectory(dir);
   hr::Prefs::Close();
   if (!dir.empty()) (void)hr::Prefs::Open(dir);
-  GameData::Shared().RestoreShipped();
-  GA::Shared().RestoreShipped();
-  sdk::AnalyticsService::Reset();
+  hr::game::ResetSharedState();
   hr::SceneManager::ClearRegistry();
   hr::game::RegisterGameScenes();
 }
