@@ -184,6 +184,25 @@ Component* ComponentInChildren(GameObject& g, std::string_view type) {
   return nullptr;
 }
 
+/// The first component, on the object or else below it, that lists a field of this name.
+Component* ComponentWithField(GameObject& g, const std::string& field) {
+  for (const auto& c : g.components()) {
+    if (c->IsDestroying()) continue;
+    FieldList l;
+    c->Fields(l);
+    if (l.Find(field) != nullptr) return c.get();
+  }
+  for (Transform* child : g.transform().children())
+    if (Component* c = ComponentWithField(child->gameObject(), field)) return c;
+  return nullptr;
+}
+
+bool ObjectHasField(GameObject& g, const std::string& field) {
+  FieldList l;
+  g.Fields(l);
+  return l.Find(field) != nullptr;
+}
+
 struct Shortcut {
   const char* name;
   const char* type;
@@ -343,6 +362,10 @@ PathValue Paths::Get(std::string_view path) const {
         if (f == nullptr || !f->get) return Missing(std::string(s.type) + " has no field " + s.field);
         return WalkJson(f->get(), segs, 3, std::string("'") + s.name + "'");
       }
+      // object.NAME.FIELD: a field of the object, else of its first component that has one
+      // (object.Bull.state reads the Animator's state).
+      if (!ObjectHasField(*g, segs[2]))
+        if (Component* c = ComponentWithField(*g, segs[2])) return WalkInspectable(*c, segs, 2);
     }
     return WalkInspectable(*g, segs, 2);
   }
@@ -426,6 +449,8 @@ std::string Paths::Set(std::string_view path, const Json& value) const {
         sub.insert(sub.end(), segs.begin() + 3, segs.end());
         return SetInspectable(*c, sub, 0, value);
       }
+      if (!ObjectHasField(*g, segs[2]))
+        if (Component* c = ComponentWithField(*g, segs[2])) return SetInspectable(*c, segs, 2, value);
     }
     return SetInspectable(*g, segs, 2, value);
   }

@@ -143,6 +143,17 @@ TEST_F(PathsTest, ComponentFieldsReferencesAndParts) {
   EXPECT_FALSE(paths.Get("object.Person3.Probe.list.9").found());
   EXPECT_FALSE(paths.Get("object.Person3.Nope.count").found());
 
+  // A field that is neither the object's nor a shortcut comes from its first component that has it.
+  EXPECT_EQ(Get("object.Person3.label"), "hello");
+  EXPECT_EQ(Get("object.Person3.list.2"), 30);
+  EXPECT_EQ(paths.Set("object.Person3.count", 8), "");
+  EXPECT_EQ(probe.count, 8);
+  EXPECT_EQ(Get("object.Person3.name"), "Person3");  // the object's own field first
+  auto& model = hr::GameObject::Create("Model", &target);
+  model.AddComponent<Probe>().label = "below";
+  EXPECT_EQ(Get("object.Target.label"), "below");
+  EXPECT_FALSE(paths.Get("object.Person3.nothing").found());
+
   probe.other.Reset();
   EXPECT_TRUE(Get("object.Person3.Probe.other").is_null());
   EXPECT_NE(paths.Get("object.Person3.Probe.other.Transform").reason.find("refers to nothing"), std::string::npos);
