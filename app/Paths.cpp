@@ -472,6 +472,50 @@ Inspectable* Paths::InstanceOf(std::string_view type, std::string& reason) const
   return tf.owner;
 }
 
+Inspectable* Paths::TargetOf(std::string_view path, std::string& reason) const {
+  const Segs segs = SplitPath(path, reason);
+  if (segs.empty()) return nullptr;
+  if (!World::HasCurrent()) {
+    reason = "no world is running";
+    return nullptr;
+  }
+  Inspectable* cur = nullptr;
+  std::size_t i = 1;
+  if (segs[0] == "object") {
+    cur = GameObject::Find(segs[1]);
+    if (cur == nullptr) {
+      reason = "no object named '" + segs[1] + "'";
+      return nullptr;
+    }
+    i = 2;
+  } else {
+    cur = InstanceOf(segs[0], reason);
+    if (cur == nullptr) return nullptr;
+  }
+  for (; i < segs.size(); ++i) {
+    FieldList list;
+    cur->Fields(list);
+    const Field* f = list.Find(segs[i]);
+    if (f == nullptr) {
+      reason = std::string("no field '") + segs[i] + "' on " + cur->TypeName();
+      return nullptr;
+    }
+    if (f->element && i + 1 < segs.size() && IsIndex(segs[i + 1])) {
+      cur = f->element(static_cast<std::size_t>(std::stoul(segs[++i])));
+    } else if (f->target) {
+      cur = f->target();
+    } else {
+      reason = "'" + f->name + "' is a plain value, not something with operations";
+      return nullptr;
+    }
+    if (cur == nullptr) {
+      reason = "'" + f->name + "' refers to nothing";
+      return nullptr;
+    }
+  }
+  return cur;
+}
+
 Json Paths::DumpAll() const {
   Json out = Json::object();
   out["scene"] = World::HasCurrent() ? Json(World::Current().activeScene().name) : Json(nullptr);

@@ -29,6 +29,9 @@ class Paths {
   /// The inspectable that `TYPE.FIELD` paths reach for TYPE: the shared record, the registered
   /// instance, else the first component of TYPE on an active object.
   Inspectable* InstanceOf(std::string_view type, std::string& reason) const;
+  /// The inspectable a path ends on (`TYPE`, `TYPE.FIELD...`, `object.NAME[.TYPE...]`), for
+  /// `call`; null with a reason when it ends on a plain value or nothing.
+  Inspectable* TargetOf(std::string_view path, std::string& reason) const;
   /// The whole state, for `dump` without a path.
   Json DumpAll() const;
   /// The progression events sent in this run, as `status:name[:name2]`.

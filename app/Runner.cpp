@@ -170,7 +170,8 @@ std::optional<Command> CompileLine(const std::string& text, int line, std::strin
     std::string err;
     const auto segs = SplitPath(w[1].text, err);
     if (segs.empty()) return fail(err);
-    if (segs.size() < 2) return fail("call needs TYPE.OPERATION, not '" + w[1].text + "'");
+    if (segs.size() < 2 || (segs[0] == "object" && segs.size() < 3))
+      return fail("call needs TYPE.OPERATION, not '" + w[1].text + "'");
     c.kind = Kind::Call;
     c.name = w[1].text;
     if (w.size() == 3) {
@@ -347,13 +348,8 @@ std::optional<RunOutcome> Runner::Execute(const Command& c) {
       const auto dot = c.name.rfind('.');
       const std::string targetPath = c.name.substr(0, dot);
       const std::string opName = c.name.substr(dot + 1);
-      Inspectable* target = nullptr;
       std::string reason;
-      if (targetPath.find('.') == std::string::npos) {
-        target = paths_.InstanceOf(targetPath, reason);
-      } else {
-        reason = "call reaches a type's instance: TYPE.OPERATION";
-      }
+      Inspectable* target = paths_.TargetOf(targetPath, reason);
       if (target == nullptr) return Bad(c, "call " + c.name + ": " + reason);
       OpList ops;
       target->Operations(ops);

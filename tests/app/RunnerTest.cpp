@@ -139,6 +139,9 @@ TEST_F(RunnerTest, ExitCodesAndMessagesNameTheLine) {
       {"call RunnerProbe.Twice \"x\"\n", 2, "expected a number"},
       {"call RunnerProbe.Twice word\n", 2, "quoted text"},
       {"call NoSuchType.Op\n", 2, "no type or component named 'NoSuchType'"},
+      {"call object.Nobody.Button.Click\n", 2, "no object named 'Nobody'"},
+      {"call object.Probe.RunnerProbe.clicks.Op\n", 2, "'clicks' is a plain value"},
+      {"call object.Probe\n", 2, "call needs TYPE.OPERATION"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.script);
@@ -178,9 +181,11 @@ TEST_F(RunnerTest, PressClicksAButtonAndCallRunsOperations) {
   const Result r = Run(
       "press PlayButton\nexpect RunnerProbe.clicks == 1\n"
       "call RunnerProbe.Bump\nexpect object.Probe.RunnerProbe.clicks == 2\n"
-      "call RunnerProbe.Twice 21\n");
+      "call RunnerProbe.Twice 21\n"
+      "call object.Probe.RunnerProbe.Twice 2\n"
+      "call object.PlayButton.Button.Click\nexpect RunnerProbe.clicks == 3\n");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "42\n");
+  EXPECT_EQ(r.out, "42\n4\ntrue\n");
 }
 
 TEST_F(RunnerTest, InputCommandsReachTheGame) {
