@@ -139,6 +139,11 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
     }
     std::ifstream file;
     if (o.script && *o.script != "-") {
+      std::error_code ec;
+      if (std::filesystem::is_directory(*o.script, ec)) {
+        err << "hornrush: cannot read script " << *o.script << ": it is a directory" << std::endl;
+        return kExitBadInput;
+      }
       file.open(*o.script);
       if (!file) {
         err << "hornrush: cannot read script " << *o.script << ": " << std::strerror(errno) << std::endl;

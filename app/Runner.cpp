@@ -32,6 +32,13 @@ std::optional<long long> IntegerWord(const ScriptWord& w, long long min, long lo
   return ParseInteger(w.text, min, max);
 }
 
+/// Control characters of a bad line would garble the terminal: shown as '?'.
+std::string Printable(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return s;
+}
+
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return {};
@@ -261,12 +268,12 @@ std::optional<RunOutcome> Runner::GameQuit(int line) {
 }
 
 std::optional<RunOutcome> Runner::Bad(const Command& c, const std::string& message) {
-  err_ << Where(c.line) << message << " [" << c.source << "]" << std::endl;
+  err_ << Where(c.line) << Printable(message) << " [" << Printable(c.source) << "]" << std::endl;
   return RunOutcome{kExitBadInput, false};
 }
 
 std::optional<RunOutcome> Runner::Failed(const Command& c, const std::string& message) {
-  err_ << Where(c.line) << message << " [" << c.source << "]" << std::endl;
+  err_ << Where(c.line) << Printable(message) << " [" << Printable(c.source) << "]" << std::endl;
   return RunOutcome{kExitExpectFailed, false};
 }
 
@@ -448,7 +455,7 @@ RunOutcome Runner::Run(std::istream& in, bool checkFirst) {
     std::string error;
     std::optional<Command> c = CompileLine(text, line, error);
     if (!error.empty()) {
-      err_ << Where(line) << error << " [" << Trim(text) << "]" << std::endl;
+      err_ << Where(line) << Printable(error) << " [" << Printable(Trim(text)) << "]" << std::endl;
       return RunOutcome{kExitBadInput, false};
     }
     if (!c) continue;

@@ -122,6 +122,7 @@ TEST_F(RunnerTest, ExitCodesAndMessagesNameTheLine) {
       {"expect frame < abc\n", 2, "'<' needs a number"},
       {"expect frame count x has 3\n", 2, "a count compares"},
       {"echo \"open\n", 2, "unterminated quote"},
+      {"fr\x01mes 1\n", 2, "unknown command 'fr?mes' [fr?mes 1]"},
       {"load Nowhere\n", 2, "t.script:1: no scene named 'Nowhere'"},
       {"pointer at 2000 5\n", 2, "pointer at takes"},
       {"axis Horizontal 2\n", 2, "an axis takes a number from -1 to 1"},
@@ -307,6 +308,7 @@ TEST_F(RunnerTest, CommandLineErrorsExitWithTwo) {
       {{"--data-dir", data, "--start", "Nowhere"}, 2, "--start: no scene named 'Nowhere'"},
       {{"--data-dir", data, "--script", (dir.path() / "missing.script").string()}, 2, "cannot read script"},
       {{"--data-dir", "/proc/version/x", "--script", "-"}, 2, "cannot use data directory"},
+      {{"--data-dir", data, "--script", dir.path().string()}, 2, "it is a directory"},
   };
   for (const auto& c : cases) {
     const Result r = RunArgs(c.args);
