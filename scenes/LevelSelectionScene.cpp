@@ -56,12 +56,15 @@ GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const c
 void BuildLevelSelectionScene() {
   AddClipLibrary();
   GameObject& canvas = MakeCanvas("LevelSelectionCanvas");
+  // Asleep until its lists are filled, so that it opens the levels as it wakes.
+  canvas.SetActive(false);
   MakeBackdrop("LevelSelectionBackground", canvas, colors::kBackdrop);
   auto& h = canvas.AddComponent<LevelSelectionHandler>();
   h.LevelPanel.push_back(&BuildModePanel(h, canvas, "AttackPanel", "MODE FIGHT", "Attack", true));
   h.LevelPanel.push_back(&BuildModePanel(h, canvas, "SurvivalPanel", "MODE SURVIVAL", "Survival", false));
   MakeButton("Back", canvas, "BACK", {{0.0f, 1.0f}, {190, -100}, {280, 110}}, colors::kSecondary,
              Bind(h, &LevelSelectionHandler::Back));
+  canvas.SetActive(true);
 }
 
 }  // namespace hr::game

@@ -17,9 +17,21 @@ void HideObjectOf(const std::vector<hr::Ref<hr::Button>>& list, std::size_t i) {
 
 void LevelSelectionHandler::Awake() {
   if (!instance) instance = this;
+  // Built with its lists set before it woke: the levels are ready to press in the scene's first
+  // frame, not one frame later.
+  if (!LevelPanel.empty()) ShowLevels();
 }
 
 void LevelSelectionHandler::Start() {
+  if (!levelsShown_) ShowLevels();
+  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) {
+    gm.LevelSelectionGA();
+    gm.LevelSelectionStart();
+  });
+}
+
+void LevelSelectionHandler::ShowLevels() {
+  levelsShown_ = true;
   ScreenServices::WithGameManager(kScreen, [this](GameManager& gm) {
     gm.TempGameplay = false;
     const std::int32_t mode = gm.GameMode;
@@ -32,8 +44,6 @@ void LevelSelectionHandler::Start() {
       SurvivalModeUnlock();
     else if (mode == kAttack)
       AttackModeUnlock();
-    gm.LevelSelectionGA();
-    gm.LevelSelectionStart();
   });
 }
 

@@ -36,6 +36,8 @@ class LevelSelectionHandler : public hr::Component {
   void Operations(hr::OpList& ops) override;
 
  private:
+  /// Clears the play-once flag, shows the current mode's panel and opens the levels earned.
+  void ShowLevels();
   void AttackModeUnlock();
   void SurvivalModeUnlock();
   /// Opens the levels 0 to completed of one mode's lists.
@@ -43,4 +45,6 @@ class LevelSelectionHandler : public hr::Component {
                      const std::vector<hr::Ref<hr::Button>>& locks, const std::vector<hr::Ref<hr::Button>>* watches);
   /// Stores the level, sets the routing flag and goes through the loading screen.
   void StartLevel(int mode, int level);
+
+  bool levelsShown_ = false;
 };

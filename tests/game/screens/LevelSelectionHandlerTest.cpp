@@ -92,6 +92,18 @@ TEST_F(ModeAndLevels, TheLevelsUpToTheCompletedCountOpen) {
   }
 }
 
+TEST_F(ModeAndLevels, TheOpenLevelsCanBePressedInTheScenesFirstFrame) {
+  gm().GameMode = 0;
+  gm().TempGameplay = true;
+  world().LoadSceneNow("LevelSelection");
+  EXPECT_FALSE(gm().TempGameplay);
+  EXPECT_TRUE(ButtonOf("AttackLevel0").IsClickable());
+  EXPECT_FALSE(GA::Shared().LevelSelection) << "the hooks wait for the start";
+  Frames(1);
+  EXPECT_TRUE(GA::Shared().LevelSelection);
+  EXPECT_EQ(Logged("no panel"), 0);
+}
+
 TEST_F(ModeAndLevels, ChoosingALevelStoresItRoutesAndThenAsksForAnInterstitial) {
   data().AttackLevelCompleted = 5;
   data().SurvivalLevelCompleted = 5;
