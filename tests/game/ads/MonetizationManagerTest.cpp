@@ -33,6 +33,8 @@ const std::vector<ChoiceCase> kChoices = {
     {"two words naming no network show nothing", 5, 6, {}, {}},
     {"nothing ready anywhere", 1, 0, {{"banner.fill", "off"}, {"video.fill", "off"}}, {}},
     {"banner network never ready, second is the video network", 1, 0, {{"banner.init", "never"}}, {"video:F"}},
+    {"banner network answered with a failure: counted ready but holds no ad", 1, 0, {{"banner.init", "fail"}},
+     {"video:F"}},
 };
 
 Strings WithFormat(const Strings& in, const std::string& format) {
