@@ -25,6 +25,12 @@ class GameplayWorld : public spinetest::SpineWorld {
 
   GameManager& gm() { return *GameManager::instance; }
 
+  /// Runs frames until seconds of real time have passed (tweens on real time, a paused game).
+  void Seconds(double s) {
+    const double end = hr::Time::unscaledTime + s - 1e-9;
+    while (hr::Time::unscaledTime < end) world().Frame();
+  }
+
   /// Loads "GamePlay" with this choice and runs the first frame (the start sequence).
   void Load(int mode, int level, int bull = 0) {
     gm().GameMode = mode;

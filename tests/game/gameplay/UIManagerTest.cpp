@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/store/Prefs.h"
+#include "game/gameplay/GameplayWorld.h"
+#include "game/spine/FakeAds.h"
+#include "gameplay/BullMovement.h"
+#include "gameplay/GameplayRules.h"
+#include "screens/PausePannelHandler.h"
+
+namespace gameplaytest {
+namespace {
+
+int Count(const std::vector<std::string>& calls, const std::string& what) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), what));
+}
+
+// Steps frames until the condition holds (the result panels pause the game, so game time would
+// crawl); false after the cap.
+template <class F>
+bool FramesUntil(GameplayWorld& w, F done, int cap = 300 * 10) {
+  for (int i = 0; i < cap && !done(); ++i) w.Frames(1);
+  return done();
+}
+
+TEST(ResultPanels, CompletePanelAddsScoreCoinsAndABonusRaisesTheCounterAndSaves) {
+  struct Case { int mode, level, completedBefore; bool temp; int completedAfter; };
+  const Case cases[] = {
+      {0, 3, 3, false, 4},  // the highest open level
+      {0, 1, 3, false, 3},  // a replay
+      {1, 2, 2, true, 2},   // opened by a rewarded video
+      {1, 0, 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    GameplayWorld w;
+    GameData& data = GameData::Shared();
+    data.AttackLevelCompleted = data.SurvivalLevelCompleted = c.completedBefore;
+    data.TotalScores = 1000;
+    data.Coins = 50;
+    w.gm().TempGameplay = c.temp;
+    w.Play(c.mode, c.level);
+    GamePlayHandler::instance->Score = 321;
+    GamePlayHandler::instance->Coins = 7;
+    UIManager& ui = *UIManager::Instance;
+    ui.OnLevelComplete.Invoke();
+    w.RunFor(4.9);
+    EXPECT_FALSE(ui.LevelCompletePannel->activeSelf());
+    ASSERT_TRUE(FramesUntil(w, [&] { return ui.LevelCompletePannel->activeSelf(); }, 300));
+    const int bonus = ui.lastAwardedCoins();
+    EXPECT_GE(bonus, 15);
+    EXPECT_LE(bonus, 19);
+    EXPECT_EQ(ui.LevelCompleteCointxt->text, std::to_string(bonus));
+    EXPECT_EQ(data.TotalScores, 1321);
+    EXPECT_EQ(data.Coins, 50 + 7 + bonus);
+    const int completed = c.mode == 0 ? data.AttackLevelCompleted : data.SurvivalLevelCompleted;
+    EXPECT_EQ(completed, c.completedAfter) << c.mode << " " << c.level;
+    EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);  // the complete panel leaves time running
+    const std::string saved = hr::Prefs::GetString("GameData", "");
+    EXPECT_NE(saved.find("\"TotalScores\":1321"), std::string::npos) << saved;
+  }
+}
+
+TEST(ResultPanels, CountersSaturateInsteadOfOverflowing) {
+  GameplayWorld w;
+  GameData::Shared().TotalScores = std::numeric_limits<std::int32_t>::max() - 5;
+  GameData::Shared().Coins = std::numeric_limits<std::int32_t>::max() - 5;
+  w.Play(0, 0);
+  GamePlayHandler::instance->Score = 1000;
+  UIManager::Instance->OnLevelFailedEvent.Invoke();
+  ASSERT_TRUE(FramesUntil(w, [] { return UIManager::Instance->LevelFailedPannel->activeSelf(); }));
+  EXPECT_EQ(GameData::Shared().TotalScores, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(GameData::Shared().Coins, std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(ResultPanels, TheFirstReportDecidesTheLevel) {
+  for (bool wonFirst : {true, false}) {
+    GameplayWorld w;
+    auto& ads = spinetest::FakeAds::Create();
+    w.Play(0, 0);
+    UIManager& ui = *UIManager::Instance;
+    GamePlayHandler::instance->Score = 100;
+    if (wonFirst) {
+      ui.OnLevelComplete.Invoke();
+      w.RunFor(1.0);
+      ui.OnLevelFailedEvent.Invoke();  // the bull dies after the winning hit
+    } else {
+      ui.OnLevelFailedEvent.Invoke();
+      ui.OnLevelFailedEvent.Invoke();
+      ui.OnLevelComplete.Invoke();
+    }
+    EXPECT_TRUE(spinetest::HasLog(wonFirst ? "failure report is ignored" : "completion report is ignored"));
+    w.RunFor(2.9);
+    FramesUntil(w, [&] { return ui.LevelCompletePannel->activeSelf() || ui.LevelFailedPannel->activeSelf(); });
+    w.Frames(300 * 12);
+    EXPECT_EQ(ui.LevelCompletePannel->activeSelf(), wonFirst);
+    EXPECT_EQ(ui.LevelFailedPannel->activeSelf(), !wonFirst);
+    // Paid and scored once.
+    EXPECT_EQ(GameData::Shared().TotalScores, 100);
+    EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 1);
+  }
+}
+
+TEST(ResultPanels, FailedPanelKeepsTheScoreButNotTheLevelCoinsAndHidesTheBullInterface) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  GamePlayHandler::instance->Score = 55;
+  GamePlayHandler::instance->Coins = 4;
+  UIManager::Instance->OnLevelFailedEvent.Invoke();
+  ASSERT_TRUE(FramesUntil(w, [] { return UIManager::Instance->LevelFailedPannel->activeSelf(); }));
+  EXPECT_EQ(GameData::Shared().TotalScores, 55);
+  EXPECT_EQ(GameData::Shared().Coins, UIManager::Instance->lastAwardedCoins());
+  EXPECT_FALSE(GameplayWorld::Object("BullUI").activeSelf());
+  EXPECT_FALSE(GameplayWorld::Object("HUD").activeSelf());
+  EXPECT_FLOAT_EQ(hr::Time::timeScale, GameManager::kPausedTimeScale);
+}
+
+TEST(InLevelUi, KillCounterShowsInAttackOnly) {
+  for (int mode : {0, 1}) {
+    GameplayWorld w;
+    w.Play(mode, 0);
+    EXPECT_EQ(GameplayWorld::Object("Kills").activeSelf(), mode == 0);
+  }
+}
+
+TEST(InLevelUi, PauseAndResumeSetTheTimeScaleAndTheInterface) {
+  GameplayWorld w;
+  auto& ads = spinetest::FakeAds::Create();
+  w.Play(0, 0);
+  auto* bullCanvas = GameplayWorld::Object("BullUI").GetComponent<hr::Canvas>();
+  ASSERT_TRUE(GameplayWorld::Object("PauseButton").GetComponent<hr::Button>()->Click());
+  EXPECT_TRUE(UIManager::Instance->PausePannel->activeSelf());
+  EXPECT_FLOAT_EQ(hr::Time::timeScale, 0.0001f);
+  EXPECT_FALSE(bullCanvas->enabled());
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 1);
+  // The buttons grow in over 0.75 s of real time, then the game is paused again and an ad asked for.
+  w.Seconds(0.8);
+  EXPECT_FLOAT_EQ(GameplayWorld::Object("MainMenu").transform().localScale.x, 1.0f);
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 2);
+  ASSERT_TRUE(GameplayWorld::Object("Resume").GetComponent<hr::Button>()->Click());
+  EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
+  EXPECT_FALSE(UIManager::Instance->PausePannel->activeSelf());
+  EXPECT_TRUE(bullCanvas->enabled());
+}
+
+TEST(InLevelUi, ResumingBeforeThePauseButtonsSettleKeepsTheGameRunning) {
+  GameplayWorld w;
+  auto& ads = spinetest::FakeAds::Create();
+  w.Play(0, 0);
+  GameplayWorld::Object("PauseButton").GetComponent<hr::Button>()->Click();
+  w.Seconds(0.3);
+  UIManager::Instance->OnGameResume();
+  w.Seconds(1.0);
+  EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 1);
+  EXPECT_TRUE(spinetest::HasLog("the game keeps running"));
+}
+
+TEST(InLevelUi, NextLevelRestartAndMainMenuLoadTheirScenes) {
+  struct Case { int mode, level; const char* scene; int after; };
+  for (const Case& c : {Case{0, 3, "GamePlay", 4}, Case{0, 9, "LevelSelection", 9}, Case{1, 8, "GamePlay", 9},
+                        Case{1, 9, "LevelSelection", 9}}) {
+    GameplayWorld w;
+    w.Play(c.mode, c.level);
+    w.gm().isGamePaused(true);
+    UIManager::Instance->OnNextLevel();
+    w.Frames(1);
+    EXPECT_EQ(hr::SceneManager::GetActiveScene().name, c.scene);
+    EXPECT_EQ(c.mode == 0 ? w.gm().AttackLevelSelected : w.gm().SurvivalLevelSelected, c.after);
+    EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
+  }
+  GameplayWorld w;
+  w.Play(0, 2);
+  GamePlayHandler::instance->CrowdDeadCounter = 3;
+  UIManager::Instance->OnRestartLevel();
+  w.Frames(2);
+  EXPECT_EQ(hr::SceneManager::GetActiveScene().name, "GamePlay");
+  EXPECT_EQ(GamePlayHandler::instance->CrowdDeadCounter, 0);
+  EXPECT_EQ(w.gm().AttackLevelSelected, 2);
+  UIManager::Instance->OnMainMenuButtonClick();
+  w.Frames(1);
+  EXPECT_EQ(hr::SceneManager::GetActiveScene().name, "MainMenu");
+}
+
+}  // namespace
+}  // namespace gameplaytest
