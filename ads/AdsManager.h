@@ -2,12 +2,14 @@
 // and talks to both only through these eighteen operations.
 #pragma once
 
+#include "engine/inspect/Fields.h"
 #include "sdk/BannerNetwork.h"
 
 /// The screen orientation passed with app-open loads.
 using ScreenOrientation = hr::sdk::bannernet::ScreenOrientation;
 
-class AdsManager {
+/// Inspectable, so that the runner reaches an adapter's fields through the mediation manager.
+class AdsManager : public hr::Inspectable {
  public:
   AdsManager() = default;
   virtual ~AdsManager() = default;

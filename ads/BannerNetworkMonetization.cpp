@@ -166,3 +166,28 @@ bool BannerNetworkMonetization::IsAppOpenLoaded() {
 void BannerNetworkMonetization::ShowAppOpen() {
   if (appOpenAd) appOpenAd->Show();
 }
+
+void BannerNetworkMonetization::Fields(hr::FieldList& f) {
+  f.Add("InterstitialAdID", InterstitialAdID);
+  f.Add("RewardedAdID", RewardedAdID);
+  f.Add("BannerAdId", BannerAdId);
+  f.Add("BigBannerAdId", BigBannerAdId);
+  f.Add("AppOpenAdId", AppOpenAdId);
+  // The SDK's objects read as whether they are there and can be shown.
+  f.AddComputed("interstitialAd", [this] { return hr::Json(IsInterstitialLoaded()); });
+  f.AddComputed("rewardedAd", [this] { return hr::Json(IsRewardedLoaded()); });
+  f.AddComputed("bannerAd", [this] { return hr::Json(bannerAd && bannerAd->visible()); });
+  f.AddComputed("bigbannerAd", [this] { return hr::Json(bigbannerAd && bigbannerAd->visible()); });
+  f.AddComputed("appOpenAd", [this] { return hr::Json(static_cast<bool>(appOpenAd)); });
+  f.AddComputed("AppOpenLoadTime", [this] {
+    return hr::Json(std::chrono::duration_cast<std::chrono::seconds>(AppOpenLoadTime.time_since_epoch()).count());
+  });
+  f.Add("BannerWidth", BannerWidth);
+  f.Add("BannerHeight", BannerHeight);
+  f.Add("MyNumber", MyNumber);
+  f.Add("BigBannerWidth", BigBannerWidth);
+  f.Add("BigBannerHeight", BigBannerHeight);
+  f.AddComputed("BannerAdPositions", [this] { return hr::Json(static_cast<int>(BannerAdPositions)); });
+  f.AddComputed("BigBannerAdPositions", [this] { return hr::Json(static_cast<int>(BigBannerAdPositions)); });
+  f.AddComputed("AppOpenOrientation", [this] { return hr::Json(static_cast<int>(AppOpenOrientation)); });
+}

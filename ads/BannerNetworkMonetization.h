@@ -68,6 +68,9 @@ class BannerNetworkMonetization final : public AdsManager,
   bool IsAppOpenLoaded() override;
   void ShowAppOpen() override;
 
+  const char* TypeName() const override { return "BannerNetworkMonetization"; }
+  void Fields(hr::FieldList& fields) override;
+
  private:
   template <class Ad>
   void RegisterFullScreenHandlers(Ad& ad, void (BannerNetworkMonetization::*reload)());

@@ -250,9 +250,10 @@ void MonetizationManager::Fields(hr::FieldList& f) {
   f.AddReadOnly("BTID", BTID);
   f.AddReadOnly("BBTID", BBTID);
   f.AddReadOnly("AppOpenTestID", AppOpenTestID);
-  f.AddComputed("bannerNet", [this] { return bannerNet ? hr::Json("BannerNetworkMonetization") : hr::Json(nullptr); });
-  f.AddComputed("AppOpen", [this] { return AppOpen ? hr::Json("BannerNetworkMonetization") : hr::Json(nullptr); });
-  f.AddComputed("videoNet", [this] { return videoNet ? hr::Json("VideoNetworkMonetization") : hr::Json(nullptr); });
+  // The adapters read as their type name (null before OnInitialization); `.FIELD` reaches inside.
+  f.AddTarget("bannerNet", [this]() -> hr::Inspectable* { return bannerNet.get(); });
+  f.AddTarget("AppOpen", [this]() -> hr::Inspectable* { return AppOpen.get(); });
+  f.AddTarget("videoNet", [this]() -> hr::Inspectable* { return videoNet.get(); });
 }
 
 void MonetizationManager::Operations(hr::OpList& ops) {

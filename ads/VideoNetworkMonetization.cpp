@@ -47,3 +47,10 @@ void VideoNetworkMonetization::OnShowComplete(const std::string& placementId, vn
   if (placementId == RewardedPlacementId && state == vn::ShowCompletionState::Completed)
     MonetizationKorvend::RunRewardedFunc();
 }
+
+void VideoNetworkMonetization::Fields(hr::FieldList& f) {
+  f.Add("InterstitialPlacementId", InterstitialPlacementId);
+  f.Add("RewardedPlacementId", RewardedPlacementId);
+  f.Add("isInterstitialReady", isInterstitialReady);
+  f.Add("isRewardedReady", isRewardedReady);
+}

@@ -54,4 +54,7 @@ class VideoNetworkMonetization final : public AdsManager,
   void OnShowStart(const std::string& placementId) override;
   void OnShowClick(const std::string& placementId) override;
   void OnShowComplete(const std::string& placementId, hr::sdk::videonet::ShowCompletionState state) override;
+
+  const char* TypeName() const override { return "VideoNetworkMonetization"; }
+  void Fields(hr::FieldList& fields) override;
 };

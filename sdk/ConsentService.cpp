@@ -11,7 +11,7 @@ constexpr int kErrorNotUpdated = 4;
 
 void Update(const ConsentRequestParameters& parameters, Done onDone) {
   auto& state = SdkState::Get();
-  state.consentRequest = std::make_shared<ConsentRequestParameters>(parameters);
+  state.consentRequest = parameters;
   state.After(0, [onDone = std::move(onDone)] {
     auto& s = SdkState::Get();
     s.consentUpdated = true;
@@ -27,9 +27,7 @@ bool IsConsentFormAvailable() {
 ConsentStatus Status() { return SdkState::Get().settings.consent; }
 
 std::optional<ConsentRequestParameters> LastRequest() {
-  const auto& s = SdkState::Get();
-  if (!s.consentRequest) return std::nullopt;
-  return *std::static_pointer_cast<ConsentRequestParameters>(s.consentRequest);
+  return SdkState::Get().consentRequest;
 }
 
 void ConsentForm::Load(LoadDone onDone) {

@@ -13,23 +13,6 @@
 
 namespace hr::sdk::consent {
 
-enum class DebugGeography { Disabled, EEA, NotEEA };
-
-struct ConsentDebugSettings {
-  DebugGeography debugGeography = DebugGeography::Disabled;
-  std::vector<std::string> testDeviceHashedIds;
-};
-
-struct ConsentRequestParameters {
-  bool tagForUnderAgeOfConsent = false;
-  ConsentDebugSettings debugSettings;
-};
-
-struct FormError {
-  int code = 0;
-  std::string message;
-};
-
 using Done = std::function<void(std::optional<FormError>)>;
 
 /// Refreshes the consent information; `onDone` gets an error or none.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "sdk/ConsentTypes.h"
 
 namespace hr::sdk {
 
@@ -27,8 +28,6 @@ struct InitBehaviour {
 
 /// What the next rewarded show does headless: run to the end, be skipped, or be closed early.
 enum class RewardOutcome { Earn, Skip, Close };
-
-enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 
 struct SdkSettings {
   InitBehaviour bannerInit;
@@ -108,8 +107,8 @@ class SdkState final : public System {
   bool videoNetworkStarted = false;
   bool videoTestMode = false;
   bool consentUpdated = false;
-  /// The consent request last sent (a ConsentRequestParameters; kept opaque here).
-  std::shared_ptr<void> consentRequest;
+  /// The consent request last sent.
+  std::optional<consent::ConsentRequestParameters> consentRequest;
   /// The video network's dashboard: placement id -> true for a rewarded placement.
   std::map<std::string, bool> videoPlacements = {{"Interstitial", false}, {"Rewarded", true}};
   /// Loaded placements stay loaded after a show.
