@@ -365,6 +365,10 @@ Interface BuildInterface() {
   Button& hit = MakeButton("HitButton", bullUI, "HIT", {1.0f, 1.0f}, {-180.0f, -180.0f}, {240.0f, 240.0f},
                            OnUi(&UIManager::Hit));
   hit.gameObject().tag = "Hit";
+  // A second charge control on the left thumb's side, through the level handler.
+  MakeButton("ChargeButton", bullUI, "HIT", {0.0f, 1.0f}, {180.0f, -180.0f}, {200.0f, 200.0f}, [] {
+    if (GamePlayHandler* handler = GamePlayHandler::instance.get()) handler->Hit();
+  });
   GameObject& bar = UiObject("BullHealthBar", &bullUI);
   Rect(bar).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {600.0f, 40.0f});
   auto& bullHealth = bar.AddComponent<Image>();
@@ -461,8 +465,11 @@ void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelSp
                       const Interface& ui) {
   BuildGround(spec);
   GameObject& hurdles = BuildHurdles(spec);
-  // The mesh is cut round the obstacles while they are shown.
-  World::Current().GetSystem<NavigationSystem>().Bake();
+  // The mesh is cut round the obstacles while they are shown. Half-unit cells are fine enough for
+  // people and bulls on an open course and keep the bake of the longest course quick.
+  NavBakeSettings bake;
+  bake.cellSize = 0.5f;
+  World::Current().GetSystem<NavigationSystem>().Bake(bake);
   hurdles.SetActive(false);
   level.hurdles = &hurdles;
   level.waypoint = &BuildRoute(spec);

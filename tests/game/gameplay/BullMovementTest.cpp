@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
@@ -151,19 +152,40 @@ TEST(BullMovement, EnemyWithinThreeAttacksEveryFrameAndTurnsOnTheCrowdOnlyWhenTh
   EXPECT_EQ(enemy.target(), &hr::GameObject::FindWithTag("Crowd")->transform());
 }
 
-TEST(BullMovement, SpaceChargesEveryEnabledBullButOnlyThePlayersArmsAHit) {
+TEST(BullMovement, HitButtonChargeButtonAndSpaceAllChargeAndArmAHitOnlyWithSomebodyInReach) {
+  struct Control { const char* name; std::function<void(GameplayWorld&)> use; };
+  const Control controls[] = {
+      {"hit button", [](GameplayWorld&) { GameplayWorld::Object("HitButton").GetComponent<hr::Button>()->Click(); }},
+      {"charge button", [](GameplayWorld&) { GameplayWorld::Object("ChargeButton").GetComponent<hr::Button>()->Click(); }},
+      {"space", [](GameplayWorld& w) {
+         hr::Input::TapKey("space");
+         w.Frames(1);
+       }},
+  };
+  for (const Control& c : controls) {
+    GameplayWorld w;
+    w.Play(0, 0);
+    BullMovement& bull = *BullMovement::instance;
+    auto& anim = *bull.gameObject().GetComponent<hr::Animator>();
+    c.use(w);
+    EXPECT_EQ(Fired(anim, "Hit"), 1) << c.name;
+    EXPECT_FALSE(bull.hitBUttonPressed) << c.name;  // nobody in reach
+    bull.EnemyAvailalbe = true;
+    c.use(w);
+    EXPECT_EQ(Fired(anim, "Hit"), 2) << c.name;
+    EXPECT_TRUE(bull.hitBUttonPressed) << c.name;
+  }
+}
+
+TEST(BullMovement, SpaceChargesTheEnemyBullsToo) {
   GameplayWorld w;
-  w.Play(0, 0);
-  BullMovement& bull = *BullMovement::instance;
-  auto& anim = *bull.gameObject().GetComponent<hr::Animator>();
+  w.Play(1, 3);
+  w.RunFor(3.05);
+  auto& anim = *GameplayWorld::Object("EnemyBull1").GetComponent<hr::Animator>();
+  const int before = Fired(anim, "Hit");
   hr::Input::TapKey("space");
-  w.Frames(2);
-  EXPECT_EQ(Fired(anim, "Hit"), 1);
-  EXPECT_FALSE(bull.hitBUttonPressed);  // nobody in reach
-  bull.EnemyAvailalbe = true;
-  GameplayWorld::Object("HitButton").GetComponent<hr::Button>()->Click();
-  EXPECT_TRUE(bull.hitBUttonPressed);
-  EXPECT_EQ(Fired(anim, "Hit"), 2);
+  w.Frames(1);
+  EXPECT_EQ(Fired(anim, "Hit"), before + 1);
 }
 
 TEST(BullControls, MovesStraightFromTheAxesAndLogsThem) {
