@@ -12,15 +12,44 @@ namespace {
 
 struct BullLook {
   const char* label;
-  const char* sprite;
-  glm::vec4 color;
+  glm::vec4 body;
+  glm::vec4 patch;  // alpha 0: no patches
 };
 constexpr BullLook kBulls[] = {
-    {"CLASSIC", "bull_classic", {0.45f, 0.30f, 0.22f, 1.0f}},
-    {"BROWN", "bull_brown", {0.60f, 0.36f, 0.16f, 1.0f}},
-    {"BLACK & WHITE", "bull_blackwhite", {0.15f, 0.15f, 0.15f, 1.0f}},
-    {"BROWN & WHITE", "bull_brownwhite", {0.70f, 0.50f, 0.35f, 1.0f}},
+    {"CLASSIC", {0.42f, 0.26f, 0.17f, 1.0f}, {0, 0, 0, 0}},
+    {"BROWN", {0.62f, 0.36f, 0.14f, 1.0f}, {0, 0, 0, 0}},
+    {"BLACK & WHITE", {0.12f, 0.12f, 0.13f, 1.0f}, {0.95f, 0.95f, 0.92f, 1.0f}},
+    {"BROWN & WHITE", {0.58f, 0.33f, 0.16f, 1.0f}, {0.96f, 0.93f, 0.86f, 1.0f}},
 };
+
+// One rounded box of a bull's figure, placed from the centre of the stage.
+void Part(GameObject& stage, const std::string& name, glm::vec2 at, glm::vec2 size, float corner, glm::vec4 color) {
+  // Lifted clear of the name label below the figure.
+  constexpr glm::vec2 kLift{0.0f, -35.0f};
+  Image& part = MakePanel(name, stage, {{0.5f, 0.5f}, at + kLift, size}, color);
+  part.sprite = Rounded(name, size, corner);
+  part.raycastTarget = false;
+}
+
+// A side view of a bull made of rounded boxes, in the bull's colours.
+void DrawBull(GameObject& stage, const std::string& prefix, const BullLook& look) {
+  const glm::vec4 legs = look.body * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f);
+  constexpr glm::vec4 kHorn{0.96f, 0.92f, 0.80f, 1.0f};
+  constexpr glm::vec4 kEye{0.05f, 0.05f, 0.05f, 1.0f};
+  for (int i = 0; i < 4; ++i)
+    Part(stage, prefix + "Leg" + std::to_string(i), {-150.0f + 95.0f * static_cast<float>(i), 120.0f}, {46, 120}, 16,
+         legs);
+  Part(stage, prefix + "Tail", {225, -10}, {24, 120}, 12, legs);
+  Part(stage, prefix + "Body", {10, 10}, {420, 200}, 90, look.body);
+  if (look.patch.a > 0) {
+    Part(stage, prefix + "Patch0", {60, -20}, {130, 90}, 45, look.patch);
+    Part(stage, prefix + "Patch1", {-70, 60}, {110, 70}, 35, look.patch);
+  }
+  Part(stage, prefix + "Head", {-235, -40}, {170, 150}, 60, look.body);
+  Part(stage, prefix + "HornLeft", {-300, -125}, {34, 90}, 17, kHorn);
+  Part(stage, prefix + "HornRight", {-175, -125}, {34, 90}, 17, kHorn);
+  Part(stage, prefix + "Eye", {-265, -55}, {22, 22}, 11, kEye);
+}
 
 void BuildVideoPanel(BullSelectionHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("RewardVideoPanel", canvas, colors::kShade);
@@ -55,10 +84,10 @@ void BuildBullSelectionScene() {
   // The previews share one stage; only the selected bull's is shown.
   for (std::size_t i = 0; i < std::size(kBulls); ++i) {
     const std::string n = std::to_string(i);
-    Image& model = MakePanel("BullModel" + n, canvas, {{0.5f, 0.44f}, {0, 0}, {700, 440}}, kBulls[i].color);
-    model.sprite = MakeSprite(kBulls[i].sprite, {700, 440});
-    MakeText("BullName" + n, model.gameObject(), kBulls[i].label, {{0.5f, 1.0f}, {0, -50}, {680, 80}}, 50,
-             colors::kText, true);
+    Image& model = MakePanel("BullModel" + n, canvas, {{0.5f, 0.44f}, {0, 0}, {760, 460}}, colors::kPanel);
+    DrawBull(model.gameObject(), "BullModel" + n, kBulls[i]);
+    MakeText("BullName" + n, model.gameObject(), kBulls[i].label, {{0.5f, 1.0f}, {0, -40}, {680, 70}}, 46,
+             colors::kGold, true);
     model.gameObject().SetActive(i == 0);
     h.Bulls.push_back(&model.gameObject());
   }

@@ -37,7 +37,7 @@ GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const c
     // The badge only covers the level; pressing it does nothing.
     lock.interactable = false;
     MakeText(std::string(prefix) + "LockLabel" + index, lockImage.gameObject(), "LOCKED",
-             {{0.5f, 0.5f}, {0, -30}, {240, 60}}, 34, colors::kText, true);
+             {{0.5f, 0.0f}, {0, 40}, {240, 50}}, 30, colors::kText, true);
     (attack ? h.AttackBtns : h.SurvivalBtns).push_back(&level);
     (attack ? h.AttackLockBTn : h.SurvivalLockBTn).push_back(&lock);
     if (watchButtons) {

@@ -14,16 +14,19 @@ using namespace menu;
 namespace {
 
 void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
-  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.45f}, {0, 0}, {900, 560}});
-  MakeText("SettingTitle", panel.gameObject(), "SETTINGS", {{0.5f, 0.0f}, {0, 70}, {800, 90}}, 64, colors::kGold, true);
+  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.0f}, {0, 590}, {900, 460}});
+  MakeText("SettingTitle", panel.gameObject(), "SETTINGS", {{0.5f, 0.0f}, {0, 65}, {800, 90}}, 64, colors::kGold, true);
   // The switches' group: hidden when the panel closes.
   GameObject& group = GameObject::Create("setting", &panel.gameObject());
   group.AddComponent<RectTransform>().Stretch();
 
-  h.MusicButtonEnable = MakeSprite("music_on", {140, 140});
-  h.MusicButtonDisable = MakeSprite("music_off", {140, 140});
-  h.EffectButtonEnable = MakeSprite("effects_on", {140, 140});
-  h.EffectButtonDisable = MakeSprite("effects_off", {140, 140});
+  // On: the switch lit; off: dimmed.
+  constexpr glm::vec4 kOn{1.0f};
+  constexpr glm::vec4 kOff{0.35f, 0.35f, 0.35f, 1.0f};
+  h.MusicButtonEnable = Rounded("music_on", {140, 140}, 70, kOn);
+  h.MusicButtonDisable = Rounded("music_off", {140, 140}, 70, kOff);
+  h.EffectButtonEnable = Rounded("effects_on", {140, 140}, 70, kOn);
+  h.EffectButtonDisable = Rounded("effects_off", {140, 140}, 70, kOff);
 
   // A row: the label button and the switch icon both flip the switch and click.
   auto row = [&](const char* labelName, const char* label, const char* iconName, const char* icon, float y,
@@ -36,9 +39,9 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
     sw.onClick.AddListener(Bind(h, click));
     return sw;
   };
-  h.MusicButton = &row("MusicOnOff", "MUSIC", "MusicButton", "music_on", 230, &MainMenuHandler::MusicEnable,
+  h.MusicButton = &row("MusicOnOff", "MUSIC", "MusicButton", "music_on", 190, &MainMenuHandler::MusicEnable,
                        &MainMenuHandler::MusicOnOffButtonClick);
-  h.EffectsButton = &row("SoundOnOff", "SOUND", "EffectsButton", "effects_on", 400, &MainMenuHandler::EffectsEnable,
+  h.EffectsButton = &row("SoundOnOff", "SOUND", "EffectsButton", "effects_on", 350, &MainMenuHandler::EffectsEnable,
                          &MainMenuHandler::SoundOnOffButtonClick);
   h.setting = &group;
   h.SettingPanel = &panel.gameObject();
@@ -54,7 +57,8 @@ void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
            {{0.5f, 0.0f}, {0, 220}, {1000, 110}}, 36);
   MakeText("InfoSurvival", box, "Mode Survival: run to the finish on foot while the bulls chase you.",
            {{0.5f, 0.0f}, {0, 340}, {1000, 110}}, 36);
-  MakeText("InfoControls", box, "Arrows or WASD to move, Escape to pause.", {{0.5f, 0.0f}, {0, 450}, {1000, 80}}, 36);
+  MakeText("InfoControls", box, "WASD or the arrows to steer, Space to charge, Escape to pause.",
+           {{0.5f, 0.0f}, {0, 450}, {1000, 80}}, 36);
   MakeButton("InfoClose", box, "CLOSE", {{0.5f, 1.0f}, {0, -90}, {360, 120}}, colors::kPrimary,
              Bind(h, &MainMenuHandler::InfoPanelClose));
   h.InfoPannel = &shade.gameObject();
@@ -137,12 +141,21 @@ void BuildMainMenuScene() {
   company.YoutubeLink = links.YoutubeLink;
   company.FacebookPageNumber = links.FacebookPageNumber;
   company.TwitterPageId = links.TwitterPageId;
-  MakeIconButton("Facebook", social, "facebook", {{0.0f, 0.5f}, {110, -160}, {120, 120}}, {0.23f, 0.35f, 0.6f, 1.0f},
-                 Bind(company, &CompanyInfo::LikeUsFaceBook));
-  MakeIconButton("Twitter", social, "twitter", {{0.0f, 0.5f}, {110, 0}, {120, 120}}, {0.11f, 0.63f, 0.95f, 1.0f},
-                 Bind(company, &CompanyInfo::LikeUsTwitter));
-  MakeIconButton("Youtube", social, "youtube", {{0.0f, 0.5f}, {110, 160}, {120, 120}}, {0.9f, 0.1f, 0.1f, 1.0f},
-                 Bind(company, &CompanyInfo::LikeUsYoutube));
+  struct Social {
+    const char* name;
+    const char* label;
+    void (CompanyInfo::*op)();
+    glm::vec4 color;
+  };
+  const Social pages[] = {
+      {"Facebook", "FACEBOOK", &CompanyInfo::LikeUsFaceBook, {0.23f, 0.35f, 0.60f, 1.0f}},
+      {"Twitter", "TWITTER", &CompanyInfo::LikeUsTwitter, {0.11f, 0.56f, 0.85f, 1.0f}},
+      {"Youtube", "YOUTUBE", &CompanyInfo::LikeUsYoutube, {0.80f, 0.10f, 0.10f, 1.0f}},
+  };
+  for (std::size_t i = 0; i < std::size(pages); ++i)
+    MakeButton(pages[i].name, social, pages[i].label,
+               {{0.0f, 0.5f}, {170, -150.0f + 150.0f * static_cast<float>(i)}, {260, 100}}, pages[i].color,
+               Bind(company, pages[i].op), 34);
 
   // Panels last, so that they draw over the menu.
   BuildSettingPanel(h, canvas);

@@ -1,5 +1,7 @@
 #include "scenes/MenuWidgets.h"
 
+#include <algorithm>
+
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
@@ -7,9 +9,13 @@ namespace hr::game::menu {
 namespace {
 constexpr float kCorner = 18.0f;
 
-SpriteRef Rounded(const std::string& name, glm::vec2 size) {
-  return std::make_shared<const Sprite>(Sprite{name, size, glm::vec4(1.0f), kCorner});
+}  // namespace
+
+SpriteRef Rounded(const std::string& name, glm::vec2 size, float corner, glm::vec4 tint) {
+  return std::make_shared<const Sprite>(Sprite{name, size, tint, corner});
 }
+
+namespace {
 
 GameObject& MakeChild(const std::string& name, GameObject& parent, const Place& at) {
   GameObject& g = GameObject::Create(name, &parent);
@@ -30,7 +36,8 @@ Image& MakeBackdrop(const std::string& name, GameObject& parent, glm::vec4 color
   GameObject& g = GameObject::Create(name, &parent);
   g.AddComponent<RectTransform>().Stretch();
   auto& image = g.AddComponent<Image>();
-  image.sprite = MakeSprite(name, kReferenceSize);
+  // Named for what it is: the renderer rounds sprites whose names say so ("...ground" would).
+  image.sprite = MakeSprite("backdrop", kReferenceSize);
   image.color = color;
   return image;
 }
@@ -38,7 +45,7 @@ Image& MakeBackdrop(const std::string& name, GameObject& parent, glm::vec4 color
 Image& MakePanel(const std::string& name, GameObject& parent, const Place& at, glm::vec4 color) {
   GameObject& g = MakeChild(name, parent, at);
   auto& image = g.AddComponent<Image>();
-  image.sprite = Rounded("panel", at.size);
+  image.sprite = Rounded("panel", at.size, kCorner);
   image.color = color;
   return image;
 }
@@ -58,7 +65,7 @@ Button& MakeButton(const std::string& name, GameObject& parent, const std::strin
                    glm::vec4 color, std::function<void()> onClick, float fontSize) {
   GameObject& g = MakeChild(name, parent, at);
   auto& image = g.AddComponent<Image>();
-  image.sprite = Rounded("button", at.size);
+  image.sprite = Rounded("button", at.size, kCorner);
   image.color = color;
   auto& button = g.AddComponent<Button>();
   button.onClick.AddListener(std::move(onClick));
@@ -74,7 +81,7 @@ Button& MakeIconButton(const std::string& name, GameObject& parent, const std::s
                        glm::vec4 color, std::function<void()> onClick) {
   GameObject& g = MakeChild(name, parent, at);
   auto& image = g.AddComponent<Image>();
-  image.sprite = MakeSprite(sprite, at.size);
+  image.sprite = Rounded(sprite, at.size, std::min(at.size.x, at.size.y) * 0.5f);
   image.color = color;
   auto& button = g.AddComponent<Button>();
   button.onClick.AddListener(std::move(onClick));

@@ -13,7 +13,7 @@ namespace hr::game::menu {
 
 namespace colors {
 inline constexpr glm::vec4 kBackdrop{0.16f, 0.07f, 0.05f, 1.0f};
-inline constexpr glm::vec4 kPanel{0.30f, 0.12f, 0.08f, 0.97f};
+inline constexpr glm::vec4 kPanel{0.30f, 0.12f, 0.08f, 1.0f};
 inline constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
 inline constexpr glm::vec4 kPrimary{0.93f, 0.62f, 0.11f, 1.0f};
 inline constexpr glm::vec4 kSecondary{0.55f, 0.22f, 0.12f, 1.0f};
@@ -32,6 +32,8 @@ struct Place {
   glm::vec2 size{100.0f, 100.0f};
 };
 
+/// A sprite with rounded corners (reference pixels) and a tint.
+SpriteRef Rounded(const std::string& name, glm::vec2 size, float corner, glm::vec4 tint = glm::vec4(1.0f));
 /// A root object with a Canvas covering the reference frame.
 GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0);
 /// A full-size image behind everything of parent that also stops the pointer.
@@ -44,7 +46,7 @@ Text& MakeText(const std::string& name, GameObject& parent, const std::string& t
 /// A button with a rounded image and a centred label; onClick runs on each click.
 Button& MakeButton(const std::string& name, GameObject& parent, const std::string& label, const Place& at,
                    glm::vec4 color, std::function<void()> onClick, float fontSize = 44);
-/// An image-only button (icons: switches, social pages); the sprite name is the icon.
+/// An image-only round button (the switches); the sprite name says what it shows.
 Button& MakeIconButton(const std::string& name, GameObject& parent, const std::string& sprite, const Place& at,
                        glm::vec4 color, std::function<void()> onClick);
 

@@ -29,9 +29,9 @@ void BuildModeSelectionScene() {
   };
   for (const Mode& m : modes) {
     Image& card = MakePanel(std::string(m.name) + "Card", canvas, {{0.5f, 0.52f}, {m.x, 0}, {640, 520}});
-    MakeText(std::string(m.name) + "Note", card.gameObject(), m.note, {{0.5f, 0.0f}, {0, 110}, {580, 120}}, 38);
-    MakeButton(m.name, card.gameObject(), m.label, {{0.5f, 1.0f}, {0, -120}, {520, 150}}, colors::kPrimary,
-               Bind(h, &GameModeHandler::ModeSelection, m.number), 56);
+    MakeText(std::string(m.name) + "Note", card.gameObject(), m.note, {{0.5f, 0.0f}, {0, 190}, {560, 200}}, 48);
+    MakeButton(m.name, card.gameObject(), m.label, {{0.5f, 1.0f}, {0, -110}, {580, 150}}, colors::kPrimary,
+               Bind(h, &GameModeHandler::ModeSelection, m.number), 50);
   }
 
   MakeButton("Back", canvas, "BACK", {{0.0f, 1.0f}, {190, -100}, {280, 110}}, colors::kSecondary,

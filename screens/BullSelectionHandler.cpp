@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "game/PersistentDataManager.h"
 #include "screens/MenuSounds.h"
@@ -56,6 +57,14 @@ void BullSelectionHandler::Start() {
   // The badge and Play follow bull 0 from the start, whatever the scene left them as.
   HandleBullSelections(0);
   ScreenServices::WithGameManager(kScreen, [](GameManager& gm) { gm.CharacterSelectionStart(); });
+}
+
+void BullSelectionHandler::Update() {
+  if (!hr::Input::GetKeyDown("escape")) return;
+  if (RewardVideoPanel && RewardVideoPanel->activeSelf())
+    CloseVideoPanel();
+  else
+    Back();
 }
 
 void BullSelectionHandler::ShowCoins() {

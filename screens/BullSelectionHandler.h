@@ -55,6 +55,8 @@ class BullSelectionHandler : public hr::Component {
 
   void Awake() override;
   void Start() override;
+  /// Escape closes the video panel, else goes back.
+  void Update() override;
   void Fields(hr::FieldList& fields) override;
   void Operations(hr::OpList& ops) override;
 

@@ -1,5 +1,6 @@
 #include "screens/GameModeHandler.h"
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "screens/MenuSounds.h"
 #include "screens/ScreenServices.h"
@@ -13,6 +14,10 @@ void GameModeHandler::Start() {
     gm.ModeSelectionGA();
     gm.ModeSelectionStart();
   });
+}
+
+void GameModeHandler::Update() {
+  if (hr::Input::GetKeyDown("escape")) Back();
 }
 
 void GameModeHandler::ModeSelection(int ModeNo) {

@@ -15,5 +15,7 @@ class GameModeHandler : public hr::Component {
   void Back();
 
   void Start() override;
+  /// Escape goes back, as the Back button does.
+  void Update() override;
   void Operations(hr::OpList& ops) override;
 };

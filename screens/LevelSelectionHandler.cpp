@@ -1,5 +1,6 @@
 #include "screens/LevelSelectionHandler.h"
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "screens/MenuSounds.h"
 #include "screens/ScreenServices.h"
@@ -28,6 +29,10 @@ void LevelSelectionHandler::Start() {
     gm.LevelSelectionGA();
     gm.LevelSelectionStart();
   });
+}
+
+void LevelSelectionHandler::Update() {
+  if (hr::Input::GetKeyDown("escape")) Back();
 }
 
 void LevelSelectionHandler::ShowLevels() {

@@ -32,6 +32,8 @@ class LevelSelectionHandler : public hr::Component {
 
   void Awake() override;
   void Start() override;
+  /// Escape goes back, as the Back button does.
+  void Update() override;
   void Fields(hr::FieldList& fields) override;
   void Operations(hr::OpList& ops) override;
 

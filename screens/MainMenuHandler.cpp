@@ -1,5 +1,6 @@
 #include "screens/MainMenuHandler.h"
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
@@ -39,6 +40,19 @@ void MainMenuHandler::Start() {
     gm.MainMenuGA();
     gm.MainMenuStart();
   });
+}
+
+void MainMenuHandler::Update() {
+  if (!hr::Input::GetKeyDown("escape")) return;
+  auto open = [](const hr::Ref<hr::GameObject>& panel) { return panel && panel->activeSelf(); };
+  if (open(ExitPanel))
+    ExitNoBtn();
+  else if (open(InfoPannel))
+    InfoPanelClose();
+  else if (!_onetimeClickSettingButton)
+    SettingsButtonClick();
+  else
+    showExitPanel();
 }
 
 void MainMenuHandler::SetButtonInteractable(const hr::Ref<hr::GameObject>& holder, bool on) {

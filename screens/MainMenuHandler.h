@@ -71,6 +71,8 @@ class MainMenuHandler : public hr::Component {
 
   void Awake() override;
   void Start() override;
+  /// Escape closes the open panel, else asks whether to quit.
+  void Update() override;
   void Fields(hr::FieldList& fields) override;
   void Operations(hr::OpList& ops) override;
 

@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "engine/input/Input.h"
 #include "game/screens/MenuWorld.h"
 #include "screens/BullSelectionHandler.h"
 
@@ -229,6 +230,17 @@ TEST_F(Bulls, PlayStartsTheLevelThroughLoadingOnlyWithAnUnlockedBull) {
   EXPECT_TRUE(ads().Take().empty()) << "no interstitial here";
   Frames(1);
   EXPECT_EQ(Scene(), "Loading");
+}
+
+TEST_F(Bulls, EscapeClosesTheVideoPanelBeforeLeaving) {
+  Enter("BullSelection");
+  ASSERT_TRUE(Press("Bull1"));
+  ASSERT_TRUE(Press("UnlockBtn"));
+  hr::Input::TapKey("escape");
+  Frames(2);
+  EXPECT_FALSE(Active("RewardVideoPanel"));
+  EXPECT_EQ(ShownModel(), 1);
+  EXPECT_EQ(Scene(), "BullSelection");
 }
 
 TEST_F(Bulls, BackGoesStraightToModeSelectionWithoutASound) {

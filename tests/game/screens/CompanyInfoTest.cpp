@@ -1,7 +1,6 @@
-#include "screens/CompanyInfo.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
+#include "screens/CompanyInfo.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -44,8 +43,10 @@ TEST_F(SocialLinks, FacebookAndTwitterOpenTheirAppOnlyWhenInstalledWithAKnownPag
     Installed(c.apps);
     (c.twitter ? info.TwitterLink : info.FacebookLink) = c.link;
     (c.twitter ? info.TwitterPageId : info.FacebookPageNumber) = c.id;
-    if (c.twitter) info.LikeUsTwitter();
-    else info.LikeUsFaceBook();
+    if (c.twitter)
+      info.LikeUsTwitter();
+    else
+      info.LikeUsFaceBook();
     EXPECT_EQ(hr::Platform::openedLinks(), c.opened);
   }
 }

@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "engine/input/Input.h"
 #include "game/screens/MenuWorld.h"
 #include "screens/GameModeHandler.h"
 #include "screens/LevelSelectionHandler.h"
@@ -57,6 +58,21 @@ TEST_F(ModeAndLevels, BackButtonsGoStraightToTheirScreens) {
   Frames(2);
   EXPECT_EQ(Scene(), "ModeSelection");
   EXPECT_EQ(ads().Take(), (Calls{"ShowBanner", "HideBigBanner"})) << "only mode selection's own start hook";
+}
+
+TEST_F(ModeAndLevels, EscapeGoesBackLikeTheBackButtons) {
+  struct Case {
+    const char* from;
+    const char* to;
+  };
+  for (const Case c : {Case{"ModeSelection", "MainMenu"}, Case{"LevelSelection", "ModeSelection"},
+                       Case{"BullSelection", "ModeSelection"}}) {
+    SCOPED_TRACE(c.from);
+    Enter(c.from);
+    hr::Input::TapKey("escape");
+    Frames(2);
+    EXPECT_EQ(Scene(), c.to);
+  }
 }
 
 TEST_F(ModeAndLevels, TheLevelsUpToTheCompletedCountOpen) {

@@ -1,4 +1,5 @@
 #include "audio/AudioClipsSource.h"
+#include "engine/input/Input.h"
 #include "game/screens/MenuWorld.h"
 #include "screens/MainMenuHandler.h"
 
@@ -214,6 +215,26 @@ TEST_F(MainMenu, AnEmptyOrNonWebLinkIsLoggedAndNotOpened) {
   EXPECT_TRUE(hr::Platform::openedLinks().empty());
   EXPECT_EQ(Logged("RateUs has no link set"), 1);
   EXPECT_EQ(Logged("not an http(s) link; nothing opened"), 2);
+}
+
+TEST_F(MainMenu, EscapeClosesTheOpenPanelElseAsksWhetherToQuit) {
+  Enter("MainMenu");
+  auto escape = [this] {
+    hr::Input::TapKey("escape");
+    Frames(2);
+  };
+  ASSERT_TRUE(Press("SettingButton"));
+  escape();
+  EXPECT_FALSE(Active("SettingPanel"));
+  EXPECT_TRUE(ButtonOf("PlayButton").interactable);
+  ASSERT_TRUE(Press("InfoBtn"));
+  escape();
+  EXPECT_FALSE(Active("InfoPannel"));
+  escape();
+  EXPECT_TRUE(Active("ExitPanel"));
+  escape();
+  EXPECT_FALSE(Active("ExitPanel"));
+  EXPECT_FALSE(world().quitRequested());
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-#include "screens/MenuLinks.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 
-#include <gtest/gtest.h>
-
 #include "engine/log/Log.h"
+#include "screens/MenuLinks.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/Prefs.h"
@@ -113,6 +114,7 @@ class MenuWorld : public ::testing::Test {
  private:
   void Boot() {
     hr::Time::Reset();
+    hr::Input::Reset();
     hr::Log::ClearCapture();
     hr::Log::SetEchoLevel(hr::LogLevel::Error);
     hr::Platform::Reset();
