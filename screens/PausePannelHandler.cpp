@@ -6,8 +6,9 @@
 #include "screens/UIManager.h"
 
 void PausePannelHandler::OnPausePannelOpen() {
-  GrowThen(Resume.get(),
-           [this] { GrowThen(Restart.get(), [this] { GrowThen(MainMenu.get(), [this] { ChainEnded(); }); }); });
+  GrowThen(Resume.get(), [this] {
+    GrowThen(Restart.get(), [this] { GrowThen(MainMenu.get(), [this] { ChainEnded(); }); });
+  });
 }
 
 void PausePannelHandler::GrowThen(hr::GameObject* button, std::function<void()> next) {
@@ -37,6 +38,4 @@ void PausePannelHandler::Fields(hr::FieldList& f) {
   f.Add("Resume", Resume).Add("Restart", Restart).Add("MainMenu", MainMenu);
 }
 
-void PausePannelHandler::Operations(hr::OpList& ops) {
-  ops.Add("OnPausePannelOpen", [this] { OnPausePannelOpen(); });
-}
+void PausePannelHandler::Operations(hr::OpList& ops) { ops.Add("OnPausePannelOpen", [this] { OnPausePannelOpen(); }); }

@@ -32,10 +32,8 @@ void StartLoading::ShowNecessary() {
 }
 
 void StartLoading::OpenMainMenu() {
-  if (GameManager* gm = GameManager::instance.get())
-    gm->ChangeScene("MainMenu");
-  else
-    hr::SceneManager::LoadScene("MainMenu");
+  if (GameManager* gm = GameManager::instance.get()) gm->ChangeScene("MainMenu");
+  else hr::SceneManager::LoadScene("MainMenu");
 }
 
 void StartLoading::Fields(hr::FieldList& f) {

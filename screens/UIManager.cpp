@@ -20,10 +20,8 @@ void Activate(const hr::Ref<hr::GameObject>& g, bool active) {
 }
 
 void SaveProgress() {
-  if (PersistentDataManager* store = PersistentDataManager::instance.get())
-    store->SaveGameData();
-  else
-    hr::Log::Warning("ui: no save store; the progress stays in memory until the next save");
+  if (PersistentDataManager* store = PersistentDataManager::instance.get()) store->SaveGameData();
+  else hr::Log::Warning("ui: no save store; the progress stays in memory until the next save");
 }
 
 }  // namespace
@@ -39,10 +37,8 @@ void UIManager::OnDestroy() {
 void UIManager::Start() {
   OnObjectivePannelShow();
   GameManager* gm = Manager();
-  if (gm != nullptr && gm->GameMode == gameplay::kAttack)
-    Activate(Kills, true);
-  else if (gm != nullptr && gm->GameMode == gameplay::kSurvival)
-    Activate(Kills, false);
+  if (gm != nullptr && gm->GameMode == gameplay::kAttack) Activate(Kills, true);
+  else if (gm != nullptr && gm->GameMode == gameplay::kSurvival) Activate(Kills, false);
   OnLevelComplete.AddListener([this] { StartRoutine(DelayInLevelComplete()); });
   OnLevelFailedEvent.AddListener([this] { StartRoutine(DelayInLevelFailed()); });
 }
@@ -261,5 +257,6 @@ void UIManager::Operations(hr::OpList& ops) {
       .Add("OnLevelFailedEvent", [this] { OnLevelFailedEvent.Invoke(); });
 }
 
-HR_REGISTER_TYPE("UIManager", {.statics = [](hr::FieldList& f) { f.Add("Instance", UIManager::Instance); },
-                               .instance = [] { return static_cast<hr::Inspectable*>(UIManager::Instance.get()); }});
+HR_REGISTER_TYPE("UIManager",
+                 {.statics = [](hr::FieldList& f) { f.Add("Instance", UIManager::Instance); },
+                  .instance = [] { return static_cast<hr::Inspectable*>(UIManager::Instance.get()); }});
