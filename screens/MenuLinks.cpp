@@ -3,10 +3,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <system_error>
 
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+
+#ifndef HORNRUSH_ASSETS_DIR
+#define HORNRUSH_ASSETS_DIR "assets"
+#endif
 
 namespace {
 
@@ -107,22 +110,4 @@ MenuLinks MenuLinks::Load(const std::filesystem::path& path) {
   return links;
 }
 
-std::filesystem::path MenuLinks::DefaultPath() {
-  namespace fs = std::filesystem;
-  const fs::path rel = fs::path("assets") / "links.json";
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  std::vector<fs::path> candidates;
-  if (!ec) {
-    for (fs::path dir = exe.parent_path(); !dir.empty() && candidates.size() < 4; dir = dir.parent_path()) {
-      candidates.push_back(dir / rel);
-      if (dir == dir.parent_path()) break;
-    }
-  }
-  // The source tree, for builds run where they were made.
-  const fs::path source = fs::path(__FILE__).parent_path().parent_path() / rel;
-  candidates.push_back(source);
-  for (const fs::path& c : candidates)
-    if (fs::is_regular_file(c, ec)) return c;
-  return source;
-}
+std::filesystem::path MenuLinks::DefaultPath() { return std::filesystem::path(HORNRUSH_ASSETS_DIR) / "links.json"; }

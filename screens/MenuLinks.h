@@ -25,7 +25,7 @@ struct MenuLinks {
   static MenuLinks Parse(std::string_view json, std::vector<std::string>& errors);
   /// Reads the file at path; a missing or unreadable file gives empty links and an error line.
   static MenuLinks Load(const std::filesystem::path& path);
-  /// The shipped links file (assets/links.json), found beside the executable or in the source tree.
+  /// The shipped links file (links.json in the game's assets directory).
   static std::filesystem::path DefaultPath();
 };
 

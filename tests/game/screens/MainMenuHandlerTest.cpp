@@ -217,6 +217,18 @@ TEST_F(MainMenu, AnEmptyOrNonWebLinkIsLoggedAndNotOpened) {
   EXPECT_EQ(Logged("not an http(s) link; nothing opened"), 2);
 }
 
+TEST_F(MainMenu, TheMenusScreenEventsGoOutOncePerInstallation) {
+  const char* const screens[] = {"MainMenu", "ModeSelection", "LevelSelection", "BullSelection"};
+  for (int visit = 0; visit < 2; ++visit)
+    for (const char* screen : screens) Enter(screen);
+  const Calls once{"start:Main_Menu", "start:Mode_Selection", "start:Level_Selection"};
+  EXPECT_EQ(sdk::AnalyticsService::SentThisRun(), once);
+
+  Restart();
+  for (const char* screen : screens) Enter(screen);
+  EXPECT_TRUE(sdk::AnalyticsService::SentThisRun().empty());
+}
+
 TEST_F(MainMenu, EscapeClosesTheOpenPanelElseAsksWhetherToQuit) {
   Enter("MainMenu");
   auto escape = [this] {
