@@ -66,7 +66,7 @@ void SdkOverlay::Build() {
   GameObject& x = GameObject::Create("SdkAdCloseLabel", &close);
   x.AddComponent<RectTransform>().Stretch();
   auto& xText = x.AddComponent<Text>();
-  xText.text = "X";
+  xText.text.assign(1, 'X');
   xText.color = {0.1f, 0.1f, 0.1f, 1.0f};
   xText.fontSize = 72;
   xText.bold = true;

@@ -54,7 +54,9 @@ TEST_F(BannerNetwork, InitialisationBehaviourFollowsTheSettings) {
     Initialize([&](const InitializationStatus& s) { status = s; });
     RunFor(c.waitSeconds);
     EXPECT_EQ(status.has_value(), c.answered) << c.value << " after " << c.waitSeconds;
-    if (status) EXPECT_EQ(status->succeeded, c.succeeded) << c.value;
+    if (status) {
+      EXPECT_EQ(status->succeeded, c.succeeded) << c.value;
+    }
   }
 }
 

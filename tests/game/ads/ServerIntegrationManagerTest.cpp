@@ -111,8 +111,11 @@ TEST_F(Configuration, FailedDownloadsGiveTheDefaultsAndStillStartTheNetworks) {
     auto& m = Configure(c.url);
     ExpectDefaults(m.MData, c.name);
     EXPECT_TRUE(m.bannerNet && m.videoNet) << c.name << ": the networks start anyway";
-    if (c.logs) EXPECT_TRUE(LogHas(c.logs)) << c.name;
-    else EXPECT_FALSE(LogHas("ads:")) << c.name << ": an unreachable server adds no line";
+    if (c.logs) {
+      EXPECT_TRUE(LogHas(c.logs)) << c.name;
+    } else {
+      EXPECT_FALSE(LogHas("ads:")) << c.name << ": an unreachable server adds no line";
+    }
   }
 }
 
