@@ -15,7 +15,10 @@ std::size_t MainThreadDispatcher::Drain() {
     batch.swap(queue_);
   }
   // Run outside the lock: a callback may post again.
+  const bool outer = draining_;
+  draining_ = true;
   for (auto& fn : batch) fn();
+  draining_ = outer;
   return batch.size();
 }
 

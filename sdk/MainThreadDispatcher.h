@@ -22,6 +22,8 @@ class MainThreadDispatcher final : public System {
   /// Runs every callback queued so far on the calling (main) thread; returns how many ran.
   std::size_t Drain();
   std::size_t Pending() const;
+  /// True while Drain runs callbacks: what a notification handler sees when it was delivered here.
+  bool draining() const { return draining_; }
 
   /// The dispatcher of the current world.
   static MainThreadDispatcher& Get() { return World::Current().GetSystem<MainThreadDispatcher>(); }
@@ -29,6 +31,7 @@ class MainThreadDispatcher final : public System {
  private:
   mutable std::mutex mutex_;
   std::vector<std::function<void()>> queue_;
+  bool draining_ = false;
 };
 
 }  // namespace hr::sdk

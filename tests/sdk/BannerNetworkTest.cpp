@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SdkTestSupport.h"
+#include "sdk/MainThreadDispatcher.h"
 #include "sdk/SdkControl.h"
 
 namespace hr::sdk::bannernet {
@@ -85,10 +86,14 @@ TEST_F(BannerNetwork, AShownInterstitialOpensClosesAndCannotBeShownTwice) {
   auto ad = LoadInterstitial();
   ASSERT_TRUE(ad);
   std::vector<std::string> events;
-  ad->onFullScreenContentOpened = [&] { events.push_back("opened"); };
-  ad->onImpressionRecorded = [&] { events.push_back("impression"); };
-  ad->onFullScreenContentClosed = [&] { events.push_back("closed"); };
-  ad->onFullScreenContentFailed = [&](const AdError&) { events.push_back("failed"); };
+  auto note = [&](const char* what) {
+    EXPECT_TRUE(MainThreadDispatcher::Get().draining()) << what << " bypassed the dispatcher";
+    events.push_back(what);
+  };
+  ad->onFullScreenContentOpened = [&] { note("opened"); };
+  ad->onImpressionRecorded = [&] { note("impression"); };
+  ad->onFullScreenContentClosed = [&] { note("closed"); };
+  ad->onFullScreenContentFailed = [&](const AdError&) { note("failed"); };
   EXPECT_TRUE(ad->CanShowAd());
   ad->Show();
   EXPECT_TRUE(events.empty()) << "events wait for the dispatcher";

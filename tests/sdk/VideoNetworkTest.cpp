@@ -6,25 +6,32 @@
 #include <vector>
 
 #include "SdkTestSupport.h"
+#include "sdk/MainThreadDispatcher.h"
 #include "sdk/SdkControl.h"
 
 namespace hr::sdk::videonet {
 namespace {
 
 /// Writes every notification it hears as one line.
+/// Also checks that each one arrives through the dispatcher.
 struct Recorder final : InitializationListener, LoadListener, ShowListener {
   std::vector<std::string> heard;
-  void OnInitializationComplete() override { heard.push_back("init"); }
-  void OnInitializationFailed(InitializationError, const std::string&) override { heard.push_back("init-failed"); }
-  void OnPlacementLoaded(const std::string& id) override { heard.push_back("loaded " + id); }
-  void OnPlacementFailedToLoad(const std::string& id, LoadError, const std::string&) override {
-    heard.push_back("load-failed " + id);
+  int offDispatcher = 0;
+  void Heard(std::string what) {
+    if (!MainThreadDispatcher::Get().draining()) ++offDispatcher;
+    heard.push_back(std::move(what));
   }
-  void OnShowFailure(const std::string& id, ShowError, const std::string&) override { heard.push_back("show-failed " + id); }
-  void OnShowStart(const std::string& id) override { heard.push_back("start " + id); }
-  void OnShowClick(const std::string& id) override { heard.push_back("click " + id); }
+  void OnInitializationComplete() override { Heard("init"); }
+  void OnInitializationFailed(InitializationError, const std::string&) override { Heard("init-failed"); }
+  void OnPlacementLoaded(const std::string& id) override { Heard("loaded " + id); }
+  void OnPlacementFailedToLoad(const std::string& id, LoadError, const std::string&) override {
+    Heard("load-failed " + id);
+  }
+  void OnShowFailure(const std::string& id, ShowError, const std::string&) override { Heard("show-failed " + id); }
+  void OnShowStart(const std::string& id) override { Heard("start " + id); }
+  void OnShowClick(const std::string& id) override { Heard("click " + id); }
   void OnShowComplete(const std::string& id, ShowCompletionState s) override {
-    heard.push_back("complete " + id + (s == ShowCompletionState::Completed ? " completed"
+    Heard("complete " + id + (s == ShowCompletionState::Completed ? " completed"
                                         : s == ShowCompletionState::Skipped ? " skipped"
                                                                             : " unknown"));
   }
@@ -43,6 +50,10 @@ class VideoNetwork : public test::SdkWorld {
     Load("Rewarded", rec);
     RunFor(1.0);
     rec->heard.clear();
+  }
+  void TearDown() override {
+    if (rec) EXPECT_EQ(rec->offDispatcher, 0) << "a notification bypassed the dispatcher";
+    SdkWorld::TearDown();
   }
   std::shared_ptr<Recorder> rec;
 };
