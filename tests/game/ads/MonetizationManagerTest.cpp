@@ -328,3 +328,40 @@ TEST_F(Mediation, FullScreenAdsOfTheBannerNetworkReloadAfterTheyClose) {
 
 }  // namespace
 }  // namespace MonetizationKorvend
+
+namespace MonetizationKorvend {
+namespace {
+
+TEST_F(Mediation, ASecondInitialisationReplacesTheAdaptersAndSubscribesAgain) {
+  auto& m = CreateManager();
+  Defaults(m.MData);
+  StartAndLoad(m);
+  auto* firstBanner = m.bannerNet.get();
+  auto& state = hr::sdk::SdkState::Get();
+  EXPECT_EQ(state.appStateSubscribers(), 1u);
+  m.OnInitialization();
+  EXPECT_NE(m.bannerNet.get(), firstBanner);
+  EXPECT_EQ(state.appStateSubscribers(), 2u);
+  RunFor(2);
+  m.ShowInterstitial(true);
+  Frames(3);
+  EXPECT_EQ(shown(), Strings{"banner:interstitial"}) << "the new adapters load and serve";
+}
+
+TEST_F(Mediation, ADestroyedManagerStopsListeningToApplicationState) {
+  auto& m = CreateManager();
+  Defaults(m.MData);
+  StartAndLoad(m);
+  hr::GameObject::Destroy(&m.gameObject());
+  Frames(1);
+  EXPECT_EQ(hr::sdk::SdkState::Get().appStateSubscribers(), 0u);
+  world->SetFocus(false);
+  Frames(1);
+  world->SetFocus(true);
+  Frames(3);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_FALSE(MonetizationManager::instance);
+}
+
+}  // namespace
+}  // namespace MonetizationKorvend
