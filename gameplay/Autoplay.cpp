@@ -101,6 +101,8 @@ void AutoplayBot::Steer(float horizontal, float vertical) {
 }
 
 void AutoplayBot::OnDisable() {
+  if (tapping_) hr::Input::SetPointerHeld(false);
+  tapping_ = false;
   hr::Input::SetAxis("Horizontal", 0.0f);
   hr::Input::SetAxis("Vertical", 0.0f);
   horizontal_ = vertical_ = 0;
@@ -116,9 +118,21 @@ void AutoplayBot::Update() {
   // The objective panel: the bot reads it as fast as a player who taps through.
   if (ObjectiveHandler* objective = ObjectiveHandler::Instance.get()) {
     if (objective->gameObject().activeInHierarchy()) {
-      gameplay::Click(objective->OkButton.get());
+      // One tap completes the text; the OK button then starts the level.
+      if (!objective->check && !gameplay::Clickable(objective->OkButton.get())) {
+        hr::Input::SetPointerHeld(!tapping_);
+        tapping_ = !tapping_;
+      } else {
+        if (tapping_) hr::Input::SetPointerHeld(false);
+        tapping_ = false;
+        gameplay::Click(objective->OkButton.get());
+      }
       return;
     }
+  }
+  if (tapping_) {
+    hr::Input::SetPointerHeld(false);
+    tapping_ = false;
   }
   const int mode = gameplay::ChosenMode();
   if (mode == gameplay::kAttack) DriveBull();

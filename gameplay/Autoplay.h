@@ -34,5 +34,6 @@ class AutoplayBot : public hr::Component {
   float horizontal_ = 0;
   float vertical_ = 0;
   int routeIndex_ = 0;
+  bool tapping_ = false;
   const void* level_ = nullptr;
 };

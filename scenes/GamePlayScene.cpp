@@ -26,6 +26,7 @@
 #include "gameplay/HitAndFinish.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectiveHandler.h"
+#include "scenes/GamePlayLooks.h"
 #include "scenes/GameScenes.h"
 #include "screens/PausePannelHandler.h"
 #include "screens/UIManager.h"
@@ -68,6 +69,7 @@ void BuildGround(const LevelSpec& level) {
   auto& box = ground.AddComponent<BoxCollider>();
   box.size = {size.x, 1.0f, size.y};
   box.navRole = NavRole::Walkable;
+  looks::Ground(ground, box.size);
   // Walls round the edge keep every body on the course; the mesh already ends at the edge.
   struct Wall { const char* name; glm::vec2 at; glm::vec2 extent; };
   const float t = kWallThickness;
@@ -83,6 +85,7 @@ void BuildGround(const LevelSpec& level) {
     auto& c = g.AddComponent<BoxCollider>();
     c.size = {w.extent.x, kWallHeight, w.extent.y};
     c.navRole = NavRole::Ignore;
+    looks::Wall(g, c.size);
   }
 }
 
@@ -92,6 +95,7 @@ GameObject& BuildRoute(const LevelSpec& level) {
     GameObject& m = GameObject::Create("Waypoint" + std::to_string(i), &waypoints);
     m.tag = "Marker";
     m.transform().SetPosition(Ground(level.route[i]));
+    looks::Waypoint(m);
   }
   return waypoints;
 }
@@ -109,6 +113,7 @@ GameObject& BuildHurdles(const LevelSpec& level) {
     auto& c = g.AddComponent<BoxCollider>();
     c.size = h.size;
     c.navRole = NavRole::Obstacle;
+    looks::Hurdle(g, h.size);
   }
   return hurdles;
 }
@@ -121,6 +126,7 @@ GameObject& BuildFinish() {
   trigger.center = {0.0f, 1.5f, 0.0f};
   GameObject& blocker = Hidden("Blocker", &marker);
   blocker.transform().localPosition = {0.0f, 1.0f, 4.0f};
+  looks::Finish(marker, blocker, trigger.size.x);
   auto& finish = marker.AddComponent<FinishPoint>();
   finish.Blocker = &blocker;
   return marker;
@@ -152,6 +158,7 @@ GameObject& BuildPerson(std::size_t i) {
   image.fillMethod = ImageFill::Horizontal;
   image.color = {0.2f, 0.9f, 0.2f, 1.0f};
   crowd.HealthBar = &image;
+  looks::Person(person, i);
   return person;
 }
 
@@ -180,6 +187,7 @@ GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullSpec& spec, Image
   GameObject& focus = GameObject::Create("Focus", &bull);
   focus.tag = "Focus";
   focus.transform().localPosition = {0.0f, 1.2f, 0.0f};
+  looks::Bull(bull, spec.color);
   return bull;
 }
 
@@ -206,6 +214,7 @@ GameObject& BuildEnemyBull(std::size_t i) {
   auto& trigger = horns.AddComponent<SphereCollider>();
   trigger.isTrigger = true;
   trigger.radius = 1.2f;
+  looks::Bull(bull, {0.35f, 0.08f, 0.06f, 1.0f});
   return bull;
 }
 
@@ -216,6 +225,7 @@ GameObject& BuildOnFootPlayer(Image& healthBar) {
   // A little quicker than the fastest bull, so a runner who keeps going gets away.
   player.GetComponent<CharacterMotor>()->runSpeed = kOnFootRunSpeed;
   player.AddComponent<PlayerDamage>().healthBar = &healthBar;
+  looks::Runner(player);
   return player;
 }
 
@@ -292,7 +302,7 @@ Interface BuildInterface() {
   // The first two children: hidden during the intro.
   GameObject& hud = UiObject("HUD", &root);
   Rect(hud).Stretch(0);
-  Button& pauseButton = MakeButton("PauseButton", hud, "II", {0.0f, 0.0f}, {90.0f, 90.0f}, {120.0f, 120.0f}, {});
+  Button& pauseButton = MakeButton("PauseButton", hud, "II", {1.0f, 0.0f}, {-90.0f, 90.0f}, {120.0f, 120.0f}, {});
   GameObject& kills = UiObject("Kills", &hud);
   Rect(kills).Place({0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 100.0f});
   Label("KillsLabel", kills, "Kills", {0.3f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f}, 48.0f);
@@ -390,7 +400,9 @@ Interface BuildInterface() {
   controls.AddComponent<Canvas>().sortingOrder = 2;
   GameObject& stick = UiObject("Joystick", &controls);
   Rect(stick).Place({0.0f, 1.0f}, {220.0f, -220.0f}, {300.0f, 300.0f});
-  stick.AddComponent<Image>().sprite = MakeSprite("stick", {300.0f, 300.0f});
+  auto& pad = stick.AddComponent<Image>();
+  pad.sprite = MakeSprite("stick", {300.0f, 300.0f});
+  pad.color = {1.0f, 1.0f, 1.0f, 0.25f};
   out.mobileControls = &controls;
   return out;
 }
@@ -492,6 +504,7 @@ void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelSp
   handler.Player = &BuildOnFootPlayer(*ui.playerHealth);
   GameObject& dummy = Hidden("DummyPlayer");
   dummy.AddComponent<Animator>(AnimatorKind::Character);
+  looks::Runner(dummy);
   handler.DummyPlayer = &dummy;
 }
 
