@@ -114,7 +114,11 @@ void AutoplayBot::Update() {
   if (level != level_) {
     level_ = level;
     routeIndex_ = 0;
+    hurdles_.clear();
+    hitButton_.Reset();
   }
+  if (hurdles_.empty())
+    for (hr::GameObject* h : hr::GameObject::FindGameObjectsWithTag("Hurdle")) hurdles_.emplace_back(h);
   // The objective panel: the bot reads it as fast as a player who taps through.
   if (ObjectiveHandler* objective = ObjectiveHandler::Instance.get()) {
     if (objective->gameObject().activeInHierarchy()) {
@@ -174,7 +178,8 @@ void AutoplayBot::DriveBull() {
     }
   }
   if (bull->EnemyAvailalbe && !bull->hitBUttonPressed) {
-    gameplay::Click(hr::GameObject::FindWithTag("Hit"));
+    if (!hitButton_) hitButton_ = hr::GameObject::FindWithTag("Hit");
+    gameplay::Click(hitButton_.get());
   }
   if (best == nullptr) {
     Steer(0, 0.3f);
@@ -187,7 +192,9 @@ void AutoplayBot::DriveBull() {
   else if (bestDistance < 3.0f) vertical = 0.4f;
 
   // Obstacles just ahead: turn away from them.
-  for (hr::GameObject* hurdle : hr::GameObject::FindGameObjectsWithTag("Hurdle")) {
+  for (auto& ref : hurdles_) {
+    hr::GameObject* hurdle = ref.get();
+    if (hurdle == nullptr) continue;
     glm::vec3 to = hurdle->transform().position() - here;
     to.y = 0;
     const float d = glm::length(to);
@@ -233,7 +240,8 @@ void AutoplayBot::RunOnFoot() {
   };
   for (auto& bull : level->bullEnemies)
     if (bull && bull->activeInHierarchy()) pushAway(bull->transform().position(), 8.0f, 1.5f);
-  for (hr::GameObject* hurdle : hr::GameObject::FindGameObjectsWithTag("Hurdle")) pushAway(hurdle->transform().position(), 3.0f, 1.0f);
+  for (auto& hurdle : hurdles_)
+    if (hurdle) pushAway(hurdle->transform().position(), 3.0f, 1.0f);
 
   // The character runs relative to the camera that shows it.
   glm::vec3 forward{0.0f, 0.0f, 1.0f};

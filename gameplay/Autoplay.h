@@ -4,7 +4,11 @@
 // from the bulls. It confirms the objective panel, but leaves the result panels to the player.
 // It only reads positions from the scene.
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 
 namespace gameplay {
 
@@ -35,5 +39,8 @@ class AutoplayBot : public hr::Component {
   float vertical_ = 0;
   int routeIndex_ = 0;
   bool tapping_ = false;
+  // The level's obstacles and hit button, found once per level.
+  std::vector<hr::Ref<hr::GameObject>> hurdles_;
+  hr::Ref<hr::GameObject> hitButton_;
   const void* level_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "gameplay/CameraRigs.h"
 
+#include "engine/camera/Camera.h"
+#include "engine/camera/Skybox.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
@@ -27,7 +29,7 @@ void BullCamera::FixedUpdate() {
   const float vz = (glm::inverse(focus->rotation()) * v).z;
   Rotation_Vector = gameplay::ChaseHeading(focus->eulerAngles().y, vz);
   fov_ = gameplay::ChaseFieldOfView(DefaultFOV, glm::length(v), ZoomRatio, hr::Time::fixedDeltaTime);
-  gameplay::SetMainCameraFov(fov_);
+  gameplay::SetMainCameraFov(fov_, mainCamera_);
 }
 
 void BullCamera::LateUpdate() {
@@ -129,7 +131,7 @@ void StartCam::Fields(hr::FieldList& f) {
 
 void SkyRotation::Update() {
   rotation_ = static_cast<float>(hr::Time::time) * rotationSpeed;
-  gameplay::SetSkyRotation(rotation_);
+  gameplay::SetSkyRotation(rotation_, sky_);
 }
 
 void SkyRotation::Fields(hr::FieldList& f) {

@@ -7,6 +7,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+namespace hr {
+class Camera;
+class Skybox;
+}  // namespace hr
+
 class BullCamera : public hr::Component {
   HR_COMPONENT(BullCamera)
 
@@ -34,6 +39,7 @@ class BullCamera : public hr::Component {
 
  private:
   float fov_ = 60;
+  hr::Ref<hr::Camera> mainCamera_;
 };
 
 class CamFollow : public hr::Component {
@@ -111,4 +117,5 @@ class SkyRotation : public hr::Component {
 
  private:
   float rotation_ = 0;
+  hr::Ref<hr::Skybox> sky_;
 };

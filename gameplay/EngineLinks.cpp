@@ -5,6 +5,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Skybox.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "kit/CharacterKit.h"
 
 namespace gameplay {
@@ -22,12 +23,23 @@ void WithClip(Slot slot, Play play) {
 
 }  // namespace
 
-void SetMainCameraFov(float degrees) {
-  if (hr::Camera* cam = hr::Camera::main()) cam->fieldOfView = degrees;
+void SetMainCameraFov(float degrees, hr::Ref<hr::Camera>& cache) {
+  hr::Camera* cam = cache.get();
+  // Still the main camera: a tagged one stays first while it is on.
+  if (cam == nullptr || !cam->isActiveAndEnabled() || !cam->gameObject().CompareTag("MainCamera")) {
+    cam = hr::Camera::main();
+    cache = cam;
+  }
+  if (cam != nullptr) cam->fieldOfView = degrees;
 }
 
-void SetSkyRotation(float degrees) {
-  if (hr::Material* sky = hr::RenderSettings::skybox()) (void)sky->SetFloat("_Rotation", degrees);
+void SetSkyRotation(float degrees, hr::Ref<hr::Skybox>& cache) {
+  hr::Skybox* sky = cache.get();
+  if (sky == nullptr || !sky->isActiveAndEnabled()) {
+    sky = hr::FindObjectOfType<hr::Skybox>();
+    cache = sky;
+  }
+  if (sky != nullptr) (void)sky->material.SetFloat("_Rotation", degrees);
 }
 
 float SharedPlayerHealth() { return hr::CharacterHealth::currentHealth; }

@@ -3,17 +3,22 @@
 // sky, an empty clip slot), so a level without a renderer or sounds still plays.
 #pragma once
 
+#include "engine/core/Object.h"
+
 namespace hr {
+class Camera;
 class GameObject;
+class Skybox;
 }  // namespace hr
 
 namespace gameplay {
 
-/// The scene's main camera's field of view. [degrees]
-void SetMainCameraFov(float degrees);
+/// The scene's main camera's field of view. [degrees] The camera found is kept in `cache` and
+/// looked up again only once it stops being the main one (the lookup walks the whole scene).
+void SetMainCameraFov(float degrees, hr::Ref<hr::Camera>& cache);
 
-/// The sky material's "_Rotation" property. [degrees]
-void SetSkyRotation(float degrees);
+/// The sky material's "_Rotation" property. [degrees] The sky found is kept in `cache` as above.
+void SetSkyRotation(float degrees, hr::Ref<hr::Skybox>& cache);
 
 /// The on-foot character's health, shared by every character of the kit (read and written by
 /// the player's damage and read by the enemy bulls).
