@@ -43,7 +43,9 @@ std::array<Vec3, 8> Corners(const WorldShape& w) {
   return out;
 }
 
-void AddBoxTriangles(const WorldShape& w, std::vector<float>& verts, std::vector<int>& tris) {
+// topOnly: ground needs only the face it is walked on; rasterising the rest costs a span per
+// cell for nothing.
+void AddBoxTriangles(const WorldShape& w, bool topOnly, std::vector<float>& verts, std::vector<int>& tris) {
   const auto c = Corners(w);
   const int base = static_cast<int>(verts.size() / 3);
   for (const Vec3& v : c) verts.insert(verts.end(), {v.x, v.y, v.z});
@@ -56,6 +58,7 @@ void AddBoxTriangles(const WorldShape& w, std::vector<float>& verts, std::vector
                               c[static_cast<std::size_t>(q[2])] - c[static_cast<std::size_t>(q[0])]);
     const Vec3 mid = (c[static_cast<std::size_t>(q[0])] + c[static_cast<std::size_t>(q[2])]) * 0.5f;
     if (glm::dot(n, mid - centre) < 0.0f) std::swap(q[1], q[3]);
+    if (topOnly && glm::normalize(mid - centre).y <= 0.0f) continue;
     tris.insert(tris.end(), {base + q[0], base + q[1], base + q[2], base + q[0], base + q[2], base + q[3]});
   }
 }
@@ -91,8 +94,8 @@ bool IsNavObstacle(const Collider& c, const WorldShape& w) {
   if (c.navRole == NavRole::Obstacle) return true;
   if (c.navRole == NavRole::Walkable) return false;
   const Vec3 size = w.Max() - w.Min();
-  // Posts, walls and crates taller than their narrowest side stand in the way; slabs are ground.
-  return size.y > std::min(size.x, size.z);
+  // Ground is a broad flat slab; posts, walls and crates stand in the way.
+  return size.y > 0.25f * std::min(size.x, size.z);
 }
 
 NavMesh::~NavMesh() {
@@ -156,7 +159,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
   }
   std::vector<float> verts;
   std::vector<int> tris;
-  for (const NavSource* src : used) AddBoxTriangles(src->shape, verts, tris);
+  for (const NavSource* src : used) AddBoxTriangles(src->shape, !src->obstacle, verts, tris);
   const int nv = static_cast<int>(verts.size() / 3);
   const int nt = static_cast<int>(tris.size() / 3);
   std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
@@ -183,8 +186,19 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
                          src->shape.Max().y + s.cellHeight, RC_NULL_AREA, *chf);
   }
   // After the cut-outs, so that agents keep their radius from obstacles too.
-  if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-      !rcBuildRegions(&ctx, *chf, 0, 8 * 8, 20 * 20)) {
+  if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf)) {
+    error = "navigation: erosion failed";
+    return nullptr;
+  }
+  bool regions = false;
+  switch (s.partition) {
+    case NavBakeSettings::Partition::Watershed:
+      regions = rcBuildDistanceField(&ctx, *chf) && rcBuildRegions(&ctx, *chf, 0, 8 * 8, 20 * 20);
+      break;
+    case NavBakeSettings::Partition::Layers: regions = rcBuildLayerRegions(&ctx, *chf, 0, 8 * 8); break;
+    case NavBakeSettings::Partition::Monotone: regions = rcBuildRegionsMonotone(&ctx, *chf, 0, 8 * 8, 20 * 20); break;
+  }
+  if (!regions) {
     error = "navigation: region building failed";
     return nullptr;
   }
@@ -199,7 +213,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
     return nullptr;
   }
   std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, s.cellSize * 6.0f, s.cellHeight, *dmesh)) {
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, std::isfinite(s.detailSampleDistance) ? std::max(s.cellSize, s.detailSampleDistance) : s.cellSize * 6.0f, s.cellHeight, *dmesh)) {
     error = "navigation: detail mesh failed";
     return nullptr;
   }

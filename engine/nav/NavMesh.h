@@ -18,7 +18,7 @@ namespace hr {
 
 struct NavBakeSettings {
   /// Horizontal cell size. [units, > 0]
-  float cellSize = 0.4f;
+  float cellSize = 0.6f;
   /// Vertical cell size. [units, > 0]
   float cellHeight = 0.2f;
   float agentHeight = 2.0f;
@@ -28,6 +28,11 @@ struct NavBakeSettings {
   float agentMaxClimb = 0.4f;
   /// Steepest walkable slope. [degrees, 0..90]
   float agentMaxSlope = 45.0f;
+  /// How the walkable area is split into regions: watershed (rounder polygons, about twice the
+  /// bake time), layers (slow on large open ground), or monotone (fastest).
+  enum class Partition { Watershed, Layers, Monotone } partition = Partition::Watershed;
+  /// Spacing of the height samples along and inside polygons. [units, > 0]
+  float detailSampleDistance = 3.0f;
 };
 
 struct NavSource {

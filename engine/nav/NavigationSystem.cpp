@@ -125,10 +125,10 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
   params.height = std::max(0.01f, NonNegative(a.height));
   params.maxAcceleration = NonNegative(a.acceleration);
   params.maxSpeed = NonNegative(a.speed);
-  params.collisionQueryRange = params.radius * 12.0f;
+  params.collisionQueryRange = params.radius * 6.0f;
   params.pathOptimizationRange = params.radius * 30.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                       DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+                       DT_CROWD_OPTIMIZE_TOPO;
   params.separationWeight = 2.0f;
   params.userData = &a;
   int slot = crowd_->addAgent(&at->x, &params);
@@ -181,7 +181,7 @@ void NavigationSystem::SyncParams(NavAgent& a) {
   params.height = std::max(0.01f, NonNegative(a.height));
   params.maxAcceleration = NonNegative(a.acceleration);
   params.maxSpeed = NonNegative(a.speed);
-  params.collisionQueryRange = params.radius * 12.0f;
+  params.collisionQueryRange = params.radius * 6.0f;
   params.pathOptimizationRange = params.radius * 30.0f;
   crowd_->updateAgentParameters(a.slot_, &params);
   a.sentSpeed_ = a.speed;

@@ -17,7 +17,8 @@ class PhysicsSystem;
 
 /// What a static solid collider is to the navigation bake.
 enum class NavRole {
-  /// Obstacle when taller than it is wide (a post, a wall), else ground.
+  /// Ground when a broad flat slab (height at most a quarter of its narrower side), else an
+  /// obstacle (a post, a wall, a crate).
   Auto,
   Walkable,
   /// Its footprint is cut out of the mesh.
