@@ -110,11 +110,17 @@ void BuildBullSelectionScene() {
   h.NotEnoughCoins = &short_.gameObject();
   short_.gameObject().SetActive(false);
 
-  // The bull buttons.
+  // The bull buttons, each with the bar that marks the selected one.
   for (std::size_t i = 0; i < std::size(kBulls); ++i) {
-    MakeButton("Bull" + std::to_string(i), canvas, kBulls[i].label,
-               {{0.5f, 1.0f}, {-570.0f + 380.0f * static_cast<float>(i), -230}, {350, 120}}, colors::kSecondary,
-               Bind(h, &BullSelectionHandler::BullSelected, static_cast<int>(i)), 34);
+    const float x = -570.0f + 380.0f * static_cast<float>(i);
+    MakeButton("Bull" + std::to_string(i), canvas, kBulls[i].label, {{0.5f, 1.0f}, {x, -230}, {350, 120}},
+               colors::kSecondary, Bind(h, &BullSelectionHandler::BullSelected, static_cast<int>(i)), 34);
+    Image& mark =
+        MakePanel("Bull" + std::to_string(i) + "Mark", canvas, {{0.5f, 1.0f}, {x, -152}, {300, 12}}, colors::kGold);
+    mark.sprite = Rounded("mark", {300, 12}, 6);
+    mark.raycastTarget = false;
+    mark.gameObject().SetActive(i == 0);
+    h.BullMarks.push_back(&mark.gameObject());
   }
 
   MakeButton("Back", canvas, "BACK", {{0.0f, 1.0f}, {190, -80}, {280, 100}}, colors::kSecondary,

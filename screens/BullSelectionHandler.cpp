@@ -53,6 +53,7 @@ void BullSelectionHandler::Start() {
   ShowCoins();
   AwardCoins.AddListener([this] { GrantVideoCoins(); });
   if (!Bulls.empty()) SetActive(Bulls[0], true);
+  MarkSelected();
   SetActive(UnlockBtn, false);
   // The badge and Play follow bull 0 from the start, whatever the scene left them as.
   HandleBullSelections(0);
@@ -91,6 +92,12 @@ void BullSelectionHandler::BullSelected(int bullNo) {
 void BullSelectionHandler::BullsAvailable() {
   const int selected = Selected();
   for (std::size_t i = 0; i < Bulls.size(); ++i) SetActive(Bulls[i], static_cast<int>(i) == selected);
+  MarkSelected();
+}
+
+void BullSelectionHandler::MarkSelected() {
+  const int selected = Selected();
+  for (std::size_t i = 0; i < BullMarks.size(); ++i) SetActive(BullMarks[i], static_cast<int>(i) == selected);
 }
 
 void BullSelectionHandler::HandleBullSelections(int index) {
@@ -215,7 +222,8 @@ void BullSelectionHandler::Fields(hr::FieldList& fields) {
       .Add("Coins", Coins)
       .Add("Price", Price)
       .Add("NotEnoughCoins", NotEnoughCoins)
-      .Add("WatchVideo", WatchVideo);
+      .Add("WatchVideo", WatchVideo)
+      .Add("BullMarks", BullMarks);
 }
 
 void BullSelectionHandler::Operations(hr::OpList& ops) {

@@ -32,6 +32,8 @@ class BullSelectionHandler : public hr::Component {
   hr::Ref<hr::GameObject> NotEnoughCoins;
   /// The video panel's offer to unlock bull 1, shown only while bull 1 is selected and locked.
   hr::Ref<hr::GameObject> WatchVideo;
+  /// The bar under each bull button; the selected bull's is shown.
+  std::vector<hr::Ref<hr::GameObject>> BullMarks;
 
   /// Coins asked for each bull; bull 0 is free.
   static constexpr std::array<std::int32_t, 4> kBullPrices{0, 60, 1000, 10000};
@@ -62,6 +64,7 @@ class BullSelectionHandler : public hr::Component {
 
  private:
   void BullsAvailable();
+  void MarkSelected();
   void HandleBullSelections(int index);
   /// Takes the price and unlocks the bull when the balance covers it; otherwise offers a way on.
   void UnlockForCoins(int bull);

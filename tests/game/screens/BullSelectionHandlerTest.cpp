@@ -30,6 +30,8 @@ TEST_F(Bulls, EnteringSelectsBullZeroShowsItAndTheBalanceAndSendsTheHook) {
   Enter("BullSelection");
   EXPECT_EQ(gm().BullSelected, 0);
   EXPECT_EQ(ShownModel(), 0);
+  EXPECT_TRUE(Active("Bull0Mark"));
+  EXPECT_FALSE(Active("Bull2Mark"));
   EXPECT_EQ(TextOf("Coins"), "345");
   EXPECT_FALSE(Active("UnlockBtn"));
   EXPECT_FALSE(Active("bullprice"));
@@ -53,6 +55,7 @@ TEST_F(Bulls, SelectingShowsThatBullAndItsLockStateAndPrice) {
     ASSERT_TRUE(Press("Bull" + std::to_string(c.bull)));
     EXPECT_EQ(gm().BullSelected, c.bull);
     EXPECT_EQ(ShownModel(), c.bull);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Active("Bull" + std::to_string(i) + "Mark"), i == c.bull) << i;
     EXPECT_EQ(Active("UnlockBtn"), c.locked);
     EXPECT_EQ(Active("bullprice"), c.locked);
     EXPECT_EQ(ButtonOf("Play").IsClickable(), !c.locked);
