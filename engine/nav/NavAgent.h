@@ -1,6 +1,7 @@
 // NavAgent: walks its object over the scene's navigation mesh, in the scene's one Detour crowd
 // (agents steer around each other). It joins the crowd when enabled, leaves when disabled or
-// destroyed, and moves its object's transform after the frame's updates.
+// destroyed, and moves its object's transform after the frame's updates. Moving the transform
+// more than half a unit by hand re-places the agent there.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"

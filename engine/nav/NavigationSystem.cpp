@@ -15,7 +15,10 @@ namespace hr {
 
 namespace {
 
-constexpr float kTeleportTolerance = 1e-3f;
+// A transform moved further than this since the crowd last wrote it was placed by hand, and the
+// agent is re-placed there; smaller moves are physics nudges (push-out from a wall or the ground)
+// that the crowd's own position overrides, so a walk is not restarted every step.
+constexpr float kTeleportDistance = 0.5f;
 
 bool HasBody(const GameObject& g) {
   for (const Transform* t = &g.transform(); t != nullptr; t = t->parent())
@@ -209,7 +212,9 @@ void NavigationSystem::UpdateCrowd(float dt) {
   for (NavAgent* a : agents) {
     if (a->slot_ < 0) continue;
     const Vec3 now = a->transform().position();
-    if (Finite(now) && glm::length(now - a->written_) > kTeleportTolerance) Place(*a, now);
+    const Vec3 moved = now - a->written_;
+    if (Finite(now) && (glm::length(Vec2(moved.x, moved.z)) > kTeleportDistance || std::abs(moved.y) > kTeleportDistance))
+      Place(*a, now);
     if (a->slot_ < 0) continue;
     SyncParams(*a);
     if (a->stopped_) {

@@ -210,6 +210,27 @@ TEST_F(Navigation, AgentsJoinWhenEnabledLeaveWhenDisabledAndWaitForAMesh) {
   EXPECT_NEAR(glm::length(a.transform().position() - Vec3(0, 0, 15)), 0.0f, 0.1f);
 }
 
+TEST_F(Navigation, PhysicsNudgesDoNotRestartAWalk) {
+  ASSERT_TRUE(nav().Bake());
+  // A person whose solid body sinks 2 cm into the ground: the physics step pushes it up every
+  // step, and the agent must keep walking at its speed through that.
+  NavAgent& a = Agent("Person", {-10, 0, 0}, 4);
+  a.acceleration = 8;
+  a.gameObject().AddComponent<Rigidbody>();
+  auto& body = a.gameObject().AddComponent<CapsuleCollider>();
+  body.radius = 0.4f;
+  body.height = 1.8f;
+  body.center = {0, 0.88f, 0};
+  ASSERT_TRUE(a.SetDestination({10, 0, 0}));
+  float top = 0;
+  for (int i = 0; i < 120; ++i) {
+    world.Frame();
+    top = std::max(top, glm::length(a.velocity()));
+  }
+  EXPECT_NEAR(top, 4.0f, 0.1f);
+  EXPECT_GT(a.transform().position().x, -10.0f + 4.0f * 2.0f - 1.5f);
+}
+
 TEST_F(Navigation, AgentsCrossingEachOtherKeepApart) {
   ASSERT_TRUE(nav().Bake());
   NavAgent& a = Agent("A", {-8, 0, 0}, 4);
