@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -279,17 +280,15 @@ std::optional<RunOutcome> Runner::Failed(const Command& c, const std::string& me
 
 void Runner::Print(const Json& value) { out_ << JsonLine(value) << std::endl; }
 
-std::optional<RunOutcome> Runner::Check(const Command& c, bool& holds, std::string& found) {
+bool Runner::Holds(const Command& c, std::string& found) const {
   const PathValue v = paths_.Get(c.path);
   const Verdict verdict = Compare(v.value, c.op, c.value);
-  holds = verdict.holds;
-  if (!holds) {
-    found = JsonLine(v.value);
-    if (found.size() > 2000) found = found.substr(0, 2000) + "...";
-    if (!v.found()) found += " (" + v.reason + ")";
-    else if (!verdict.note.empty()) found += " (" + verdict.note + ")";
-  }
-  return std::nullopt;
+  if (verdict.holds) return true;
+  found = JsonLine(v.value);
+  if (found.size() > 2000) found = found.substr(0, 2000) + "...";
+  if (!v.found()) found += " (" + v.reason + ")";
+  else if (!verdict.note.empty()) found += " (" + verdict.note + ")";
+  return false;
 }
 
 RunOutcome Runner::QuitAsPlayer(int line) {
@@ -320,13 +319,14 @@ std::optional<RunOutcome> Runner::Execute(const Command& c) {
     case Kind::WaitUntil: {
       const double start = Time::unscaledTime;
       for (;;) {
-        bool holds = false;
         std::string found;
-        Check(c, holds, found);
-        if (holds) return std::nullopt;
-        if (Time::unscaledTime - start + kClockSlack >= c.seconds)
-          return Failed(c, "wait failed: after " + std::to_string(Time::unscaledTime - start) + " s " + c.path + " " +
+        if (Holds(c, found)) return std::nullopt;
+        if (Time::unscaledTime - start + kClockSlack >= c.seconds) {
+          char waited[32];
+          std::snprintf(waited, sizeof waited, "%.3f", Time::unscaledTime - start);
+          return Failed(c, std::string("wait failed: after ") + waited + " s " + c.path + " " +
                                std::string(CompareOpText(c.op)) + " " + c.value.raw + " does not hold; found " + found);
+        }
         if (!Frame()) return GameQuit(c.line);
       }
     }
@@ -386,10 +386,8 @@ std::optional<RunOutcome> Runner::Execute(const Command& c) {
     case Kind::FocusLost: World::Current().SetFocus(false); return std::nullopt;
     case Kind::FocusGained: World::Current().SetFocus(true); return std::nullopt;
     case Kind::Expect: {
-      bool holds = false;
       std::string found;
-      Check(c, holds, found);
-      if (!holds)
+      if (!Holds(c, found))
         return Failed(c, "expect failed: " + c.path + " " + std::string(CompareOpText(c.op)) + " " + c.value.raw +
                              "; found " + found);
       return std::nullopt;

@@ -68,7 +68,8 @@ class Runner {
   std::optional<RunOutcome> GameQuit(int line);
   std::optional<RunOutcome> Bad(const Command& c, const std::string& message);
   std::optional<RunOutcome> Failed(const Command& c, const std::string& message);
-  std::optional<RunOutcome> Check(const Command& c, bool& holds, std::string& found);
+  /// Whether the command's condition holds now; if not, found says what was there.
+  bool Holds(const Command& c, std::string& found) const;
   void Print(const Json& value);
 
   std::string name_;

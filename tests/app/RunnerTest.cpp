@@ -113,7 +113,7 @@ TEST_F(RunnerTest, ExitCodesAndMessagesNameTheLine) {
       {"frames 3\nexpect frame == 3\n", 0, ""},
       {"frames 3\nexpect frame == 4\n", 1, "t.script:2: expect failed: frame == 4; found 3"},
       {"# a comment\n\nexpect object.Nobody.text == x\n", 1, "t.script:3: expect failed: object.Nobody.text == x; found null (no object named 'Nobody')"},
-      {"wait 1 until frame > 1000\n", 1, "t.script:1: wait failed: after 1"},
+      {"wait 1 until frame > 1000\n", 1, "t.script:1: wait failed: after 1.000 s frame > 1000 does not hold; found 300"},
       {"frobnicate\n", 2, "t.script:1: unknown command 'frobnicate'"},
       {"frames -1\n", 2, "t.script:1: frames takes a whole number"},
       {"frames 1 2\n", 2, "usage: frames N"},
