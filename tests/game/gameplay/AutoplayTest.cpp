@@ -22,6 +22,27 @@ TEST_P(AutoplayAttack, WinsWithinThreeMinutes) {
   EXPECT_LT(hr::Time::time - start, 180.0);
 }
 
+TEST(Autoplay, OnAndOffAndTheAxesAreReleased) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  EXPECT_FALSE(gameplay::AutoplayOn());
+  gameplay::StartAutoplay();
+  gameplay::StartAutoplay();  // a second start keeps the one bot
+  EXPECT_EQ(hr::FindObjectsOfType<AutoplayBot>().size(), 1u);
+  w.Frames(30);
+  EXPECT_GT(hr::Input::GetAxis("Vertical"), 0.0f);
+  // It survives a scene change.
+  UIManager::Instance->OnRestartLevel();
+  w.Frames(2);
+  EXPECT_TRUE(gameplay::AutoplayOn());
+  gameplay::StopAutoplay();
+  w.Frames(1);
+  EXPECT_FALSE(gameplay::AutoplayOn());
+  EXPECT_EQ(hr::Input::GetAxis("Vertical"), 0.0f);
+  EXPECT_EQ(hr::Input::GetAxis("Horizontal"), 0.0f);
+  EXPECT_TRUE(hr::FindObjectsOfType<AutoplayBot>().empty());
+}
+
 class AutoplaySurvival : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutoplaySurvival, ReachesTheFinishWithinThreeMinutes) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "audio/AudioClipsSource.h"
+#include "audio/SoundManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/store/Prefs.h"
 #include "game/gameplay/GameplayWorld.h"
 #include "game/spine/FakeAds.h"
@@ -177,9 +180,34 @@ TEST(InLevelUi, NextLevelRestartAndMainMenuLoadTheirScenes) {
   EXPECT_EQ(hr::SceneManager::GetActiveScene().name, "GamePlay");
   EXPECT_EQ(GamePlayHandler::instance->CrowdDeadCounter, 0);
   EXPECT_EQ(w.gm().AttackLevelSelected, 2);
+  // The kit's interface object that survives scene changes goes with the level.
+  auto& kitUi = hr::GameObject::Create(UIManager::kKitInterfaceName);
+  hr::GameObject::DontDestroyOnLoad(kitUi);
+  auto& ads = spinetest::FakeAds::Create();
   UIManager::Instance->OnMainMenuButtonClick();
   w.Frames(1);
   EXPECT_EQ(hr::SceneManager::GetActiveScene().name, "MainMenu");
+  EXPECT_EQ(hr::GameObject::Find(UIManager::kKitInterfaceName), nullptr);
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 1);
+}
+
+TEST(InLevelUi, PlayBeginsWithTheMusicOnAndThePanelsPlayTheirClipsThenSilenceTheGame) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  auto log = [&] { return w.world().GetSystem<hr::AudioSystem>().playLog(); };
+  auto played = [&](const std::string& clip) {
+    const auto l = log();
+    return std::any_of(l.begin(), l.end(), [&](const std::string& e) { return e.find(clip) != std::string::npos; });
+  };
+  SoundManager* sound = SoundManager::Instance();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(sound->EnableSounds());
+  EXPECT_TRUE(played(AudioClipsSource::Instance->GamePlayClip->name));
+  EXPECT_TRUE(played(AudioClipsSource::Instance->GenericButtonClip->name));  // the OK button
+  UIManager::Instance->OnLevelComplete.Invoke();
+  ASSERT_TRUE(FramesUntil(w, [] { return UIManager::Instance->LevelCompletePannel->activeSelf(); }));
+  EXPECT_TRUE(played(AudioClipsSource::Instance->LevelSuccessClip->name));
+  EXPECT_FALSE(sound->EnableSounds());
 }
 
 }  // namespace
