@@ -91,9 +91,9 @@ class Reader {
 
 std::string At(const std::string& base, std::size_t i) { return base + "[" + std::to_string(i) + "]"; }
 
-BullSpec ReadBull(const Reader& r, const Json& j, const std::string& where) {
+BullDef ReadBull(const Reader& r, const Json& j, const std::string& where) {
   r.OnlyMembers(j, where, {"name", "HitAmount", "MaxHealth", "DamageAmount", "color", "scale"});
-  BullSpec b;
+  BullDef b;
   b.name = r.Text(r.Member(j, where, "name"), where + ".name");
   b.HitAmount = r.Positive(r.Member(j, where, "HitAmount"), where + ".HitAmount");
   b.MaxHealth = r.Positive(r.Member(j, where, "MaxHealth"), where + ".MaxHealth");
@@ -118,10 +118,10 @@ Spot ReadSpot(const Reader& r, const Json& j, const std::string& where) {
   return s;
 }
 
-LevelSpec ReadLevel(const Reader& r, const Json& j, const std::string& where, int mode) {
+LevelDef ReadLevel(const Reader& r, const Json& j, const std::string& where, int mode) {
   r.OnlyMembers(j, where, {"objective", "NoOfEnemiesToKill", "CrowdRelaxtion", "ground", "player", "route",
                            "crowd", "hurdles", "finish", "enemies"});
-  LevelSpec l;
+  LevelDef l;
   l.objective = r.Text(r.Member(j, where, "objective"), where + ".objective");
   l.NoOfEnemiesToKill = r.Int(r.Member(j, where, "NoOfEnemiesToKill"), where + ".NoOfEnemiesToKill", 0);
   if (j.contains("CrowdRelaxtion"))
@@ -158,7 +158,7 @@ LevelSpec ReadLevel(const Reader& r, const Json& j, const std::string& where, in
     for (std::size_t i = 0; i < hs.size(); ++i) {
       const std::string hw = At(where + ".hurdles", i);
       r.OnlyMembers(hs[i], hw, {"xz", "size", "yaw"});
-      HurdleSpec h;
+      HurdleDef h;
       h.xz = r.XZ(r.Member(hs[i], hw, "xz"), hw + ".xz");
       inside(h.xz, hw);
       const Json& s = r.Member(hs[i], hw, "size");

@@ -21,14 +21,14 @@ struct Spot {
   float yaw = 0;
 };
 
-struct HurdleSpec {
+struct HurdleDef {
   glm::vec2 xz{0.0f};
   /// Width, height and depth in units. [> 0]
   glm::vec3 size{1.0f};
   float yaw = 0;
 };
 
-struct BullSpec {
+struct BullDef {
   std::string name;
   float HitAmount = 50;
   float MaxHealth = 100;
@@ -38,7 +38,7 @@ struct BullSpec {
   float scale = 1;
 };
 
-struct LevelSpec {
+struct LevelDef {
   std::string objective;
   std::int32_t NoOfEnemiesToKill = 0;
   /// The scene value; Attack levels recompute it at level start.
@@ -50,15 +50,15 @@ struct LevelSpec {
   /// The marker route, in running order.
   std::vector<glm::vec2> route;
   std::vector<glm::vec2> crowd;
-  std::vector<HurdleSpec> hurdles;
+  std::vector<HurdleDef> hurdles;
   glm::vec2 finish{0.0f};
   std::vector<Spot> enemies;
 };
 
 struct LevelCatalogue {
-  std::vector<BullSpec> bulls;
+  std::vector<BullDef> bulls;
   /// Index 0 Attack, 1 Survival; ten levels each.
-  std::array<std::vector<LevelSpec>, 2> modes;
+  std::array<std::vector<LevelDef>, 2> modes;
 };
 
 inline constexpr int kAttack = 0;

@@ -36,7 +36,7 @@ namespace hr::game {
 namespace {
 
 using gameplay::LevelCatalogue;
-using gameplay::LevelSpec;
+using gameplay::LevelDef;
 
 constexpr float kWallHeight = 3.0f;
 constexpr float kWallThickness = 1.0f;
@@ -60,7 +60,7 @@ Transform& Spot(const std::string& name, GameObject& parent, glm::vec2 xz, float
 
 // ---- the course --------------------------------------------------------------------------------
 
-void BuildGround(const LevelSpec& level) {
+void BuildGround(const LevelDef& level) {
   GameObject& root = GameObject::Create("Course");
   const glm::vec2 size = level.groundMax - level.groundMin;
   const glm::vec2 mid = (level.groundMin + level.groundMax) * 0.5f;
@@ -89,7 +89,7 @@ void BuildGround(const LevelSpec& level) {
   }
 }
 
-GameObject& BuildRoute(const LevelSpec& level) {
+GameObject& BuildRoute(const LevelDef& level) {
   GameObject& waypoints = Hidden("Waypoints");
   for (std::size_t i = 0; i < level.route.size(); ++i) {
     GameObject& m = GameObject::Create("Waypoint" + std::to_string(i), &waypoints);
@@ -102,7 +102,7 @@ GameObject& BuildRoute(const LevelSpec& level) {
 
 // Obstacles are shown while the mesh is baked so that it is cut round them, then hidden until
 // the level starts.
-GameObject& BuildHurdles(const LevelSpec& level) {
+GameObject& BuildHurdles(const LevelDef& level) {
   GameObject& hurdles = GameObject::Create("Hurdles");
   for (std::size_t i = 0; i < level.hurdles.size(); ++i) {
     const auto& h = level.hurdles[i];
@@ -162,10 +162,10 @@ GameObject& BuildPerson(std::size_t i) {
   return person;
 }
 
-GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullSpec& spec, Image& healthBar) {
+GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullDef& def, Image& healthBar) {
   GameObject& bull = Hidden("PlayerBull" + std::to_string(i));
   bull.tag = "Player";
-  bull.transform().localScale = glm::vec3(spec.scale);
+  bull.transform().localScale = glm::vec3(def.scale);
   auto& body = bull.AddComponent<BoxCollider>();
   body.size = {1.2f, 1.4f, 2.4f};
   body.center = {0.0f, 0.7f, 0.0f};
@@ -174,8 +174,8 @@ GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullSpec& spec, Image
   bull.AddComponent<Animator>(AnimatorKind::Bull);
   auto& move = bull.AddComponent<BullMovement>();
   move.State = BullState::player;
-  move.MaxHealth = spec.MaxHealth;
-  move.DamageAmount = spec.DamageAmount;
+  move.MaxHealth = def.MaxHealth;
+  move.DamageAmount = def.DamageAmount;
   move.HealthBar = &healthBar;
   move.SetEnabled(false);
   GameObject& horns = GameObject::Create("Horns", &bull);
@@ -183,11 +183,11 @@ GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullSpec& spec, Image
   auto& hornTrigger = horns.AddComponent<SphereCollider>();
   hornTrigger.isTrigger = true;
   hornTrigger.radius = 1.3f;
-  horns.AddComponent<BullHit>().HitAmount = spec.HitAmount;
+  horns.AddComponent<BullHit>().HitAmount = def.HitAmount;
   GameObject& focus = GameObject::Create("Focus", &bull);
   focus.tag = "Focus";
   focus.transform().localPosition = {0.0f, 1.2f, 0.0f};
-  looks::Bull(bull, spec.color);
+  looks::Bull(bull, def.color);
   return bull;
 }
 
@@ -422,7 +422,7 @@ Camera& AddCamera(GameObject& g, float depth) {
   return cam;
 }
 
-Cameras BuildCameras(const LevelSpec& level) {
+Cameras BuildCameras(const LevelDef& level) {
   Cameras out;
   const Vec3 start = Ground(level.player.xz);
   // The level's intro camera pans over the course; the chase and orbit cameras are the main
@@ -464,19 +464,19 @@ void FillCatalogue(GamePlayHandler& handler, const LevelCatalogue& catalogue) {
   for (std::size_t m = 0; m < 2; ++m) {
     handler.gameModes[m].levels.resize(catalogue.modes[m].size());
     for (std::size_t i = 0; i < catalogue.modes[m].size(); ++i) {
-      const LevelSpec& spec = catalogue.modes[m][i];
+      const LevelDef& def = catalogue.modes[m][i];
       GameLevels& level = handler.gameModes[m].levels[i];
-      level.objective = spec.objective;
-      level.NoOfEnemiesToKill = spec.NoOfEnemiesToKill;
-      level.CrowdRelaxtion = spec.CrowdRelaxtion;
+      level.objective = def.objective;
+      level.NoOfEnemiesToKill = def.NoOfEnemiesToKill;
+      level.CrowdRelaxtion = def.CrowdRelaxtion;
     }
   }
 }
 
-void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelSpec& spec, const LevelCatalogue& catalogue,
+void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelDef& def, const LevelCatalogue& catalogue,
                       const Interface& ui) {
-  BuildGround(spec);
-  GameObject& hurdles = BuildHurdles(spec);
+  BuildGround(def);
+  GameObject& hurdles = BuildHurdles(def);
   // The mesh is cut round the obstacles while they are shown. Half-unit cells are fine enough for
   // people and bulls on an open course and keep the bake of the longest course quick.
   NavBakeSettings bake;
@@ -484,17 +484,17 @@ void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelSp
   World::Current().GetSystem<NavigationSystem>().Bake(bake);
   hurdles.SetActive(false);
   level.hurdles = &hurdles;
-  level.waypoint = &BuildRoute(spec);
+  level.waypoint = &BuildRoute(def);
 
   GameObject& layout = GameObject::Create("LevelLayout");
-  level.PlayerPos = &Spot("PlayerPos", layout, spec.player.xz, spec.player.yaw);
-  level.FisinhPoint = &Spot("FisinhPoint", layout, spec.finish);
-  for (std::size_t i = 0; i < spec.crowd.size(); ++i) {
-    level.CrowdPos.emplace_back(&Spot("CrowdPos" + std::to_string(i), layout, spec.crowd[i]));
+  level.PlayerPos = &Spot("PlayerPos", layout, def.player.xz, def.player.yaw);
+  level.FisinhPoint = &Spot("FisinhPoint", layout, def.finish);
+  for (std::size_t i = 0; i < def.crowd.size(); ++i) {
+    level.CrowdPos.emplace_back(&Spot("CrowdPos" + std::to_string(i), layout, def.crowd[i]));
     level.Crowds.emplace_back(&BuildPerson(i));
   }
-  for (std::size_t i = 0; i < spec.enemies.size(); ++i) {
-    level.bullEnemyPosition.emplace_back(&Spot("EnemyPos" + std::to_string(i), layout, spec.enemies[i].xz, spec.enemies[i].yaw));
+  for (std::size_t i = 0; i < def.enemies.size(); ++i) {
+    level.bullEnemyPosition.emplace_back(&Spot("EnemyPos" + std::to_string(i), layout, def.enemies[i].xz, def.enemies[i].yaw));
     level.bullEnemies.emplace_back(&BuildEnemyBull(i));
   }
   handler.Marker = &BuildFinish();
@@ -529,17 +529,17 @@ void BuildGamePlayScene(const LevelCatalogue& catalogue) {
   const int mode = gm ? gm->GameMode : -1;
   const int index = mode == gameplay::kAttack ? gm->AttackLevelSelected : mode == gameplay::kSurvival ? gm->SurvivalLevelSelected : -1;
   GameLevels* level = handler.Level(mode, index);
-  const LevelSpec* spec = level ? &catalogue.modes[static_cast<std::size_t>(mode)][static_cast<std::size_t>(index)] : nullptr;
-  if (spec == nullptr) {
+  const LevelDef* def = level ? &catalogue.modes[static_cast<std::size_t>(mode)][static_cast<std::size_t>(index)] : nullptr;
+  if (def == nullptr) {
     Log::Error("gameplay: mode " + std::to_string(mode) + " level " + std::to_string(index) +
                " is not in the catalogue; the scene has no course");
   } else {
-    const Cameras cams = BuildCameras(*spec);
+    const Cameras cams = BuildCameras(*def);
     handler.CutCams = cams.cutCams;
     handler.CutCamTwo = cams.cutCamTwo;
     handler.BullCam = cams.bullCam;
     handler.PlayerCam = cams.playerCam;
-    BuildChosenLevel(handler, *level, *spec, catalogue, ui);
+    BuildChosenLevel(handler, *level, *def, catalogue, ui);
   }
 }
 
