@@ -203,7 +203,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
     return nullptr;
   }
   std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, 1.3f, static_cast<int>(12.0f / s.cellSize), *cset)) {
+  if (!cset || !rcBuildContours(&ctx, *chf, 1.3f, static_cast<int>(40.0f / s.cellSize), *cset)) {
     error = "navigation: contour building failed";
     return nullptr;
   }
