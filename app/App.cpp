@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ads/ServerIntegrationManager.h"
+#include "app/Monkey.h"
 #include "app/Runner.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -15,6 +16,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
 #include "game/GameData.h"
+#include "scenes/CrowdBenchScene.h"
 #include "scenes/GameScenes.h"
 #include "sdk/analytics/AnalyticsService.h"
 
@@ -34,9 +36,7 @@ int App::Start(const Options& o, std::ostream& err) {
   dataDir_ = o.dataDir;
   // A fresh start, also when tests run several games in one process.
   Log::ClearCapture();
-  sdk::AnalyticsService::Reset();
-  GameData::Shared().RestoreShipped();
-  GA::Shared().RestoreShipped();
+  game::ResetSharedState();
   Platform::SetHeadless(true);
   Platform::SetDataDirectory(dataDir_);
   if (!Prefs::Open(dataDir_)) Log::Error("app: preferences in " + dataDir_.string() + " unusable; kept in memory only");
@@ -104,6 +104,45 @@ int App::Play(std::ostream& out, std::ostream& err) {
   return Runner(std::string("play"), paths_, out, err).QuitAsPlayer(0).exitCode;
 }
 
+int App::PlayMonkey(const Options& o, std::ostream& out, std::ostream& err) {
+  Options each = o;
+  std::uint64_t seed = o.seed.value_or(0);
+  if (!o.seed) {
+    std::random_device rd;
+    seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  }
+  Monkey monkey(seed);
+  long long game = 0;
+  int startCode = kExitOk;
+  auto startGame = [&]() -> World* {
+    world_.reset();
+    // Each game draws its own random source from the run's seed, so a game replays alone too.
+    each.seed = seed + static_cast<std::uint64_t>(game++);
+    startCode = Start(each, err);
+    return startCode == kExitOk ? world_.get() : nullptr;
+  };
+  auto endGame = [&] {
+    if (world_ && !world_->quitRequested()) Runner(std::string("monkey"), paths_, out, err).QuitAsPlayer(0);
+    WriteLogFile();
+    world_.reset();
+  };
+  const int code = monkey.Run(o.monkeySeconds, startGame, endGame, out, err);
+  return startCode != kExitOk ? startCode : code;
+}
+
+int App::RunBench(const Options& o, std::ostream& out, std::ostream& err) {
+  (void)err;
+  Log::ClearCapture();
+  Log::SetEchoLevel(LogLevel::Warning);
+  Platform::SetHeadless(true);
+  Random::Seed(o.seed.value_or(1));
+  world_ = std::make_unique<World>();
+  const bench::CrowdBenchResult r = bench::RunCrowdBench(o.benchPeople, o.benchFrames);
+  out << "crowd " << o.benchPeople << " people, " << o.benchFrames << " frames: " << r.Line() << std::endl;
+  world_.reset();
+  return r.baked ? kExitOk : kExitInternal;
+}
+
 void App::WriteLogFile() const {
   if (dataDir_.empty()) return;
   std::ofstream f(dataDir_ / "hornrush.log", std::ios::trunc);
@@ -149,6 +188,15 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
         err << "hornrush: cannot read script " << *o.script << ": " << std::strerror(errno) << std::endl;
         return kExitBadInput;
       }
+    }
+    if (o.bench) {
+      const int code = RunBench(o, out, err);
+      return code;
+    }
+    if (o.monkeySeconds > 0) {
+      const int code = PlayMonkey(o, out, err);
+      WriteLogFile();
+      return code;
     }
     if (const int code = Start(o, err); code != kExitOk) return code;
     if (!o.headless) Log::Info("app: no window yet; running headless");

@@ -37,6 +37,8 @@ class App {
  private:
   int Start(const Options& o, std::ostream& err);
   int Play(std::ostream& out, std::ostream& err);
+  int PlayMonkey(const Options& o, std::ostream& out, std::ostream& err);
+  int RunBench(const Options& o, std::ostream& out, std::ostream& err);
   void WriteLogFile() const;
 
   std::unique_ptr<World> world_;

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -45,7 +47,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
       }
     }
     const bool takesValue = name == "--script" || name == "--data-dir" || name == "--fps" || name == "--seed" ||
-                            name == "--start" || name == "--ads-config-url";
+                            name == "--start" || name == "--ads-config-url" || name == "--monkey" ||
+                            name == "--bench" || name == "--people" || name == "--frames";
     const bool flag = name == "--headless" || name == "--help" || name == "-h" || name == "--version";
     if (!takesValue && !flag) {
       if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
@@ -92,13 +95,33 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     } else if (name == "--start") {
       if (value.empty()) return fail("--start needs a scene name");
       o.start = value;
+    } else if (name == "--monkey") {
+      auto n = ParseInteger(value, 1, 100000000);
+      if (!n) return fail("--monkey takes a whole number of seconds from 1 to 100000000, not '" + value + "'");
+      o.monkeySeconds = static_cast<double>(*n);
+    } else if (name == "--bench") {
+      if (value != "crowd") return fail("--bench knows the scene 'crowd', not '" + value + "'");
+      o.bench = value;
+    } else if (name == "--people") {
+      auto n = ParseInteger(value, 1, 100000);
+      if (!n) return fail("--people takes a whole number from 1 to 100000, not '" + value + "'");
+      o.benchPeople = static_cast<int>(*n);
+    } else if (name == "--frames") {
+      auto n = ParseInteger(value, 1, 100000000);
+      if (!n) return fail("--frames takes a whole number from 1 to 100000000, not '" + value + "'");
+      o.benchFrames = static_cast<int>(*n);
     } else if (name == "--ads-config-url") {
       // The scheme is checked when the document is fetched: a refused address means the defaults.
       o.adsConfigUrl = value;
     }
   }
-  // A script drives the game without a window until the window exists.
-  if (o.script) o.headless = true;
+  if (o.monkeySeconds > 0 && o.script) return fail("--monkey and --script cannot be used together");
+  if (o.bench && (o.script || o.monkeySeconds > 0)) return fail("--bench runs alone, without --script or --monkey");
+  if (!o.bench && (std::find(seen.begin(), seen.end(), "--people") != seen.end() ||
+                   std::find(seen.begin(), seen.end(), "--frames") != seen.end()))
+    return fail("--people and --frames go with --bench crowd");
+  // A script, the monkey and benchmarks drive the game without a window.
+  if (o.script || o.monkeySeconds > 0 || o.bench) o.headless = true;
   if (!dataDirGiven) {
     o.dataDir = DefaultDataDir(env);
     if (o.dataDir.empty() && !o.help && !o.version)
@@ -120,6 +143,10 @@ std::string UsageText() {
          "  --seed N           seed of the game's random source\n"
          "  --start SCENE      create the long-lived managers, then load SCENE instead of the splash\n"
          "  --ads-config-url URL  address (http or https) of the ads configuration document\n"
+         "  --monkey SECONDS   random play across every screen for SECONDS of clock time, checking the\n"
+         "                     game's invariants every frame (with --seed to replay a run)\n"
+         "  --bench crowd      the reference crowd scene: --people N (30), --frames F (3000) after\n"
+         "                     300 frames of warm-up; prints us/frame, frames/s and its counters\n"
          "  --help             this text\n"
          "  --version          the version\n"
          "\n"

@@ -20,6 +20,14 @@ struct Options {
   std::optional<std::string> start;
   /// Address of the ads configuration document; empty: no download, the defaults apply.
   std::string adsConfigUrl;
+  /// Monkey play for this many seconds of unscaled clock time (0: no monkey). [> 0]
+  double monkeySeconds = 0;
+  /// A benchmark scene to run instead of the game ("crowd").
+  std::optional<std::string> bench;
+  /// People in the crowd benchmark. [1, 100000]
+  int benchPeople = 30;
+  /// Measured frames of a benchmark (after its warm-up). [1, 100000000]
+  int benchFrames = 3000;
   bool help = false;
   bool version = false;
 };

@@ -1,0 +1,170 @@
+#include "app/Monkey.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/MonetizationManager.h"
+#include "analytics/GameAnalyticsManager.h"
+#include "audio/SoundManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Widgets.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
+#include "game/PersistentDataManager.h"
+#include "gameplay/GamePlayHandler.h"
+#include "scenes/GameScenes.h"
+#include "sdk/SdkControl.h"
+
+namespace hr::app {
+namespace {
+
+constexpr std::array<const char*, 3> kAxes = {"Horizontal", "Vertical", "Mouse X"};
+constexpr std::array<const char*, 11> kKeys = {"space", "escape", "return", "w", "a", "s", "d",
+                                               "left", "right", "up", "down"};
+
+template <class T>
+std::size_t LiveCount() {
+  return FindObjectsOfType<T>(true).size();
+}
+
+bool RecordReadable(const char* key) {
+  const auto text = Prefs::Find(key);
+  if (!text) return true;  // not saved yet
+  const auto j = nlohmann::json::parse(*text, nullptr, false);
+  return j.is_object();
+}
+
+}  // namespace
+
+Monkey::Monkey(std::uint64_t seed) : rng_(seed), seed_(seed) {}
+
+bool Monkey::Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+
+void Monkey::BeginGame() {
+  ++games_;
+  focused_ = true;
+  const auto pick = [&](std::initializer_list<const char*> options) {
+    const auto i = std::uniform_int_distribution<std::size_t>(0, options.size() - 1)(rng_);
+    return *(options.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  // Every setting is valid by construction; an error here would be the stand-ins' fault.
+  (void)sdk::ApplySdkSetting("banner.init", pick({"ok", "ok", "fail", "never", "2"}));
+  (void)sdk::ApplySdkSetting("video.init", pick({"ok", "ok", "fail", "never", "1"}));
+  (void)sdk::ApplySdkSetting("banner.fill", pick({"on", "on", "off"}));
+  (void)sdk::ApplySdkSetting("video.fill", pick({"on", "on", "off"}));
+  (void)sdk::ApplySdkSetting("reward", pick({"earn", "skip", "close"}));
+  (void)sdk::ApplySdkSetting("consent", pick({"not_required", "required", "obtained", "unknown"}));
+  (void)sdk::ApplySdkSetting("consent.form", pick({"on", "off"}));
+}
+
+void Monkey::Act() {
+  // About three presses a second: frantic, yet slow enough for a level to get going.
+  if (Chance(0.01)) {
+    std::vector<Button*> buttons;
+    for (Button* b : FindObjectsOfType<Button>())
+      if (b->IsClickable()) buttons.push_back(b);
+    if (!buttons.empty()) {
+      Button* b = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(rng_)];
+      ++presses_;
+      b->Click();
+    }
+  }
+  if (Chance(0.02)) {
+    const char* axis = kAxes[std::uniform_int_distribution<std::size_t>(0, kAxes.size() - 1)(rng_)];
+    const float v = Chance(0.3) ? 0.0f : std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng_);
+    Input::SetAxis(axis, v);
+  }
+  if (Chance(0.005)) Input::TapKey(kKeys[std::uniform_int_distribution<std::size_t>(0, kKeys.size() - 1)(rng_)]);
+  if (Chance(0.01)) {
+    Input::SetPointerPosition({std::uniform_real_distribution<float>(0.0f, 1920.0f)(rng_),
+                               std::uniform_real_distribution<float>(0.0f, 1080.0f)(rng_)});
+    Input::SetPointerHeld(!Input::GetPointer());
+  }
+  if (Chance(0.001)) {
+    focused_ = !focused_;
+    World::Current().SetFocus(focused_);
+  } else if (!focused_ && Chance(0.01)) {
+    focused_ = true;
+    World::Current().SetFocus(true);
+  }
+  if (Chance(0.0005)) (void)sdk::ApplySdkSetting("reward", Chance(0.5) ? "earn" : "skip");
+}
+
+std::optional<std::string> Monkey::Check() {
+  if (LiveCount<GameManager>() != 1) return "live game managers: " + std::to_string(LiveCount<GameManager>());
+  if (LiveCount<PersistentDataManager>() != 1)
+    return "live save stores: " + std::to_string(LiveCount<PersistentDataManager>());
+  if (LiveCount<GameAnalyticsTalvorin::GameAnalyticsManager>() != 1)
+    return "live analytics managers: " + std::to_string(LiveCount<GameAnalyticsTalvorin::GameAnalyticsManager>());
+  if (LiveCount<MonetizationKorvend::MonetizationManager>() != 1)
+    return "live mediation managers: " + std::to_string(LiveCount<MonetizationKorvend::MonetizationManager>());
+  if (LiveCount<SoundManager>() > 1) return "live sound managers: " + std::to_string(LiveCount<SoundManager>());
+
+  const GameData& d = GameData::Shared();
+  if (d.Coins < 0) return "coins below zero: " + std::to_string(d.Coins);
+  if (d.TotalScores < 0) return "total score below zero: " + std::to_string(d.TotalScores);
+  if (GamePlayHandler* h = GamePlayHandler::instance.get()) {
+    if (h->Coins < 0 || h->Score < 0)
+      return "level counters below zero: score " + std::to_string(h->Score) + ", coins " + std::to_string(h->Coins);
+  }
+  const auto levels = [](int v) { return v >= 0 && v <= 10; };
+  if (!levels(d.AttackLevelCompleted) || !levels(d.SurvivalLevelCompleted))
+    return "completed levels out of 0..10: " + std::to_string(d.AttackLevelCompleted) + ", " +
+           std::to_string(d.SurvivalLevelCompleted);
+  if (d.AttackLevelCompleted < maxAttack_ || d.SurvivalLevelCompleted < maxSurvival_)
+    return "completed levels fell: attack " + std::to_string(maxAttack_) + " -> " + std::to_string(d.AttackLevelCompleted) +
+           ", survival " + std::to_string(maxSurvival_) + " -> " + std::to_string(d.SurvivalLevelCompleted);
+  maxAttack_ = d.AttackLevelCompleted;
+  maxSurvival_ = d.SurvivalLevelCompleted;
+
+  if (Time::timeScale != 1.0f && Time::timeScale != 0.0001f) return "time scale " + std::to_string(Time::timeScale);
+  const std::string& scene = SceneManager::GetActiveScene().name;
+  if (std::find(std::begin(game::kSceneNames), std::end(game::kSceneNames), scene) == std::end(game::kSceneNames))
+    return "active scene '" + scene + "' is not one of the game's";
+  if (!RecordReadable("GameData") || !RecordReadable("GameAnalytics")) return "a stored record is unreadable";
+  return std::nullopt;
+}
+
+int Monkey::Run(double seconds, const std::function<World*()>& startGame, const std::function<void()>& endGame,
+                std::ostream& out, std::ostream& err) {
+  double spent = 0;
+  while (spent < seconds) {
+    World* world = startGame();
+    if (world == nullptr) {
+      err << "monkey: the game did not start (seed " << seed_ << ", game " << games_ + 1 << ")" << std::endl;
+      return 3;
+    }
+    BeginGame();
+    const double begin = Time::unscaledTime;
+    while (!world->quitRequested() && spent + (Time::unscaledTime - begin) < seconds) {
+      Act();
+      world->Frame();
+      ++frames_;
+      ++framesIn_[SceneManager::GetActiveScene().name];
+      if (afterFrame) afterFrame(frames_);
+      if (auto broken = Check()) {
+        err << "monkey: " << *broken << " (seed " << seed_ << ", game " << games_ << ", frame " << Time::frameCount
+            << ")" << std::endl;
+        endGame();
+        return 1;
+      }
+    }
+    spent += Time::unscaledTime - begin;
+    endGame();
+  }
+  out << "monkey: " << games_ << " games, " << frames_ << " frames, " << presses_ << " presses, "
+      << static_cast<long long>(spent) << " s; no invariant broken (seed " << seed_ << ")" << std::endl;
+  out << "monkey: frames per scene:";
+  for (const auto& [scene, n] : framesIn_) out << " " << scene << " " << n;
+  out << std::endl;
+  return 0;
+}
+
+}  // namespace hr::app

@@ -1,0 +1,56 @@
+// Monkey play: random presses of the buttons on screen, random axes, keys, pointer presses and
+// focus changes, and randomly drawn ad stand-in behaviour, game after game on one data directory,
+// with the game's invariants checked after every frame. A broken invariant stops the run with
+// the seed and frame that reproduce it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <map>
+#include <string>
+
+namespace hr {
+class World;
+}
+
+namespace hr::app {
+
+class Monkey {
+ public:
+  explicit Monkey(std::uint64_t seed);
+
+  /// Called once per game, right after it started: draws the stand-ins' behaviour for it.
+  void BeginGame();
+  /// Random input for the coming frame.
+  void Act();
+  /// The invariants after a frame; a description of the first broken one, or nothing.
+  std::optional<std::string> Check();
+
+  /// Plays games (startGame makes a fresh one and returns its world) until `seconds` of unscaled
+  /// clock time have passed over all of them. Returns the exit code: 0, or 1 on a broken invariant.
+  int Run(double seconds, const std::function<World*()>& startGame, const std::function<void()>& endGame,
+          std::ostream& out, std::ostream& err);
+
+  /// Called after every frame, before the checks (tests break the game here).
+  std::function<void(long long frame)> afterFrame;
+
+  long long games() const { return games_; }
+  long long frames() const { return frames_; }
+  long long presses() const { return presses_; }
+
+ private:
+  bool Chance(double p);
+  std::mt19937_64 rng_;
+  std::uint64_t seed_;
+  long long games_ = 0;
+  long long frames_ = 0;
+  long long presses_ = 0;
+  int maxAttack_ = 0;
+  int maxSurvival_ = 0;
+  bool focused_ = true;
+  std::map<std::string, long long> framesIn_;
+};
+
+}  // namespace hr::app
