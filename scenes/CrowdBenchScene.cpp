@@ -11,6 +11,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Widgets.h"
 #include "scenes/CrowdBenchLayout.h"
@@ -24,6 +25,7 @@ struct Counters {
   long long finishCrossings = 0;
 };
 Counters counters;
+constexpr int kCrowdLayer = 8;
 int peopleToBuild = 30;
 
 class BenchPerson final : public Component {
@@ -132,10 +134,13 @@ void Build() {
   finish.AddComponent<BenchFinish>();
 
   World::Current().GetSystem<NavigationSystem>().Bake();
+  // People steer round each other through the crowd; their own overlaps matter to nobody.
+  World::Current().GetSystem<PhysicsSystem>().collisionWorld().IgnoreLayerCollision(kCrowdLayer, kCrowdLayer);
 
   for (int i = 0; i < peopleToBuild; ++i) {
     auto& p = GameObject::Create("Person" + std::to_string(i));
     p.tag = "Crowd";
+    p.layer = kCrowdLayer;
     p.transform().localPosition = PersonStart(i);
     p.AddComponent<Rigidbody>();
     auto& cap = p.AddComponent<CapsuleCollider>();

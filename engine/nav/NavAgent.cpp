@@ -37,9 +37,12 @@ bool NavAgent::SetDestination(const Vec3& target) {
   arrived_ = false;
   targetSent_ = false;
   finalApproach_ = false;
+  // Until the crowd's next step measures the path, the straight line is the best guess.
+  remaining_ = glm::length(destination_ - transform().position());
   NavigationSystem* nav = FindNav();
   if (nav == nullptr || slot_ < 0) return false;
   if (!stopped_) nav->SendTarget(*this);
+  remaining_ = glm::length(destination_ - transform().position());
   return true;
 }
 

@@ -202,7 +202,14 @@ std::vector<Vec3> NavigationSystem::CalculatePath(const Vec3& from, const Vec3& 
 }
 
 void NavigationSystem::PostUpdate() {
-  if (Time::deltaTime > 0.0f) UpdateCrowd(Time::deltaTime);
+  if (!(Time::deltaTime > 0.0f)) return;
+  // The crowd steps at the physics rate, not every frame: at 300 frames a second its avoidance
+  // would otherwise cost six times as much for motion nobody can tell apart.
+  pending_ += Time::deltaTime;
+  if (pending_ + 1e-6f < kCrowdStep) return;
+  const float dt = pending_;
+  pending_ = 0;
+  UpdateCrowd(dt);
 }
 
 void NavigationSystem::UpdateCrowd(float dt) {
@@ -262,6 +269,7 @@ void NavigationSystem::UpdateCrowd(float dt) {
         if (reach > 0.0f && NonNegative(a->stoppingDistance) == 0.0f && d > 0.0f) {
           const Vec3 goal = a->destination_;
           Place(*a, goal);
+          a->remaining_ = 0.0f;
           if (a->slot_ < 0) continue;
           ag = crowd_->getEditableAgent(a->slot_);
         }

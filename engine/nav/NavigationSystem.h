@@ -55,6 +55,9 @@ class NavigationSystem final : public System {
   std::unique_ptr<NavMesh> mesh_;
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;
+  /// Game seconds between crowd steps.
+  static constexpr float kCrowdStep = 0.02f;
+  float pending_ = 0;  // game time not yet stepped
   std::vector<NavAgent*> agents_;  // enabled agents, in the crowd or waiting for a mesh
 };
 

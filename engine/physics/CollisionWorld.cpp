@@ -1,5 +1,7 @@
 #include "engine/physics/CollisionWorld.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -111,6 +113,7 @@ struct Body {
   bool enabled = true;
   bool inWorld = false;
   std::uint64_t owner = 0;
+  int layer = 0;
   void* user = nullptr;
   glm::vec3 lastPosition{0.0f};
   glm::vec3 velocity{0.0f};
@@ -124,13 +127,19 @@ Body* BodyOf(const btCollisionObject* o) { return static_cast<Body*>(o->getUserP
 
 bool SameOwner(const Body* a, const Body* b) { return a->owner != 0 && a->owner == b->owner; }
 
+int ClampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
 class OwnerFilter : public btOverlapFilterCallback {
  public:
+  /// Bit b of ignored[a]: layers a and b never pair.
+  std::array<std::uint32_t, 32> ignored{};
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const Body* a = BodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const Body* b = BodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     // Scenery never pairs with scenery: contacts need a moving body on one side.
-    return a != b && (a->moving || b->moving) && !SameOwner(a, b);
+    return a != b && (a->moving || b->moving) && !SameOwner(a, b) &&
+           (ignored[static_cast<std::size_t>(a->layer)] & (1u << b->layer)) == 0;
   }
 };
 
@@ -344,6 +353,7 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
   body->trigger = desc.trigger;
   body->moving = desc.moving;
   body->owner = desc.owner;
+  body->layer = ClampLayer(desc.layer);
   body->user = desc.user;
   body->lastPosition = desc.position;
   impl_->ApplyFlags(*body);
@@ -425,6 +435,36 @@ void CollisionWorld::SetOwner(BodyId id, std::uint64_t owner) {
   if (b.owner == owner) return;
   b.owner = owner;
   impl_->Reinsert(b);
+}
+
+void CollisionWorld::SetLayer(BodyId id, int layer) {
+  Body& b = impl_->Get(id);
+  layer = ClampLayer(layer);
+  if (b.layer == layer) return;
+  b.layer = layer;
+  impl_->Reinsert(b);
+}
+
+void CollisionWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  a = ClampLayer(a);
+  b = ClampLayer(b);
+  auto& m = impl_->filter.ignored;
+  const std::uint32_t before = m[static_cast<std::size_t>(a)];
+  if (ignore) {
+    m[static_cast<std::size_t>(a)] |= 1u << b;
+    m[static_cast<std::size_t>(b)] |= 1u << a;
+  } else {
+    m[static_cast<std::size_t>(a)] &= ~(1u << b);
+    m[static_cast<std::size_t>(b)] &= ~(1u << a);
+  }
+  if (m[static_cast<std::size_t>(a)] == before) return;
+  // Pairs already cached were admitted under the old rule: reinsert the bodies of both layers.
+  for (auto& slot : impl_->slots)
+    if (slot && (slot->layer == a || slot->layer == b)) impl_->Reinsert(*slot);
+}
+
+bool CollisionWorld::LayersIgnored(int a, int b) const {
+  return (impl_->filter.ignored[static_cast<std::size_t>(ClampLayer(a))] & (1u << ClampLayer(b))) != 0;
 }
 
 void CollisionWorld::SetUser(BodyId id, void* user) { impl_->Get(id).user = user; }

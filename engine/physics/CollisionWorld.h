@@ -35,6 +35,8 @@ struct BodyDesc {
   bool moving = false;   ///< A kinematic body: pushed out of static solids, has a velocity.
   /// Bodies sharing a non-zero owner never pair (the colliders of one rigid body).
   std::uint64_t owner = 0;
+  /// Bodies on two layers told to ignore each other never pair. [0, 31]
+  int layer = 0;
   void* user = nullptr;  ///< Opaque to the world; handed back in contacts.
 };
 
@@ -78,6 +80,12 @@ class CollisionWorld {
   void SetTrigger(BodyId id, bool trigger);
   void SetMoving(BodyId id, bool moving);
   void SetOwner(BodyId id, std::uint64_t owner);
+  /// Layers outside [0, 31] count as 0.
+  void SetLayer(BodyId id, int layer);
+  /// Bodies on these two layers stop pairing (or pair again); pairs between them end at the
+  /// next step with an exit event.
+  void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  [[nodiscard]] bool LayersIgnored(int a, int b) const;
   void SetUser(BodyId id, void* user);
 
   [[nodiscard]] glm::vec3 Position(BodyId id) const;

@@ -109,6 +109,7 @@ void PhysicsSystem::Sync(Collider& c) {
     d.trigger = c.isTrigger;
     d.moving = c.owner_ != nullptr;
     d.owner = c.owner_ ? c.owner_->GetInstanceID() : 0;
+    d.layer = c.gameObject().layer;
     d.user = &c;
     c.body_ = world_.Add(d);
     byBody_[c.body_] = &c;
@@ -117,6 +118,7 @@ void PhysicsSystem::Sync(Collider& c) {
     if (!SameShape(w.shape, c.lastShape_)) world_.SetShape(c.body_, w.shape);
     if (w.position != c.lastPosition_ || w.rotation != c.lastRotation_) world_.SetTransform(c.body_, w.position, w.rotation);
     if (c.isTrigger != c.lastTrigger_) world_.SetTrigger(c.body_, c.isTrigger);
+    world_.SetLayer(c.body_, c.gameObject().layer);
   }
   c.lastShape_ = w.shape;
   c.lastPosition_ = w.position;

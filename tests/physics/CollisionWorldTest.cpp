@@ -285,3 +285,47 @@ TEST(CollisionWorld, RejectsBadShapesAndUnknownBodies) {
 
 }  // namespace
 }  // namespace hr
+
+namespace hr {
+namespace {
+
+TEST(CollisionWorld, IgnoredLayersNeverPairAndOthersStillDo) {
+  CollisionWorld w;
+  BodyDesc a = Mover(ShapeDesc::Sphere(0.5f), {0, 0, 0}, true);
+  a.layer = 8;
+  BodyDesc b = Mover(ShapeDesc::Sphere(0.5f), {0.5f, 0, 0}, true);
+  b.layer = 8;
+  BodyDesc c = Mover(ShapeDesc::Sphere(0.5f), {-0.5f, 0, 0}, true);
+  c.layer = 0;
+  const BodyId ia = w.Add(a), ib = w.Add(b), ic = w.Add(c);
+  auto ev = w.Step(kDt);
+  EXPECT_EQ(PhasesOf(ev, ia, ib), Phases{ContactPhase::Enter});
+  EXPECT_EQ(PhasesOf(ev, ia, ic), Phases{ContactPhase::Enter});
+
+  w.IgnoreLayerCollision(8, 8);
+  EXPECT_TRUE(w.LayersIgnored(8, 8));
+  EXPECT_FALSE(w.LayersIgnored(8, 0));
+  ev = w.Step(kDt);
+  EXPECT_EQ(PhasesOf(ev, ia, ib), Phases{ContactPhase::Exit});
+  EXPECT_EQ(PhasesOf(ev, ia, ic), Phases{ContactPhase::Stay});
+  ev = w.Step(kDt);
+  EXPECT_EQ(PhasesOf(ev, ia, ib), Phases{});
+
+  // Moving a body to another layer lets it pair again; so does lifting the rule.
+  w.SetLayer(ib, 3);
+  ev = w.Step(kDt);
+  EXPECT_EQ(PhasesOf(ev, ia, ib), Phases{ContactPhase::Enter});
+  w.SetLayer(ib, 8);
+  w.Step(kDt);
+  w.IgnoreLayerCollision(8, 8, false);
+  ev = w.Step(kDt);
+  EXPECT_EQ(PhasesOf(ev, ia, ib), Phases{ContactPhase::Enter});
+  // A layer out of range counts as 0.
+  w.SetLayer(ib, 99);
+  w.IgnoreLayerCollision(0, 8);
+  ev = w.Step(kDt);
+  EXPECT_EQ(PhasesOf(ev, ia, ib), Phases{ContactPhase::Exit});
+}
+
+}  // namespace
+}  // namespace hr
