@@ -15,9 +15,23 @@ bool IsBlank(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// Hostile values can be long; an error line shows only their start.
+std::string Scalar(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// Hostile values can be long, and nested deeper than a recursive dump has stack for: an error
+// line shows only the start of the outer level, inner lists and objects as [...] and {...}.
 std::string Shown(const json& v) {
-  std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string s;
+  if (v.is_structured()) {
+    s = v.is_array() ? "[" : "{";
+    for (auto it = v.begin(); it != v.end() && s.size() <= 40; ++it) {
+      if (it != v.begin()) s += ',';
+      if (v.is_object()) s += Scalar(json(it.key())) + ":";
+      s += it->is_array() ? "[...]" : it->is_object() ? "{...}" : Scalar(*it);
+    }
+    s += v.is_array() ? "]" : "}";
+  } else {
+    s = Scalar(v);
+  }
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }

@@ -136,6 +136,7 @@ TEST_P(GameDataLoad, CopiesWhatTheTextHoldsAndCountsBadMembersAsMissing) {
 }
 
 const std::vector<bool> kLive{true, false, false, true};
+std::string Deep(std::size_t n) { return std::string(n, '[') + std::string(n, ']'); }
 INSTANTIATE_TEST_SUITE_P(
     Texts, GameDataLoad,
     ::testing::Values(
@@ -167,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ListOfTheWrongTypeIsAbsent", R"({"Coins":2,"bulls":{"isUnlocked":true}})", 0, 0, 0, 2, false, kLive,
                  {"bulls"}},
         LoadCase{"BadEntriesCountAsLocked", R"({"bulls":[5,{"isUnlocked":"yes"},{"isUnlocked":true}]})", 0, 0, 0, 0,
-                 false, {false, false, true, true}, {"bulls.0", "bulls.1.isUnlocked"}}),
+                 false, {false, false, true, true}, {"bulls.0", "bulls.1.isUnlocked"}},
+        // Deeper than a recursive print of the value has stack for.
+        LoadCase{"DeeplyNestedValuesAreMissing",
+                 R"({"Coins":)" + Deep(200000) + R"(,"FirstTime":{"a":)" + Deep(200000) + R"(},"bulls":[)" +
+                     Deep(200000) + R"(,{"isUnlocked":)" + Deep(200000) + R"(}],"TotalScores":8})",
+                 0, 0, 8, 0, false, {false, false, false, true}, {"Coins", "FirstTime", "bulls.0", "bulls.1.isUnlocked"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Texts that are not a JSON object: nothing is copied, the text is kept aside before any save.
@@ -255,6 +261,19 @@ TEST(PersistentDataManager, GABadMembersCountAsFalse) {
   EXPECT_TRUE(HasLog("\"GameAnalytics\" member \"MainMenu\""));
   EXPECT_TRUE(HasLog("\"GameAnalytics\" member \"ModeSelection\""));
   EXPECT_EQ(LogLines(hr::LogLevel::Error).size(), 2u);
+}
+
+TEST(PersistentDataManager, ABadValueIsShownByItsStartOnly) {
+  SpineWorld w;
+  hr::Prefs::SetString("GameAnalytics", R"({"MainMenu":)" + Deep(200000) + R"(,"LevelSelection":")" +
+                                            std::string(100000, 'x') + R"(","FirstLoading":true})");
+  StartStore(w);
+  EXPECT_TRUE(GA::Shared().FirstLoading);
+  const auto errors = LogLines(hr::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 2u);
+  for (const auto& e : errors) EXPECT_LT(e.size(), 200u) << e;
+  EXPECT_TRUE(HasLog("member \"MainMenu\" holds [[...]]"));
+  EXPECT_TRUE(HasLog("member \"LevelSelection\" holds \"xxxx"));
 }
 
 TEST(PersistentDataManager, ADuplicateRemovesItselfAndTakesNoPart) {
