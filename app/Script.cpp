@@ -49,7 +49,7 @@ std::optional<std::vector<ScriptWord>> SplitWords(std::string_view line, std::st
     } else if (line[i] == '[' || line[i] == '{') {
       // A JSON array or object is one word up to its closing bracket, blanks and texts included.
       const std::size_t open = i;
-      int depth = 0;
+      std::size_t depth = 0;  // a line from standard input has no length limit
       bool inString = false;
       for (; i < n; ++i) {
         const char c = line[i];
