@@ -109,8 +109,19 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
                   "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
     }
     switch (code) {
-      case CURLE_UNSUPPORTED_PROTOCOL:
+      case CURLE_UNSUPPORTED_PROTOCOL: {
+        // After a redirect the effective address is the refused one: say where the server pointed.
+        long redirects = 0;
+        char* target = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects);
+        curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &target);
+        if (redirects > 0 && target != nullptr)
+          return Fail(HttpFailure::Refused,
+                      "net: refused the redirect from '" + url + "' to '" + target +
+                          "': only http and https addresses are fetched",
+                      status);
         return Fail(HttpFailure::Refused, "net: refused '" + url + "': " + detail, status);
+      }
       case CURLE_OPERATION_TIMEDOUT:
         return Fail(HttpFailure::Timeout, "net: '" + url + "': " + detail, status);
       case CURLE_COULDNT_RESOLVE_HOST:

@@ -278,6 +278,7 @@ TEST_F(HostileConfigServerTest, ARedirectToAFileAddressIsRefusedAndNothingIsRead
     ExpectDefaultsReached(e, "redirect to a file from " + path);
     EXPECT_EQ(server.connections(before + 1).size() - before, 1u) << path;
     EXPECT_TRUE(LogHas(e, "configuration address refused")) << path << "\n" << e.log.dump();
+    EXPECT_TRUE(LogHas(e, "redirect from '" + server.Url(path) + "' to '")) << path << "\n" << e.log.dump();
   }
 }
 

@@ -118,6 +118,9 @@ TEST_F(HttpGetTest, ARedirectToAnotherSchemeIsRefused) {
   const HttpResult r = HttpGet(srv.Url("/tofile"));
   EXPECT_EQ(r.failure, HttpFailure::Refused);
   EXPECT_TRUE(r.body.empty());
+  // The line names both ends, so a log shows which server pointed where.
+  EXPECT_NE(r.error.find("redirect from '" + srv.Url("/tofile") + "' to 'file:///etc/hostname'"), std::string::npos)
+      << r.error;
 }
 
 TEST(HttpGet, RefusesEveryAddressThatIsNotHttpOrHttps) {
