@@ -11,7 +11,7 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-bool OnGround(const gameplay::LevelSpec& l, glm::vec2 p) {
+bool OnGround(const gameplay::LevelDef& l, glm::vec2 p) {
   return p.x >= l.groundMin.x && p.x <= l.groundMax.x && p.y >= l.groundMin.y && p.y <= l.groundMax.y;
 }
 }  // namespace
