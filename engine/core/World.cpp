@@ -60,6 +60,16 @@ void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   systems_.insert(it, SystemSlot{type, std::move(system)});
 }
 
+template <class F>
+void World::ForEachSystem(F&& fn) {
+  // A system made on first use inside a hook joins from the next pass: inserting it into the
+  // ordered list mid-pass would run a later system twice or skip one.
+  std::vector<System*> snapshot;
+  snapshot.reserve(systems_.size());
+  for (const auto& slot : systems_) snapshot.push_back(slot.system.get());
+  for (System* s : snapshot) fn(*s);
+}
+
 double World::HeadlessStep() const {
   if (fixedFrameStep_ > 0) return fixedFrameStep_;
   return 1.0 / (Time::targetFrameRate > 0 ? Time::targetFrameRate : 300);
@@ -78,7 +88,7 @@ void World::Frame(double real) {
   Time::time += scaled;
 
   Input::BeginFrame();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PreFrame();
+  ForEachSystem([](System& s) { s.PreFrame(); });
 
   RunPendingStarts();
   fixedAccumulator_ += scaled;
@@ -89,7 +99,7 @@ void World::Frame(double real) {
     Time::inFixedTimeStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
     ForEachBehaviour(&Component::FixedUpdate);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(Time::fixedDeltaTime);
+    ForEachSystem([](System& s) { s.FixedStep(Time::fixedDeltaTime); });
     Time::inFixedTimeStep = false;
     Time::deltaTime = static_cast<float>(scaled);
   }
@@ -99,10 +109,10 @@ void World::Frame(double real) {
   ForEachBehaviour(&Component::Update);
   routines_.Resume();
   AdvanceAsyncLoads();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PostUpdate();
+  ForEachSystem([](System& s) { s.PostUpdate(); });
   ForEachBehaviour(&Component::LateUpdate);
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
+  ForEachSystem([](System& s) { s.LateFrame(); });
+  ForEachSystem([](System& s) { s.Render(); });
   EndFrame();
 }
 
@@ -161,7 +171,7 @@ void World::QueueDestroy(Component& c) {
 }
 
 void World::EndFrame() {
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();
+  ForEachSystem([](System& s) { s.EndFrame(); });
   Sweep();
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);
@@ -332,7 +342,7 @@ void World::AdvanceAsyncLoads() {
 }
 
 void World::UnloadActiveScene() {
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneUnloading(*active_);
+  ForEachSystem([this](System& s) { s.OnSceneUnloading(*active_); });
   for (auto& g : active_->objects)
     if (g && !g->destroying_ && g->transform().parent() == nullptr) QueueDestroy(*g);
   Sweep();
@@ -348,7 +358,7 @@ void World::BuildScene(const std::string& name) {
   auto& registry = Registry();
   auto it = registry.find(name);
   if (it != registry.end() && it->second) it->second();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneLoaded(*active_);
+  ForEachSystem([this](System& s) { s.OnSceneLoaded(*active_); });
 }
 
 void World::LoadSceneNow(const std::string& name) {

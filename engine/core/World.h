@@ -99,6 +99,8 @@ class World {
     std::unique_ptr<System> system;
   };
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
+  template <class F>
+  void ForEachSystem(F&& fn);
   void RunPendingStarts();
   void ForEachBehaviour(void (Component::*hook)());
   void AdvanceAsyncLoads();
