@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/Camera.h"
+#include "engine/camera/Skybox.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
@@ -45,8 +47,44 @@ constexpr float kPressedDrop = 3;
 
 }  // namespace
 
+void FillView(World&, SceneFrame& frame) {
+  Camera* camera = Camera::main();
+  if (camera == nullptr) {
+    frame.camera.position = {0, 8, -14};
+    frame.camera.rotation = glm::quatLookAtLH(glm::normalize(glm::vec3(0, -8, 14)), glm::vec3(0, 1, 0));
+  } else {
+    frame.camera.position = camera->transform().position();
+    frame.camera.rotation = camera->transform().rotation();
+    frame.camera.fieldOfView = camera->effectiveFieldOfView();
+    frame.camera.nearClip = camera->nearClipPlane > 0 ? camera->nearClipPlane : 0.3f;
+    frame.camera.farClip = camera->farClipPlane;
+  }
+  Material* sky = RenderSettings::skybox();
+  frame.sky.enabled = sky != nullptr;
+  if (sky == nullptr) {
+    const Color bg = camera ? camera->backgroundColor : Color(0.19f, 0.30f, 0.47f, 1.0f);
+    frame.sky.clear = ToRgba(bg);
+    return;
+  }
+  // A grey tint of 0.5 leaves the colours as they are, as sky materials usually do.
+  const float exposure = sky->HasFloat("_Exposure") ? std::clamp(sky->GetFloat("_Exposure"), 0.0f, 8.0f) : 1.0f;
+  const auto& colours = sky->colors();
+  const Color tint = colours.count("_Tint") ? sky->GetColor("_Tint") * 2.0f : Color(1.0f);
+  auto colour = [&](const char* name, const Rgba& fallback) {
+    Color c = colours.count(name) ? sky->GetColor(name) : Color(fallback.r, fallback.g, fallback.b, 1);
+    c = glm::clamp(Color(glm::vec3(c) * glm::vec3(tint) * exposure, 1.0f), 0.0f, 1.0f);
+    return ToRgba(c);
+  };
+  frame.sky.top = colour("_SkyColor", frame.sky.top);
+  frame.sky.horizon = colour("_HorizonColor", frame.sky.horizon);
+  frame.sky.bottom = colour("_GroundColor", frame.sky.bottom);
+  frame.sky.rotation = sky->GetFloat("_Rotation");
+}
+
 void CollectMeshes(World& world, SceneFrame& frame) {
-  world.GetSystem<MeshRendererSystem>().ForEachShown([&](MeshRenderer& r) {
+  MeshRendererSystem* renderers = world.FindSystem<MeshRendererSystem>();
+  if (renderers == nullptr) return;
+  renderers->ForEachShown([&](MeshRenderer& r) {
     DrawItem item;
     item.mesh = static_cast<MeshId>(r.mesh);
     item.shading = r.unlit ? Shading::Unlit : Shading::Lit;

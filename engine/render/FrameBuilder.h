@@ -12,6 +12,12 @@ class Button;
 
 namespace hr::render {
 
+/// Camera and sky from the scene: the main Camera (position, turn, field of view, clip planes)
+/// and the active Skybox's material ("_Rotation", "_Exposure", "_Tint", sky colours). Without a
+/// camera the view looks at the origin from behind and above; without a sky the camera's
+/// background colour is the backdrop.
+void FillView(World& world, SceneFrame& frame);
+
 /// Appends a draw item for every shown MeshRenderer of the world.
 void CollectMeshes(World& world, SceneFrame& frame);
 

@@ -11,6 +11,7 @@
 #include "engine/render/AudioOutput.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/InputDevices.h"
+#include "engine/render/WindowSystem.h"
 #include "engine/time/Time.h"
 
 namespace hr::render {
@@ -20,17 +21,13 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// Without a game camera the scene is seen from behind and above the origin.
-void DefaultView(World&, SceneFrame& frame) {
-  frame.camera.position = {0, 8, -14};
-  frame.camera.rotation = glm::quatLookAtLH(glm::normalize(glm::vec3(0, -8, 14)), glm::vec3(0, 1, 0));
-}
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error) {
   std::unique_ptr<Renderer> self(new Renderer());
   self->window_ = Window::Open(options.window, error);
   if (!self->window_) return nullptr;
+  self->window_->MakeCurrent();
   self->sceneRenderer_ = SceneRenderer::Create(error);
   if (!self->sceneRenderer_) return nullptr;
   self->uiRenderer_ = UiRenderer::Create(error);
@@ -41,7 +38,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
 }
 
 Renderer::~Renderer() {
-  // GL objects go while the context is still there.
+  // GL objects go while their context is still there and current.
+  if (window_) window_->MakeCurrent();
   uiRenderer_.reset();
   sceneRenderer_.reset();
   audio_.reset();
@@ -75,6 +73,7 @@ void Renderer::PumpEvents(World& world) {
 
 void Renderer::Draw(World& world) {
   const auto start = Clock::now();
+  window_->MakeCurrent();
   scene_.items.clear();
   scene_.camera = {};
   scene_.light = {};
@@ -82,7 +81,7 @@ void Renderer::Draw(World& world) {
   if (viewProvider_) {
     viewProvider_(world, scene_);
   } else {
-    DefaultView(world, scene_);
+    FillView(world, scene_);
   }
   CollectMeshes(world, scene_);
   BuildUiDrawList(ui_);
@@ -92,12 +91,14 @@ void Renderer::Draw(World& world) {
 }
 
 void Renderer::Present(World& world) {
+  window_->MakeCurrent();
   window_->Present();
   if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
 }
 
 bool Renderer::Capture(World& world, PixelImage& out) {
   Draw(world);
+  window_->MakeCurrent();
   return window_->ReadPixels(out);
 }
 
@@ -111,32 +112,30 @@ bool Renderer::Screenshot(World& world, const std::string& path, std::string& er
 }
 
 RunStats RunWindowed(World& world, Renderer& renderer, const RunOptions& options) {
+  WindowSystem& system = world.GetSystem<WindowSystem>();
+  system.Attach(&renderer, options.defaultFrameRate);
   RunStats stats;
+  const long long firstFrame = system.frames();
+  const double sim0 = system.simulationSeconds(), draw0 = system.drawSeconds();
   const auto loopStart = Clock::now();
   auto last = Clock::now();
+  bool first = true;
   while (!world.quitRequested()) {
-    if (options.maxFrames >= 0 && stats.frames >= options.maxFrames) break;
+    if (options.maxFrames >= 0 && system.frames() - firstFrame >= options.maxFrames) break;
     const auto frameStart = Clock::now();
     const double real = std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
-    renderer.PumpEvents(world);
+    system.PumpNow(world);
     if (options.beforeFrame && !options.beforeFrame(world, renderer)) break;
     if (world.quitRequested()) break;
-    const auto simStart = Clock::now();
-    world.Frame(stats.frames == 0 ? world.HeadlessStep() : real);
-    stats.simulationSeconds += Since(simStart);
-    const auto drawStart = Clock::now();
-    renderer.Draw(world);
-    renderer.Present(world);
-    stats.drawSeconds += Since(drawStart);
-    ++stats.frames;
-    const int rate = Time::targetFrameRate > 0 ? Time::targetFrameRate : options.defaultFrameRate;
-    if (rate > 0) {
-      const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-      if (Clock::now() < due) std::this_thread::sleep_until(due);
-    }
+    world.Frame(first ? world.HeadlessStep() : real);
+    first = false;
   }
+  stats.frames = system.frames() - firstFrame;
+  stats.simulationSeconds = system.simulationSeconds() - sim0;
+  stats.drawSeconds = system.drawSeconds() - draw0;
   stats.seconds = Since(loopStart);
+  system.Detach();
   return stats;
 }
 

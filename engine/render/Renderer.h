@@ -28,7 +28,8 @@ struct RendererOptions {
   bool audio = true;
 };
 
-/// Fills the camera, light and sky of a frame from the game's scene (set by the game).
+/// Fills the camera, light and sky of a frame; without one the renderer uses FillView (the
+/// scene's main camera and sky).
 using ViewProvider = std::function<void(World& world, SceneFrame& frame)>;
 
 class Renderer {

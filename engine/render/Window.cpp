@@ -17,11 +17,24 @@ bool HaveDisplay() {
   return (x != nullptr && *x != '\0') || (wl != nullptr && *wl != '\0');
 }
 
-// One attempt on one video driver (null: SDL's own choice). Leaves SDL video shut down on failure.
+// One attempt on one video driver (null: SDL's own choice). Video is reference counted, so a
+// second window joins the driver already running. Leaves the count as it was on failure.
 bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& window,
              SDL_GLContext& context, std::string& error) {
-  if (SDL_VideoInit(driver) != 0) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (driver != nullptr) {
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    } else {
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // back to SDL_VIDEODRIVER or SDL's own choice
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("video driver ") + (driver ? driver : "default") + ": " + SDL_GetError();
+    return false;
+  }
+  if (driver != nullptr && std::strcmp(SDL_GetCurrentVideoDriver(), driver) != 0) {
+    error = std::string("video runs on ") + SDL_GetCurrentVideoDriver() + ", not " + driver;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -40,7 +53,7 @@ bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& wind
                             options.width, options.height, flags);
   if (window == nullptr) {
     error = std::string("window: ") + SDL_GetError();
-    SDL_VideoQuit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   context = SDL_GL_CreateContext(window);
@@ -48,7 +61,7 @@ bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& wind
     error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     window = nullptr;
-    SDL_VideoQuit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   if (epoxy_gl_version() < 33) {
@@ -57,7 +70,7 @@ bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& wind
     SDL_DestroyWindow(window);
     context = nullptr;
     window = nullptr;
-    SDL_VideoQuit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   return true;
@@ -85,6 +98,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
       options.forceOffscreen || (!HaveDisplay() && (requested == nullptr || *requested == '\0'));
   if (!wantOffscreen) {
     opened = TryOpen(nullptr, options, self->window_, context, firstError);
+  } else if (!options.allowOffscreen) {
+    firstError = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+  }
+  if (!opened && !options.allowOffscreen) {
+    error = firstError;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    return nullptr;
   }
   if (!opened) {
     opened = TryOpen("offscreen", options, self->window_, context, error);
@@ -105,9 +125,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 }
 
 Window::~Window() {
+  MakeCurrent();
   if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_VideoQuit();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
@@ -145,6 +166,10 @@ bool Window::HandleEvent(const SDL_Event& event) {
 }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+void Window::MakeCurrent() const {
+  if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
 
 bool Window::ReadPixels(PixelImage& out) const {
   out.width = width_;

@@ -20,6 +20,8 @@ struct WindowOptions {
   bool resizable = true;
   /// Use the offscreen driver even when a display is there (tests, benchmarks, headless shots).
   bool forceOffscreen = false;
+  /// Falls back to the offscreen driver when no visible window can be made (off: fail instead).
+  bool allowOffscreen = true;
 };
 
 class Window {
@@ -42,6 +44,8 @@ class Window {
   void SetFullscreen(bool on);
   /// Reacts to the window's own events: size changes and F11. Returns true when it used the event.
   bool HandleEvent(const SDL_Event& event);
+  /// Makes this window's GL context the one GL calls go to (several windows may be open).
+  void MakeCurrent() const;
   /// Shows the frame drawn since the last Present.
   void Present();
   /// Reads the frame being drawn (the back buffer, before Present) as RGBA, top row first.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/camera/Camera.h"
+#include "engine/camera/Skybox.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 
@@ -171,6 +174,57 @@ TEST_F(FrameBuilderTest, ButtonStatesGiveTheirLooks) {
     EXPECT_FLOAT_EQ(text->min.y, 490 + drop) << "the label moves with its button";
     EXPECT_FLOAT_EQ(text->colour.a, cs.look == ButtonLook::Disabled ? 0.55f : 1.0f);
   }
+}
+
+}  // namespace
+}  // namespace hr::render
+
+namespace hr::render {
+namespace {
+
+TEST_F(FrameBuilderTest, TheViewComesFromTheMainCameraAndTheSky) {
+  GameObject& other = GameObject::Create("Other");
+  other.AddComponent<Camera>().depth = 5;
+  GameObject& cam = GameObject::Create("Main Camera");
+  cam.tag = "MainCamera";
+  auto& camera = cam.AddComponent<Camera>();
+  camera.fieldOfView = 45;
+  camera.farClipPlane = 300;
+  cam.transform().SetPosition({3, 4, -10});
+  cam.transform().SetEulerAngles({20, 15, 0});
+  world.Frame();
+  SceneFrame frame;
+  FillView(world, frame);
+  EXPECT_EQ(frame.camera.position, glm::vec3(3, 4, -10));
+  EXPECT_FLOAT_EQ(frame.camera.fieldOfView, 45);
+  EXPECT_FLOAT_EQ(frame.camera.farClip, 300);
+  EXPECT_FALSE(frame.sky.enabled);
+  EXPECT_FLOAT_EQ(frame.sky.clear.b, camera.backgroundColor.b);
+  // The renderer's matrices put world points where the camera says they are.
+  const float aspect = 16.0f / 9.0f;
+  const glm::mat4 vp = ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera);
+  for (const glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(5, 1, 8), glm::vec3(-2, 6, 3)}) {
+    const glm::vec4 clip = vp * glm::vec4(p, 1);
+    const Vec3 expected = camera.WorldToViewportPoint(p, aspect);
+    EXPECT_NEAR(clip.x / clip.w * 0.5f + 0.5f, expected.x, 1e-4f);
+    EXPECT_NEAR(clip.y / clip.w * 0.5f + 0.5f, expected.y, 1e-4f);
+  }
+
+  GameObject& skyObject = GameObject::Create("Sky");
+  auto& sky = skyObject.AddComponent<Skybox>();
+  sky.material.SetFloat("_Rotation", 90);
+  sky.material.SetColor("_SkyColor", {0.2f, 0.3f, 0.4f, 1});
+  world.Frame();
+  FillView(world, frame);
+  EXPECT_TRUE(frame.sky.enabled);
+  EXPECT_FLOAT_EQ(frame.sky.rotation, 90);
+  EXPECT_NEAR(frame.sky.top.b, 0.4f, 1e-5f) << "the default grey tint leaves colours as they are";
+  sky.material.SetFloat("_Exposure", 2);
+  FillView(world, frame);
+  EXPECT_NEAR(frame.sky.top.b, 0.8f, 1e-5f);
+  skyObject.SetActive(false);
+  FillView(world, frame);
+  EXPECT_FALSE(frame.sky.enabled);
 }
 
 }  // namespace

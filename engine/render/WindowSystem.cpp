@@ -1,0 +1,69 @@
+#include "engine/render/WindowSystem.h"
+
+#include <thread>
+
+#include "engine/inspect/Automation.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
+
+namespace hr::render {
+
+void WindowSystem::Attach(Renderer* renderer, int defaultFrameRate) {
+  renderer_ = renderer;
+  defaultFrameRate_ = defaultFrameRate;
+}
+
+void WindowSystem::PumpNow(World& world) {
+  frameStart_ = Clock::now();
+  if (renderer_) renderer_->PumpEvents(world);
+  pumped_ = true;
+}
+
+void WindowSystem::PreFrame() {
+  if (!pumped_) PumpNow(World::Current());
+  pumped_ = false;
+  simStart_ = Clock::now();
+}
+
+void WindowSystem::Render() {
+  if (renderer_ == nullptr) return;
+  const auto drawStart = Clock::now();
+  simulationSeconds_ += std::chrono::duration<double>(drawStart - simStart_).count();
+  World& world = World::Current();
+  renderer_->Draw(world);
+  renderer_->Present(world);
+  drawSeconds_ += std::chrono::duration<double>(Clock::now() - drawStart).count();
+  ++frames_;
+  const int rate = Time::targetFrameRate > 0 ? Time::targetFrameRate : defaultFrameRate_;
+  if (rate > 0) {
+    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+  }
+}
+
+void RegisterRenderAutomation() {
+  AutomationCommand shot;
+  shot.usage = "screenshot FILE";
+  shot.check = [](const std::vector<ScriptWord>& args) -> std::string {
+    if (args.size() != 1 || args[0].text.empty()) return "screenshot takes one file name";
+    return "";
+  };
+  shot.run = [](const std::vector<ScriptWord>& args, AutomationContext&) {
+    AutomationResult r;
+    const std::string& path = args.at(0).text;
+    std::string error;
+    World& world = World::Current();
+    WindowSystem* window = world.FindSystem<WindowSystem>();
+    const bool ok = window && window->renderer() ? window->renderer()->Screenshot(world, path, error)
+                                                 : HeadlessScreenshot(world, path, error);
+    if (!ok) {
+      r.error = error;
+    } else {
+      Log::Info("screenshot: " + path);
+    }
+    return r;
+  };
+  Automation::AddCommand("screenshot", std::move(shot));
+}
+
+}  // namespace hr::render

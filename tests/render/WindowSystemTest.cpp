@@ -1,0 +1,129 @@
+// The windowed loop and the runner's screenshot command, on offscreen surfaces.
+#include "engine/render/WindowSystem.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/inspect/Automation.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/time/Time.h"
+#include "render/GlTestSupport.h"
+#include "support/TempDir.h"
+
+namespace hr::render {
+namespace {
+
+class Counter final : public Component {
+  HR_COMPONENT(Counter)
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+struct Png {
+  int w = 0, h = 0;
+  int r = 0, g = 0, b = 0;  // the centre pixel
+};
+
+Png ReadPng(const std::string& path) {
+  Png p;
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
+  if (data == nullptr) return p;
+  const unsigned char* c = data + (static_cast<size_t>(p.h / 2) * p.w + p.w / 2) * 4;
+  p.r = c[0];
+  p.g = c[1];
+  p.b = c[2];
+  stbi_image_free(data);
+  return p;
+}
+
+class WindowSystemTest : public ::testing::Test {
+ protected:
+  World world;
+  void AddRedBoxInView() {
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<Camera>();
+    cam.transform().SetPosition({0, 0, -5});
+    GameObject& box = GameObject::Create("Box");
+    box.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.9f, 0.1f, 0.1f, 1));
+  }
+};
+
+TEST_F(WindowSystemTest, TheLoopRunsFramesDrawsAndStopsWhenTheGameQuits) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(nullptr);
+  auto& counter = GameObject::Create("Counter").AddComponent<Counter>();
+  RunOptions options;
+  options.beforeFrame = [&](World& w, Renderer&) {
+    if (counter.updates == 4) w.Quit();
+    return true;
+  };
+  Time::targetFrameRate = 100;
+  const RunStats stats = RunWindowed(world, *renderer, options);
+  EXPECT_TRUE(world.quitRequested());
+  EXPECT_EQ(counter.updates, 5) << "the frame that asked to quit still finishes";
+  EXPECT_EQ(stats.frames, 5);
+  EXPECT_GT(stats.drawSeconds, 0);
+  // Paced to 100 frames per second: five frames cannot take less than four intervals.
+  EXPECT_GE(stats.seconds, 0.04);
+  EXPECT_EQ(world.GetSystem<WindowSystem>().renderer(), nullptr) << "detached when the loop ends";
+}
+
+TEST_F(WindowSystemTest, MaxFramesAndBeforeFrameEndTheLoop) {
+  HR_REQUIRE_GL(renderer);
+  Time::targetFrameRate = 1000;
+  RunOptions options;
+  options.maxFrames = 3;
+  EXPECT_EQ(RunWindowed(world, *renderer, options).frames, 3);
+  options.maxFrames = -1;
+  int calls = 0;
+  options.beforeFrame = [&](World&, Renderer&) { return ++calls < 3; };
+  EXPECT_EQ(RunWindowed(world, *renderer, options).frames, 2);
+  EXPECT_FALSE(world.quitRequested());
+}
+
+TEST_F(WindowSystemTest, ScreenshotCommandWritesFromTheWindowOrOffscreen) {
+  HR_REQUIRE_GL(renderer);
+  RegisterRenderAutomation();
+  const AutomationCommand* cmd = Automation::FindCommand("screenshot");
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_FALSE(cmd->check({}).empty());
+  EXPECT_FALSE(cmd->check({{"a.png"}, {"b.png"}}).empty());
+  EXPECT_TRUE(cmd->check({{"a.png"}}).empty());
+
+  AddRedBoxInView();
+  world.Frame();
+  hrtest::TempDir dir;
+  AutomationContext ctx;
+  const std::string headless = (dir.path() / "headless.png").string();
+  AutomationResult r = cmd->run({{headless}}, ctx);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  Png a = ReadPng(headless);
+  EXPECT_EQ(a.w, 1280);
+  EXPECT_EQ(a.h, 720);
+  EXPECT_GT(a.r, 150);
+  EXPECT_LT(a.g, 60);
+
+  renderer->SetViewProvider(nullptr);
+  world.GetSystem<WindowSystem>().Attach(renderer);
+  const std::string windowed = (dir.path() / "window.png").string();
+  r = cmd->run({{windowed}}, ctx);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  Png b = ReadPng(windowed);
+  EXPECT_EQ(b.w, 320) << "the window's own frame";
+  EXPECT_GT(b.r, 150);
+
+  r = cmd->run({{(dir.path() / "nowhere" / "x.png").string()}}, ctx);
+  EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
+  world.GetSystem<WindowSystem>().Detach();
+  CloseHeadlessRenderer();
+}
+
+}  // namespace
+}  // namespace hr::render
