@@ -1,7 +1,9 @@
 #include "engine/render/FrameBuilder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/Skybox.h"
@@ -24,9 +26,21 @@ Button* OwningButton(const Graphic& g) {
   return nullptr;
 }
 
+// Whole words only ("stick_knob", "RoundButton"), so that "background" is not round.
 bool IsRoundName(const std::string& name) {
-  for (const char* word : {"circle", "round", "knob", "dot", "disc"})
-    if (name.find(word) != std::string::npos) return true;
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool upperAfterLower = std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
+    if (!std::isalnum(c) || upperAfterLower) {
+      if (!words.back().empty()) words.emplace_back();
+      if (!std::isalnum(c)) continue;
+    }
+    words.back() += static_cast<char>(std::tolower(c));
+  }
+  for (const std::string& w : words)
+    for (const char* round : {"circle", "round", "knob", "dot", "disc", "ring"})
+      if (w == round) return true;
   return false;
 }
 

@@ -132,6 +132,17 @@ TEST_F(FrameBuilderTest, ImagesCarrySpriteTintFillAndRoundness) {
   EXPECT_GE(k.radius, 100) << "round sprites draw as circles";
   EXPECT_TRUE(k.fillVertical);
   EXPECT_FLOAT_EQ(k.fill, 0.25f);
+
+  struct Case {
+    const char* name;
+    bool round;
+  };
+  for (const Case& c : {Case{"background", false}, Case{"Round", true}, Case{"roundButton", true},
+                        Case{"ButtonRound", true}, Case{"dotted", false}, Case{"hit-circle", true}, Case{"", false}}) {
+    knob.sprite = MakeSprite(c.name);
+    BuildUiDrawList(list);
+    EXPECT_EQ(std::get<UiBox>(list.commands[1]).radius >= 100, c.round) << c.name;
+  }
 }
 
 TEST_F(FrameBuilderTest, ButtonStatesGiveTheirLooks) {
