@@ -13,6 +13,8 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WindowSystem.h"
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
 #include "game/GameData.h"
@@ -198,8 +200,30 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
       WriteLogFile();
       return code;
     }
+    render::RegisterRenderAutomation();
+    std::unique_ptr<render::Renderer> window;
+    if (!o.headless) {
+      render::RendererOptions ro;
+      ro.window.allowOffscreen = false;
+      std::string why;
+      window = render::Renderer::Create(ro, why);
+      if (!window) {
+        err << "hornrush: cannot open a window (" << why << "); run with --headless" << std::endl;
+        return kExitBadInput;
+      }
+    }
     if (const int code = Start(o, err); code != kExitOk) return code;
-    if (!o.headless) Log::Info("app: no window yet; running headless");
+    // The world lets go of the window before the window goes.
+    struct Detach {
+      World* w;
+      ~Detach() {
+        if (w) w->GetSystem<render::WindowSystem>().Detach();
+      }
+    } detach{window ? world_.get() : nullptr};
+    if (window) {
+      Platform::SetHeadless(false);
+      world_->GetSystem<render::WindowSystem>().Attach(window.get());
+    }
 
     int code = kExitOk;
     if (o.script) {
@@ -207,6 +231,8 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
       const RunOutcome r = *o.script == "-" ? runner.Run(in, false) : runner.Run(file, true);
       killed_ = r.killed;
       code = r.exitCode;
+    } else if (window) {
+      render::RunWindowed(*world_, *window);
     } else {
       code = Play(out, err);
     }

@@ -49,7 +49,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     const bool takesValue = name == "--script" || name == "--data-dir" || name == "--fps" || name == "--seed" ||
                             name == "--start" || name == "--ads-config-url" || name == "--monkey" ||
                             name == "--bench" || name == "--people" || name == "--frames";
-    const bool flag = name == "--headless" || name == "--help" || name == "-h" || name == "--version";
+    const bool flag = name == "--headless" || name == "--window" || name == "--help" || name == "-h" || name == "--version";
     if (!takesValue && !flag) {
       if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
       return fail("unexpected argument '" + args[i] + "'");
@@ -60,6 +60,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     if (flag) {
       if (inlineValue) return fail("option " + name + " takes no value");
       if (name == "--headless") o.headless = true;
+      else if (name == "--window") o.window = true;
       else if (name == "--version") o.version = true;
       else o.help = true;
       continue;
@@ -120,8 +121,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
   if (!o.bench && (std::find(seen.begin(), seen.end(), "--people") != seen.end() ||
                    std::find(seen.begin(), seen.end(), "--frames") != seen.end()))
     return fail("--people and --frames go with --bench crowd");
-  // A script, the monkey and benchmarks drive the game without a window.
-  if (o.script || o.monkeySeconds > 0 || o.bench) o.headless = true;
+  if (o.window && (o.headless || o.monkeySeconds > 0 || o.bench))
+    return fail("--window goes with --script only, not with --headless, --monkey or --bench");
+  // A script (unless --window asks for one), the monkey and benchmarks run without a window.
+  if ((o.script && !o.window) || o.monkeySeconds > 0 || o.bench) o.headless = true;
   if (!dataDirGiven) {
     o.dataDir = DefaultDataDir(env);
     if (o.dataDir.empty() && !o.help && !o.version)
@@ -137,6 +140,7 @@ std::string UsageText() {
          "\n"
          "  --headless         run without a window\n"
          "  --script FILE      follow an automation script (- for standard input); implies --headless\n"
+         "  --window           run the script in a real window\n"
          "  --data-dir DIR     preferences, analytics and logs (created if missing;\n"
          "                     default $XDG_DATA_HOME/hornrush, else ~/.local/share/hornrush)\n"
          "  --fps N            every frame is 1/N s of clock time for the whole run\n"

@@ -11,6 +11,8 @@ namespace hr::app {
 
 struct Options {
   bool headless = false;
+  /// Runs the script in a real window instead of headless.
+  bool window = false;
   /// FILE, or "-" for standard input.
   std::optional<std::string> script;
   std::filesystem::path dataDir;

@@ -45,6 +45,15 @@ TEST(CommandLine, AScriptImpliesHeadless) {
   EXPECT_FALSE(ParseCommandLine({}, kHome).options.headless);
 }
 
+TEST(CommandLine, WindowRunsTheScriptInAWindow) {
+  auto r = ParseCommandLine({"--window", "--script", "a.script"}, kHome);
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.window);
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_NE(ParseCommandLine({"--window", "--headless"}, kHome).error.find("exclude"), std::string::npos);
+  EXPECT_NE(ParseCommandLine({"--window=1"}, kHome).error.find("takes no value"), std::string::npos);
+}
+
 TEST(CommandLine, RejectsBadOptionsWithAReason) {
   struct Case {
     std::vector<std::string> args;

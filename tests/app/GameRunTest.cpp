@@ -89,7 +89,7 @@ TEST_F(GameRunTest, PlayingWithoutAScriptTellsTheSplashAndReachesTheMenu) {
   hr::app::App app;
   std::istringstream in;
   std::ostringstream out, err;
-  const int code = app.Run({"--data-dir", (dir.path() / "data").string(), "--seed", "3"}, in, out, err,
+  const int code = app.Run({"--headless", "--data-dir", (dir.path() / "data").string(), "--seed", "3"}, in, out, err,
                            [](const char*) { return std::string(); });
   EXPECT_EQ(code, 0) << err.str();
   const std::string text = out.str();
