@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Skybox.h"
 #include "engine/render/MeshRenderer.h"
@@ -102,7 +103,13 @@ void CollectMeshes(World& world, SceneFrame& frame) {
     DrawItem item;
     item.mesh = static_cast<MeshId>(r.mesh);
     item.shading = r.unlit ? Shading::Unlit : Shading::Lit;
-    item.model = r.ModelMatrix();
+    const Animator* animator = r.gameObject().GetComponent<Animator>();
+    if (animator != nullptr && !animator->state().empty() && animator->isActiveAndEnabled()) {
+      const PoseState pose{animator->state(), animator->phase()};
+      item.model = r.ModelMatrix(FigureMatrix(pose) * PartMatrix(pose, r.part, r.swing, r.offset, r.size, r.halfHeight()));
+    } else {
+      item.model = r.ModelMatrix();
+    }
     item.colour = ToRgba(r.color);
     frame.items.push_back(item);
   });

@@ -29,10 +29,14 @@ const char* MeshKindName(render::MeshKind kind) {
 
 void MeshRenderer::Awake() { World::Current().GetSystem<MeshRendererSystem>().Add(*this); }
 
-glm::mat4 MeshRenderer::ModelMatrix() const {
+float MeshRenderer::halfHeight() const {
+  return mesh == render::MeshKind::Capsule || mesh == render::MeshKind::Cylinder ? 1.0f : 0.5f;
+}
+
+glm::mat4 MeshRenderer::ModelMatrix(const glm::mat4& pose) const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(QuatFromEuler(euler)) *
                     glm::scale(glm::mat4(1.0f), size);
-  return transform().localToWorldMatrix() * local;
+  return transform().localToWorldMatrix() * pose * local;
 }
 
 void MeshRenderer::Fields(FieldList& f) {
@@ -47,6 +51,16 @@ void MeshRenderer::Fields(FieldList& f) {
         return true;
       });
   f.Add("color", color).Add("unlit", unlit).Add("offset", offset).Add("euler", euler).Add("size", size);
+  f.AddComputed(
+      "part", [this] { return Json(render::PartRoleName(part)); },
+      [this](const Json& j, std::string& err) {
+        if (!j.is_string() || !render::ParsePartRole(j.get<std::string>(), part)) {
+          err = "expected one of \"\", body, head, leg, arm";
+          return false;
+        }
+        return true;
+      });
+  f.Add("swing", swing);
 }
 
 }  // namespace hr

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/FigurePose.h"
 #include "engine/render/MeshData.h"
 
 namespace hr {
@@ -30,9 +31,15 @@ class MeshRenderer final : public Component {
   Vec3 offset{0.0f};
   Vec3 euler{0.0f};
   Vec3 size{1.0f};
+  /// What the shape is to a figure posed by its object's Animator (legs swing, heads nod).
+  render::PartRole part = render::PartRole::None;
+  /// Where a limb's swing starts in the cycle [0, 1): opposite legs 0 and 0.5.
+  float swing = 0;
 
-  /// The shape's model matrix in the world.
-  glm::mat4 ModelMatrix() const;
+  /// The shape's model matrix in the world; pose goes between the object and the shape.
+  glm::mat4 ModelMatrix(const glm::mat4& pose = glm::mat4(1.0f)) const;
+  /// Half the mesh's height at size 1, where limbs attach.
+  float halfHeight() const;
 
   void Fields(FieldList& fields) override;
 };

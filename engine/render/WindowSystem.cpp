@@ -35,7 +35,7 @@ void WindowSystem::Render() {
   drawSeconds_ += std::chrono::duration<double>(Clock::now() - drawStart).count();
   ++frames_;
   const int rate = Time::targetFrameRate > 0 ? Time::targetFrameRate : defaultFrameRate_;
-  if (rate > 0) {
+  if (pacing_ && rate > 0) {
     const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }

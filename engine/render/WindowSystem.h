@@ -19,6 +19,8 @@ class WindowSystem final : public System {
   void Attach(Renderer* renderer, int defaultFrameRate = 300);
   void Detach() { renderer_ = nullptr; }
   Renderer* renderer() const { return renderer_; }
+  /// Off: frames run as fast as they can be drawn (benchmarks).
+  void SetPacing(bool on) { pacing_ = on; }
 
   /// Takes the window's events now (the windowed loop does it before World::Frame).
   void PumpNow(World& world);
@@ -35,6 +37,7 @@ class WindowSystem final : public System {
   Renderer* renderer_ = nullptr;
   int defaultFrameRate_ = 300;
   bool pumped_ = false;
+  bool pacing_ = true;
   Clock::time_point frameStart_{};
   Clock::time_point simStart_{};
   long long frames_ = 0;

@@ -50,7 +50,7 @@ TEST(CommandLine, WindowRunsTheScriptInAWindow) {
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.window);
   EXPECT_FALSE(r.options.headless);
-  for (const std::vector<std::string> args : {std::vector<std::string>{"--window", "--headless"},
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--window", "--headless"},
                                               std::vector<std::string>{"--window", "--monkey", "5"}})
     EXPECT_NE(ParseCommandLine(args, kHome).error.find("--window goes with --script only"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"--window=1"}, kHome).error.find("takes no value"), std::string::npos);

@@ -1,0 +1,139 @@
+// Drawing cost at 1280 x 720: a field of lit instanced shapes, the interface of a menu, and whole
+// gameplay frames of the lightest and heaviest levels with the split between simulation and
+// drawing. Uses the X display when there is one (run under xvfb-run for the window figure),
+// else SDL's offscreen GL. Frames are not paced here.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/time/Time.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
+#include "gameplay/Autoplay.h"
+#include "scenes/GameScenes.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+hr::render::Renderer* SharedRenderer() {
+  static std::unique_ptr<hr::render::Renderer> r = [] {
+    hr::render::RendererOptions o;
+    o.window.width = 1280;
+    o.window.height = 720;
+    o.window.resizable = false;
+    o.input = false;
+    o.audio = false;
+    std::string error;
+    auto made = hr::render::Renderer::Create(o, error);
+    if (!made) std::fprintf(stderr, "no GL: %s\n", error.c_str());
+    return made;
+  }();
+  return r.get();
+}
+
+void Report(benchmark::State& state, hr::render::WindowSystem& ws, long long frames0, double sim0, double draw0) {
+  const double frames = static_cast<double>(ws.frames() - frames0);
+  if (frames <= 0) return;
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["sim_ms"] = (ws.simulationSeconds() - sim0) * 1000 / frames;
+  state.counters["draw_ms"] = (ws.drawSeconds() - draw0) * 1000 / frames;
+  state.SetLabel(SharedRenderer()->window().driver());
+}
+
+void BM_DrawShapes(benchmark::State& state) {
+  hr::render::Renderer* r = SharedRenderer();
+  if (r == nullptr) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  hr::Log::SetEcho(false);
+  hr::World world;
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    hr::GameObject& g = hr::GameObject::Create("Shape");
+    g.AddComponent<hr::MeshRenderer>(static_cast<hr::render::MeshKind>(i % 4), hr::Color(0.3f + 0.1f * (i % 7), 0.6f, 0.4f, 1));
+    g.transform().SetPosition({static_cast<float>(i % 50) - 25, 0, static_cast<float>(i / 50)});
+  }
+  auto& ws = world.GetSystem<hr::render::WindowSystem>();
+  ws.Attach(r, 0);
+  ws.SetPacing(false);
+  world.Frame();
+  const long long f0 = ws.frames();
+  const double s0 = ws.simulationSeconds(), d0 = ws.drawSeconds();
+  for (auto _ : state) world.Frame();
+  Report(state, ws, f0, s0, d0);
+  ws.Detach();
+}
+BENCHMARK(BM_DrawShapes)->Arg(0)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+struct Game {
+  hr::World world;
+  Game() {
+    hr::Log::SetEcho(false);
+    hr::Time::Reset();
+    GameData::Shared().RestoreShipped();
+    hr::SceneManager::ClearRegistry();
+    hr::game::RegisterGameScenes();
+    world.LoadSceneNow(hr::game::kFirstScene);
+    world.Frame();
+  }
+  ~Game() { gameplay::StopAutoplay(); }
+  void Start(int mode, int level) {
+    GameManager& gm = *GameManager::instance;
+    gm.GameMode = mode;
+    gm.AttackLevelSelected = mode == 0 ? level : 0;
+    gm.SurvivalLevelSelected = mode == 1 ? level : 0;
+    gm.BullSelected = 0;
+    hr::Time::timeScale = 1;
+    world.LoadSceneNow("GamePlay");
+    for (int i = 0; i < 300; ++i) world.Frame();
+  }
+  bool Ended() const {
+    const UIManager* ui = UIManager::Instance.get();
+    return ui == nullptr || ui->levelWon() || ui->levelFailed();
+  }
+};
+
+void BM_GamePlayWindowFrame(benchmark::State& state) {
+  hr::render::Renderer* r = SharedRenderer();
+  if (r == nullptr) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  const int mode = static_cast<int>(state.range(0));
+  const int level = static_cast<int>(state.range(1));
+  Game game;
+  gameplay::StartAutoplay();
+  game.Start(mode, level);
+  auto& ws = game.world.GetSystem<hr::render::WindowSystem>();
+  ws.Attach(r, 0);
+  ws.SetPacing(false);
+  const long long f0 = ws.frames();
+  const double s0 = ws.simulationSeconds(), d0 = ws.drawSeconds();
+  for (auto _ : state) {
+    game.world.Frame();
+    if (game.Ended()) {
+      state.PauseTiming();
+      ws.Detach();
+      game.Start(mode, level);
+      ws.Attach(r, 0);
+      state.ResumeTiming();
+    }
+  }
+  Report(state, ws, f0, s0, d0);
+  ws.Detach();
+  hr::Log::ClearCapture();
+}
+BENCHMARK(BM_GamePlayWindowFrame)
+    ->ArgNames({"mode", "level"})
+    ->ArgsProduct({{0, 1}, {0, 9}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
