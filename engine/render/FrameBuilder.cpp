@@ -17,6 +17,7 @@ namespace hr::render {
 namespace {
 
 Rgba ToRgba(const glm::vec4& c) { return {c.r, c.g, c.b, c.a}; }
+float Luminance(const Rgba& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 // Buttons of a label reach up to the nearest canvas, as the pointer's do.
 Button* OwningButton(const Graphic& g) {
@@ -203,7 +204,18 @@ void BuildUiDrawList(UiDrawList& out) {
       label.layout.minSize = std::min(label.layout.size, 12.0f);
       label.layout.anchor = AlignOf(text->alignment);
       label.layout.bestFit = true;
-      const float luminance = 0.3f * label.colour.r + 0.59f * label.colour.g + 0.11f * label.colour.b;
+      float luminance = Luminance(label.colour);
+      // A light label on a light button face would vanish: it is drawn dark instead.
+      if (button != nullptr && luminance > 0.6f) {
+        if (auto* face = button->gameObject().GetComponent<Image>(); face && face->IsShown()) {
+          glm::vec4 c = face->color;
+          if (face->activeSprite()) c *= face->activeSprite()->tint;
+          if (c.a > 0.5f && Luminance(ToRgba(c)) > 0.6f) {
+            label.colour = {0.13f, 0.13f, 0.16f, label.colour.a};
+            luminance = Luminance(label.colour);
+          }
+        }
+      }
       // Light text gets a dark drop shadow so that it reads over any background.
       if (luminance > 0.55f) {
         label.shadow = {0, 0, 0, 0.45f * label.colour.a};

@@ -1,9 +1,11 @@
 #include "engine/render/WindowSystem.h"
 
+#include <filesystem>
 #include <thread>
 
 #include "engine/inspect/Automation.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/time/Time.h"
 
 namespace hr::render {
@@ -50,7 +52,10 @@ void RegisterRenderAutomation() {
   };
   shot.run = [](const std::vector<ScriptWord>& args, AutomationContext&) {
     AutomationResult r;
-    const std::string& path = args.at(0).text;
+    // Relative names land in the data directory, where the run's other files are.
+    std::filesystem::path file(args.at(0).text);
+    if (file.is_relative() && !Platform::dataDirectory().empty()) file = Platform::dataDirectory() / file;
+    const std::string path = file.string();
     std::string error;
     World& world = World::Current();
     WindowSystem* window = world.FindSystem<WindowSystem>();

@@ -46,7 +46,7 @@ class WindowSystem final : public System {
 };
 
 /// Adds the runner's `screenshot FILE` command: a PNG of the current frame, from the window when
-/// the world has one, else from an offscreen surface.
+/// the world has one, else from an offscreen surface. A relative FILE is in the data directory.
 void RegisterRenderAutomation();
 
 }  // namespace hr::render

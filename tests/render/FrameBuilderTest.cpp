@@ -145,6 +145,35 @@ TEST_F(FrameBuilderTest, ImagesCarrySpriteTintFillAndRoundness) {
   }
 }
 
+TEST_F(FrameBuilderTest, LightLabelsOnLightButtonsAreDrawnDark) {
+  GameObject& c = AddCanvas();
+  struct Case {
+    glm::vec4 face, text;
+    bool dark;
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 1}, {1, 1, 1, 1}, true},
+      {{0.2f, 0.4f, 0.8f, 1}, {1, 1, 1, 1}, false},
+      {{1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 1}, false},
+      {{1, 1, 1, 0.2f}, {1, 1, 1, 1}, false},  // a see-through face shows what is behind
+  };
+  for (const Case& cs : cases) {
+    GameObject& g = AddImage(c, "Button", cs.face);
+    g.AddComponent<Button>();
+    GameObject& label = GameObject::Create("Label", &g);
+    label.AddComponent<RectTransform>().Stretch();
+    auto& text = label.AddComponent<Text>();
+    text.text = "Next Level";
+    text.color = cs.text;
+    UiDrawList list;
+    BuildUiDrawList(list);
+    const UiLabel& l = std::get<UiLabel>(list.commands.back());
+    EXPECT_EQ(l.colour.r != cs.text.r, cs.dark) << cs.face.r << " " << cs.text.r << " " << cs.face.a;
+    GameObject::Destroy(&g);
+    world.Frame();
+  }
+}
+
 TEST_F(FrameBuilderTest, ButtonStatesGiveTheirLooks) {
   GameObject& c = AddCanvas();
   GameObject& g = AddImage(c, "Play", {0.2f, 0.6f, 0.9f, 1});
