@@ -1,9 +1,10 @@
-// Drawing cost at 1280 x 720: a field of lit instanced shapes, the interface of a menu, and whole
+// Drawing cost at 1280 x 720: a field of lit instanced cubes, the interface of a menu, and whole
 // gameplay frames of the lightest and heaviest levels with the split between simulation and
 // drawing. Uses the X display when there is one (run under xvfb-run for the window figure),
 // else SDL's offscreen GL. Frames are not paced here.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -38,10 +39,14 @@ hr::render::Renderer* SharedRenderer() {
   return r.get();
 }
 
-void Report(benchmark::State& state, hr::render::WindowSystem& ws, long long frames0, double sim0, double draw0) {
+using Clock = std::chrono::steady_clock;
+
+// fps is frames over wall time (the GL work runs on other threads, so CPU time says little).
+void Report(benchmark::State& state, hr::render::WindowSystem& ws, long long frames0, double sim0, double draw0,
+            Clock::time_point start) {
   const double frames = static_cast<double>(ws.frames() - frames0);
   if (frames <= 0) return;
-  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["fps"] = frames / std::chrono::duration<double>(Clock::now() - start).count();
   state.counters["sim_ms"] = (ws.simulationSeconds() - sim0) * 1000 / frames;
   state.counters["draw_ms"] = (ws.drawSeconds() - draw0) * 1000 / frames;
   state.SetLabel(SharedRenderer()->window().driver());
@@ -58,7 +63,7 @@ void BM_DrawShapes(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) {
     hr::GameObject& g = hr::GameObject::Create("Shape");
-    g.AddComponent<hr::MeshRenderer>(static_cast<hr::render::MeshKind>(i % 4), hr::Color(0.3f + 0.1f * (i % 7), 0.6f, 0.4f, 1));
+    g.AddComponent<hr::MeshRenderer>(hr::render::MeshKind::Box, hr::Color(0.3f + 0.1f * (i % 7), 0.6f, 0.4f, 1));
     g.transform().SetPosition({static_cast<float>(i % 50) - 25, 0, static_cast<float>(i / 50)});
   }
   auto& ws = world.GetSystem<hr::render::WindowSystem>();
@@ -67,11 +72,12 @@ void BM_DrawShapes(benchmark::State& state) {
   world.Frame();
   const long long f0 = ws.frames();
   const double s0 = ws.simulationSeconds(), d0 = ws.drawSeconds();
+  const auto start = Clock::now();
   for (auto _ : state) world.Frame();
-  Report(state, ws, f0, s0, d0);
+  Report(state, ws, f0, s0, d0, start);
   ws.Detach();
 }
-BENCHMARK(BM_DrawShapes)->Arg(0)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawShapes)->Arg(0)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct Game {
   hr::World world;
@@ -117,6 +123,7 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
   ws.SetPacing(false);
   const long long f0 = ws.frames();
   const double s0 = ws.simulationSeconds(), d0 = ws.drawSeconds();
+  const auto start = Clock::now();
   for (auto _ : state) {
     game.world.Frame();
     if (game.Ended()) {
@@ -127,13 +134,14 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  Report(state, ws, f0, s0, d0);
+  Report(state, ws, f0, s0, d0, start);
   ws.Detach();
   hr::Log::ClearCapture();
 }
 BENCHMARK(BM_GamePlayWindowFrame)
     ->ArgNames({"mode", "level"})
     ->ArgsProduct({{0, 1}, {0, 9}})
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace

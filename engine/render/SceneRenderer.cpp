@@ -221,28 +221,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
   glm::vec3 lightColour = frame.light.colour * std::max(frame.light.intensity, 0.0f);
 
-  if (sky.enabled) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_.id());
-    // The sky is at infinity: only the camera's turn matters, not its position.
-    glm::mat4 rotationOnly = view;
-    rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-    glm::mat4 inv = glm::inverse(projection * rotationOnly);
-    glUniformMatrix4fv(sInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(sTop_, 1, glm::value_ptr(Rgb(sky.top)));
-    glUniform3fv(sHorizon_, 1, glm::value_ptr(Rgb(sky.horizon)));
-    glUniform3fv(sBottom_, 1, glm::value_ptr(Rgb(sky.bottom)));
-    glUniform1f(sRotation_, glm::radians(sky.rotation));
-    glUniform3fv(sSunDir_, 1, glm::value_ptr(lightDir));
-    glUniform3fv(sSunColour_, 1, glm::value_ptr(lightColour));
-    glUniform1f(sClouds_, std::clamp(sky.cloudiness, 0.0f, 1.0f));
-    glBindVertexArray(skyVao_.id());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-  }
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -268,6 +246,33 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   }
   glDisable(GL_BLEND);
   DrawGroups(opaque_, false);
+  if (sky.enabled) {
+    // After the opaque shapes, at the far plane: only the pixels nothing covers pay for the sky.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_.id());
+    // The sky is at infinity: only the camera's turn matters, not its position.
+    glm::mat4 rotationOnly = view;
+    rotationOnly[3] = glm::vec4(0, 0, 0, 1);
+    glm::mat4 inv = glm::inverse(projection * rotationOnly);
+    glUniformMatrix4fv(sInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(sTop_, 1, glm::value_ptr(Rgb(sky.top)));
+    glUniform3fv(sHorizon_, 1, glm::value_ptr(Rgb(sky.horizon)));
+    glUniform3fv(sBottom_, 1, glm::value_ptr(Rgb(sky.bottom)));
+    glUniform1f(sRotation_, glm::radians(sky.rotation));
+    glUniform3fv(sSunDir_, 1, glm::value_ptr(lightDir));
+    glUniform3fv(sSunColour_, 1, glm::value_ptr(lightColour));
+    glUniform1f(sClouds_, std::clamp(sky.cloudiness, 0.0f, 1.0f));
+    glBindVertexArray(skyVao_.id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(litProgram_.id());
+  }
   if (!blended_.empty()) {
     // Far to near, so that overlapping see-through things blend in order.
     glm::vec3 eye = frame.camera.position;
