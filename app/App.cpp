@@ -121,6 +121,8 @@ int App::PlayMonkey(const Options& o, std::ostream& out, std::ostream& err) {
     // Each game draws its own random source from the run's seed, so a game replays alone too.
     each.seed = seed + static_cast<std::uint64_t>(game++);
     startCode = Start(each, err);
+    // Thousands of games: only warnings and errors reach the terminal; hornrush.log keeps all.
+    Log::SetEchoLevel(LogLevel::Warning);
     return startCode == kExitOk ? world_.get() : nullptr;
   };
   auto endGame = [&] {
