@@ -62,8 +62,12 @@ void Bull(GameObject& bull, glm::vec4 colour) {
   Shape(bull, MeshKind::Cone, kHorn, {-0.45f, 1.35f, 1.4f}, {0.16f, 0.5f, 0.16f}, {0.0f, 0.0f, 60.0f});
   Shape(bull, MeshKind::Cone, kHorn, {0.45f, 1.35f, 1.4f}, {0.16f, 0.5f, 0.16f}, {0.0f, 0.0f, -60.0f});
   for (float x : {-0.4f, 0.4f})
-    for (float z : {-0.8f, 0.8f})
-      Shape(bull, MeshKind::Box, colour * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), {x, 0.2f, z}, {0.22f, 0.4f, 0.22f});
+    for (float z : {-0.8f, 0.8f}) {
+      auto& leg = Shape(bull, MeshKind::Box, colour * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), {x, 0.2f, z}, {0.22f, 0.4f, 0.22f});
+      // Diagonal pairs step together, as a trotting animal's do.
+      leg.part = render::PartRole::Leg;
+      leg.swing = (x < 0) == (z < 0) ? 0.0f : 0.5f;
+    }
 }
 
 void Runner(GameObject& runner) {
