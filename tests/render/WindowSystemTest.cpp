@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -22,6 +24,13 @@ class Counter final : public Component {
  public:
   int updates = 0;
   void Update() override { ++updates; }
+};
+
+class Watcher final : public Component {
+  HR_COMPONENT(Watcher)
+ public:
+  std::vector<bool> focus;
+  void OnApplicationFocus(bool focused) override { focus.push_back(focused); }
 };
 
 struct Png {
@@ -123,6 +132,30 @@ TEST_F(WindowSystemTest, ScreenshotCommandWritesFromTheWindowOrOffscreen) {
   EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
   world.GetSystem<WindowSystem>().Detach();
   CloseHeadlessRenderer();
+}
+
+TEST_F(WindowSystemTest, WindowEventsBecomeFocusChangesAndQuit) {
+  HR_REQUIRE_GL(renderer);
+  auto& watcher = GameObject::Create("Watcher").AddComponent<Watcher>();
+  world.Frame();
+  auto push = [](Uint32 type, Uint8 windowEvent) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = windowEvent;
+    SDL_PushEvent(&e);
+  };
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  renderer->PumpEvents(world);
+  EXPECT_FALSE(world.focused());
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);  // told twice, noticed once
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  renderer->PumpEvents(world);
+  EXPECT_TRUE(world.focused());
+  EXPECT_EQ(watcher.focus, (std::vector<bool>{false, true}));
+  push(SDL_QUIT, 0);
+  renderer->PumpEvents(world);
+  world.Frame();
+  EXPECT_TRUE(world.quitRequested());
 }
 
 }  // namespace
