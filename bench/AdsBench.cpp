@@ -19,7 +19,12 @@ std::string FullDocument() {
   for (const auto& m : ServerDataAds::Members()) {
     if (!first) doc += ",";
     first = false;
-    doc += "\"" + std::string(m.name) + "\":\"" + (std::string(m.name).size() <= 4 && m.name[0] == 'P' ? "UltraHigh" : "true") + "\"";
+    const std::string name(m.name);
+    doc += '"';
+    doc += name;
+    doc += "\":\"";
+    doc += name.size() <= 4 && m.name[0] == 'P' ? "UltraHigh" : "true";
+    doc += '"';
   }
   return doc + "}";
 }

@@ -29,7 +29,7 @@ struct DetailDel { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDe
 
 // A shape as the eight corners of the box it fills (spheres and capsules by their boxes).
 std::array<Vec3, 8> Corners(const WorldShape& w) {
-  Vec3 half;
+  Vec3 half(0.0f);
   switch (w.shape.kind) {
     case ShapeKind::Box: half = w.shape.halfExtents; break;
     case ShapeKind::Sphere: half = Vec3(w.shape.radius); break;

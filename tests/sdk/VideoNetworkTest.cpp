@@ -52,7 +52,9 @@ class VideoNetwork : public test::SdkWorld {
     rec->heard.clear();
   }
   void TearDown() override {
-    if (rec) EXPECT_EQ(rec->offDispatcher, 0) << "a notification bypassed the dispatcher";
+    if (rec) {
+      EXPECT_EQ(rec->offDispatcher, 0) << "a notification bypassed the dispatcher";
+    }
     SdkWorld::TearDown();
   }
   std::shared_ptr<Recorder> rec;

@@ -28,7 +28,9 @@ struct Street : GameplayWorld {
     player.tag = "Player";
     player.transform().SetPosition({0.0f, 0.0f, -50.0f});
     for (std::size_t i = 0; i < markerZ.size(); ++i) {
-      auto& m = hr::GameObject::Create("M" + std::to_string(i));
+      std::string name = "M";
+      name += std::to_string(i);
+      auto& m = hr::GameObject::Create(name);
       m.tag = "Marker";
       m.transform().SetPosition({0.0f, 0.0f, markerZ[i]});
     }
@@ -56,7 +58,9 @@ TEST(CrowdController, FleesOnceThePlayerIsWithinTenUnits) {
     s.Steps(2);
     EXPECT_EQ(s.crowd->BullIsNear, c.flees);
     EXPECT_EQ(Fired(*s.anim, "Run"), c.flees ? 2 : 0) << c.distance;
-    if (c.flees) EXPECT_FLOAT_EQ(s.crowd->agent->speed, 4.0f);
+    if (c.flees) {
+      EXPECT_FLOAT_EQ(s.crowd->agent->speed, 4.0f);
+    }
   }
 }
 
