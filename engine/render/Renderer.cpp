@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/InputDevices.h"
 #include "engine/render/WindowSystem.h"
+#include "engine/render/WorldBar.h"
 #include "engine/time/Time.h"
 
 namespace hr::render {
@@ -85,6 +87,8 @@ void Renderer::Draw(World& world) {
   }
   CollectMeshes(world, scene_);
   BuildUiDrawList(ui_);
+  const float aspect = static_cast<float>(window_->width()) / static_cast<float>(std::max(window_->height(), 1));
+  AddWorldBars(world, ProjectionMatrix(scene_.camera, aspect) * ViewMatrix(scene_.camera), scene_.camera.position, ui_);
   sceneRenderer_->Draw(scene_, window_->width(), window_->height());
   uiRenderer_->Draw(ui_, window_->width(), window_->height());
   drawSeconds_ = Since(start);
