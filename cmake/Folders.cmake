@@ -19,9 +19,10 @@ function(hr_folder_library name)
   endif()
 endfunction()
 
-# hr_test_suite(NAME DIR DEPS target...): one GoogleTest executable of every *Test.cpp in tests/DIR.
+# hr_test_suite(NAME DIR DEPS target... [ENV VAR=VALUE...]): one GoogleTest executable of every
+# *Test.cpp in tests/DIR; ENV is the environment its tests run with.
 function(hr_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT found)
     return()
@@ -29,5 +30,9 @@ function(hr_test_suite name dir)
   add_executable(${name} ${found})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_ENV)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENV}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
