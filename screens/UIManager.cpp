@@ -1,5 +1,8 @@
 #include "screens/UIManager.h"
 
+#include "engine/input/Input.h"
+#include "engine/ui/Widgets.h"
+
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "game/GameManager.h"
@@ -88,6 +91,26 @@ void UIManager::OnGamePausePannelShow() {
     gm->PauseBigBanner(true);
     gm->ShowInterstitial();
   }
+}
+
+bool UIManager::ClickIfOpen(const char* name) {
+  hr::GameObject* g = hr::GameObject::Find(name);
+  hr::Button* b = g ? g->GetComponent<hr::Button>() : nullptr;
+  return b != nullptr && b->Click();
+}
+
+void UIManager::Update() {
+  if (!hr::Input::GetKeyDown("escape")) return;
+  // The pause button is clickable only in play; Resume only on the open pause panel.
+  if (PausePannel && PausePannel->activeInHierarchy()) {
+    ClickIfOpen("Resume");
+  } else {
+    ClickIfOpen("PauseButton");
+  }
+}
+
+void UIManager::OnApplicationFocus(bool focused) {
+  if (!focused) ClickIfOpen("PauseButton");
 }
 
 void UIManager::OnGameResume() {

@@ -64,11 +64,17 @@ class UIManager : public hr::Component {
 
   void Awake() override;
   void Start() override;
+  /// Escape (or a gamepad's Start) pauses, and on the pause panel resumes.
+  void Update() override;
+  /// Losing focus in play opens the pause panel, as the pause button does.
+  void OnApplicationFocus(bool focused) override;
   void OnDestroy() override;
   void Fields(hr::FieldList& fields) override;
   void Operations(hr::OpList& ops) override;
 
  private:
+  /// Clicks the named button if it can be clicked now; false otherwise.
+  static bool ClickIfOpen(const char* name);
   void CalculateScore();
   void CalculateCoins();
   hr::Routine DelayInLevelComplete();

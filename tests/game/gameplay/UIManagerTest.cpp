@@ -5,6 +5,7 @@
 #include "audio/AudioClipsSource.h"
 #include "audio/SoundManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/store/Prefs.h"
 #include "game/gameplay/GameplayWorld.h"
 #include "game/spine/FakeAds.h"
@@ -144,6 +145,39 @@ TEST(InLevelUi, PauseAndResumeSetTheTimeScaleAndTheInterface) {
   EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
   EXPECT_FALSE(UIManager::Instance->PausePannel->activeSelf());
   EXPECT_TRUE(bullCanvas->enabled());
+}
+
+TEST(InLevelUi, LosingFocusOrEscapePausesAsThePauseButtonDoes) {
+  for (bool byFocus : {true, false}) {
+    SCOPED_TRACE(byFocus ? "focus lost" : "escape");
+    GameplayWorld w;
+    w.Play(0, 0);
+    w.Frames(2);
+    if (byFocus) {
+      w.world().SetFocus(false);
+    } else {
+      hr::Input::TapKey("escape");
+      w.Frames(1);
+    }
+    EXPECT_TRUE(UIManager::Instance->PausePannel->activeSelf());
+    EXPECT_FLOAT_EQ(hr::Time::timeScale, 0.0001f);
+    if (byFocus) w.world().SetFocus(true);
+    // Escape on the open pause panel resumes.
+    w.Seconds(0.8);
+    hr::Input::TapKey("escape");
+    w.Frames(2);
+    EXPECT_FALSE(UIManager::Instance->PausePannel->activeSelf());
+    EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
+  }
+}
+
+TEST(InLevelUi, LosingFocusOutsidePlayPausesNothing) {
+  GameplayWorld w;
+  w.Load(0, 0, 0);  // the objective panel is up: not in play yet
+  w.Frames(2);
+  w.world().SetFocus(false);
+  EXPECT_FALSE(UIManager::Instance->PausePannel->activeSelf());
+  EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
 }
 
 TEST(InLevelUi, ResumingBeforeThePauseButtonsSettleKeepsTheGameRunning) {
