@@ -26,6 +26,7 @@ struct Counters {
 };
 Counters counters;
 constexpr int kCrowdLayer = 8;
+constexpr int kSceneryLayer = 9;
 int peopleToBuild = 30;
 
 class BenchPerson final : public Component {
@@ -112,11 +113,13 @@ void Build() {
   auto& gc = ground.AddComponent<BoxCollider>();
   gc.size = {kGroundSize, 1.0f, kGroundSize};
   gc.navRole = NavRole::Walkable;
+  ground.layer = kSceneryLayer;
 
   int n = 0;
   for (const Vec3& c : BoxCentres()) {
     auto& box = GameObject::Create("Box" + std::to_string(n++));
     box.tag = "Hurdle";
+    box.layer = kSceneryLayer;
     box.transform().localPosition = c + Vec3(0.0f, kBoxSize / 2, 0.0f);
     auto& bc = box.AddComponent<BoxCollider>();
     bc.size = Vec3(kBoxSize);
@@ -134,8 +137,12 @@ void Build() {
   finish.AddComponent<BenchFinish>();
 
   World::Current().GetSystem<NavigationSystem>().Bake();
-  // People steer round each other through the crowd; their own overlaps matter to nobody.
-  World::Current().GetSystem<PhysicsSystem>().collisionWorld().IgnoreLayerCollision(kCrowdLayer, kCrowdLayer);
+  // People steer round each other and round the boxes through the crowd, and nobody listens for
+  // anything touching the ground: only the bull's and the finish's triggers need contacts.
+  CollisionWorld& physics = World::Current().GetSystem<PhysicsSystem>().collisionWorld();
+  physics.IgnoreLayerCollision(kCrowdLayer, kCrowdLayer);
+  physics.IgnoreLayerCollision(kCrowdLayer, kSceneryLayer);
+  physics.IgnoreLayerCollision(0, kSceneryLayer);
 
   for (int i = 0; i < peopleToBuild; ++i) {
     auto& p = GameObject::Create("Person" + std::to_string(i));
