@@ -1,3 +1,6 @@
+#include <cmath>
+
+#include "scenes/GamePlayLooks.h"
 #include "scenes/MenuBind.h"
 #include "scenes/MenuClips.h"
 #include "scenes/MenuScenes.h"
@@ -10,17 +13,7 @@ using namespace menu;
 
 namespace {
 
-struct BullLook {
-  const char* label;
-  glm::vec4 body;
-  glm::vec4 patch;  // alpha 0: no patches
-};
-constexpr BullLook kBulls[] = {
-    {"CLASSIC", {0.42f, 0.26f, 0.17f, 1.0f}, {0, 0, 0, 0}},
-    {"BROWN", {0.62f, 0.36f, 0.14f, 1.0f}, {0, 0, 0, 0}},
-    {"BLACK & WHITE", {0.12f, 0.12f, 0.13f, 1.0f}, {0.95f, 0.95f, 0.92f, 1.0f}},
-    {"BROWN & WHITE", {0.58f, 0.33f, 0.16f, 1.0f}, {0.96f, 0.93f, 0.86f, 1.0f}},
-};
+using looks::BullLook;
 
 // One rounded box of a bull's figure, placed from the centre of the stage.
 void Part(GameObject& stage, const std::string& name, glm::vec2 at, glm::vec2 size, float corner, glm::vec4 color) {
@@ -31,24 +24,40 @@ void Part(GameObject& stage, const std::string& name, glm::vec2 at, glm::vec2 si
   part.raycastTarget = false;
 }
 
-// A side view of a bull made of rounded boxes, in the bull's colours.
+// A side view of a bull made of rounded boxes, in the bull's colours, horns and build (the
+// level's figure in units, drawn here at about 200 pixels a unit).
 void DrawBull(GameObject& stage, const std::string& prefix, const BullLook& look) {
   const glm::vec4 legs = look.body * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f);
-  constexpr glm::vec4 kHorn{0.96f, 0.92f, 0.80f, 1.0f};
   constexpr glm::vec4 kEye{0.05f, 0.05f, 0.05f, 1.0f};
+  constexpr float kScale = 200.0f;
+  const float length = look.bodyLength * kScale;
+  const float height = look.bodyHeight * kScale;
+  const float head = look.headSize * kScale * 1.1f;
+  const float bodyTop = 110.0f - height;
+  const float bodyX = 30.0f;
   for (int i = 0; i < 4; ++i)
-    Part(stage, prefix + "Leg" + std::to_string(i), {-150.0f + 95.0f * static_cast<float>(i), 120.0f}, {46, 120}, 16,
-         legs);
-  Part(stage, prefix + "Tail", {225, -10}, {24, 120}, 12, legs);
-  Part(stage, prefix + "Body", {10, 10}, {420, 200}, 90, look.body);
+    Part(stage, prefix + "Leg" + std::to_string(i),
+         {bodyX - length * 0.36f + length * 0.24f * static_cast<float>(i), 120.0f}, {46, 120}, 16, legs);
+  Part(stage, prefix + "Tail", {bodyX + length / 2 + 10, bodyTop + height * 0.5f}, {24, height * 0.6f}, 12, legs);
+  Part(stage, prefix + "Body", {bodyX, bodyTop + height / 2}, {length, height}, height * 0.45f, look.body);
   if (look.patch.a > 0) {
-    Part(stage, prefix + "Patch0", {60, -20}, {130, 90}, 45, look.patch);
-    Part(stage, prefix + "Patch1", {-70, 60}, {110, 70}, 35, look.patch);
+    Part(stage, prefix + "Patch0", {bodyX + length * 0.12f, bodyTop + height * 0.35f}, {length * 0.3f, height * 0.45f},
+         height * 0.2f, look.patch);
+    Part(stage, prefix + "Patch1", {bodyX - length * 0.2f, bodyTop + height * 0.7f}, {length * 0.25f, height * 0.35f},
+         height * 0.15f, look.patch);
   }
-  Part(stage, prefix + "Head", {-235, -40}, {170, 150}, 60, look.body);
-  Part(stage, prefix + "HornLeft", {-300, -125}, {34, 90}, 17, kHorn);
-  Part(stage, prefix + "HornRight", {-175, -125}, {34, 90}, 17, kHorn);
-  Part(stage, prefix + "Eye", {-265, -55}, {22, 22}, 11, kEye);
+  const glm::vec2 headAt{bodyX - length / 2 - head * 0.35f, bodyTop + head * 0.2f};
+  Part(stage, prefix + "Head", headAt, {head * 1.1f, head}, head * 0.4f, look.body);
+  const float horn = look.hornLength * kScale * 0.7f;
+  const float hornWidth = look.hornThickness * kScale;
+  // Tilted horns show as shorter and set further apart from the side.
+  const float upright = horn * (0.55f + 0.45f * std::cos(look.hornTilt * 3.14159265f / 180.0f));
+  const float spread = head * 0.35f + horn * 0.2f * std::sin(look.hornTilt * 3.14159265f / 180.0f);
+  for (int side = 0; side < 2; ++side)
+    Part(stage, prefix + (side == 0 ? "HornLeft" : "HornRight"),
+         {headAt.x + (side == 0 ? -spread : spread), headAt.y - head / 2 - upright / 2 + 10}, {hornWidth, upright},
+         hornWidth / 2, look.horn);
+  Part(stage, prefix + "Eye", {headAt.x - head * 0.2f, headAt.y - head * 0.1f}, {22, 22}, 11, kEye);
 }
 
 void BuildVideoPanel(BullSelectionHandler& h, GameObject& canvas) {
@@ -82,11 +91,11 @@ void BuildBullSelectionScene() {
   h.Coins = &MakeText("Coins", coins.gameObject(), "0", {{1.0f, 0.5f}, {-80, 0}, {150, 80}}, 44, colors::kText, true);
 
   // The previews share one stage; only the selected bull's is shown.
-  for (std::size_t i = 0; i < std::size(kBulls); ++i) {
+  for (std::size_t i = 0; i < looks::kPlayerBullLooks; ++i) {
     const std::string n = std::to_string(i);
     Image& model = MakePanel("BullModel" + n, canvas, {{0.5f, 0.44f}, {0, 0}, {760, 460}}, colors::kPanel);
-    DrawBull(model.gameObject(), "BullModel" + n, kBulls[i]);
-    MakeText("BullName" + n, model.gameObject(), kBulls[i].label, {{0.5f, 1.0f}, {0, -40}, {680, 70}}, 46,
+    DrawBull(model.gameObject(), "BullModel" + n, looks::PlayerBullLook(i));
+    MakeText("BullName" + n, model.gameObject(), looks::PlayerBullLook(i).label, {{0.5f, 1.0f}, {0, -40}, {680, 70}}, 46,
              colors::kGold, true);
     model.gameObject().SetActive(i == 0);
     h.Bulls.push_back(&model.gameObject());
@@ -111,9 +120,9 @@ void BuildBullSelectionScene() {
   short_.gameObject().SetActive(false);
 
   // The bull buttons, each with the bar that marks the selected one.
-  for (std::size_t i = 0; i < std::size(kBulls); ++i) {
+  for (std::size_t i = 0; i < looks::kPlayerBullLooks; ++i) {
     const float x = -570.0f + 380.0f * static_cast<float>(i);
-    MakeButton("Bull" + std::to_string(i), canvas, kBulls[i].label, {{0.5f, 1.0f}, {x, -230}, {350, 120}},
+    MakeButton("Bull" + std::to_string(i), canvas, looks::PlayerBullLook(i).label, {{0.5f, 1.0f}, {x, -230}, {350, 120}},
                colors::kSecondary, Bind(h, &BullSelectionHandler::BullSelected, static_cast<int>(i)), 34);
     Image& mark =
         MakePanel("Bull" + std::to_string(i) + "Mark", canvas, {{0.5f, 1.0f}, {x, -152}, {300, 12}}, colors::kGold);

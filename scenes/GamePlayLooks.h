@@ -6,6 +6,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/WorldBar.h"
+#include "gameplay/CrowdController.h"
+
 namespace hr {
 class GameObject;
 }
@@ -19,7 +24,47 @@ void Waypoint(GameObject& waypoint);
 /// The finish gate, `width` units wide, and its blocker.
 void Finish(GameObject& finish, GameObject& blocker, float width);
 void Person(GameObject& person, std::size_t index);
-void Bull(GameObject& bull, glm::vec4 colour);
+/// What sets one bull apart from another: coat, horns and build. Shared by the level's figures
+/// and the selection screen's previews so that the bull chosen is the bull played.
+struct BullLook {
+  const char* label;
+  glm::vec4 body;
+  /// Alpha 0: no patches.
+  glm::vec4 patch;
+  glm::vec4 horn;
+  /// Horn length and thickness in units; tilt in degrees from upright (outwards).
+  float hornLength;
+  float hornThickness;
+  float hornTilt;
+  /// Body length and height, head size, in units.
+  float bodyLength;
+  float bodyHeight;
+  float headSize;
+};
+
+inline constexpr std::size_t kPlayerBullLooks = 4;
+/// The player bull's look by index; an index past the last gets the last.
+const BullLook& PlayerBullLook(std::size_t index);
+/// The enemy bulls of Survival.
+const BullLook& EnemyBullLook();
+
+/// A bull figure in this look.
+void Bull(GameObject& bull, const BullLook& look);
 void Runner(GameObject& runner);
+
+/// Keeps a person's bar over the head in step with the person's health: drawn while the person is
+/// in play, red when nearly dead, gone once dead.
+class PersonBar final : public Component {
+  HR_COMPONENT(PersonBar)
+
+ public:
+  Ref<CrowdController> crowd;
+  Ref<WorldBar> bar;
+
+  void LateUpdate() override;
+};
+
+/// Adds a person's bar and the component that drives it.
+PersonBar& AddPersonBar(GameObject& person, CrowdController& crowd);
 
 }  // namespace hr::game::looks

@@ -159,6 +159,7 @@ GameObject& BuildPerson(std::size_t i) {
   image.color = {0.2f, 0.9f, 0.2f, 1.0f};
   crowd.HealthBar = &image;
   looks::Person(person, i);
+  looks::AddPersonBar(person, crowd);
   return person;
 }
 
@@ -187,7 +188,9 @@ GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullDef& def, Image& 
   GameObject& focus = GameObject::Create("Focus", &bull);
   focus.tag = "Focus";
   focus.transform().localPosition = {0.0f, 1.2f, 0.0f};
-  looks::Bull(bull, def.color);
+  looks::BullLook look = looks::PlayerBullLook(i);
+  look.body = def.color;
+  looks::Bull(bull, look);
   return bull;
 }
 
@@ -214,7 +217,7 @@ GameObject& BuildEnemyBull(std::size_t i) {
   auto& trigger = horns.AddComponent<SphereCollider>();
   trigger.isTrigger = true;
   trigger.radius = 1.2f;
-  looks::Bull(bull, {0.35f, 0.08f, 0.06f, 1.0f});
+  looks::Bull(bull, looks::EnemyBullLook());
   return bull;
 }
 
