@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace hr::game::looks {
 
@@ -32,13 +33,101 @@ constexpr float kLowHealth = 20.0f;
 
 }  // namespace
 
-void Ground(GameObject& ground, glm::vec3 size) {
-  Shape(ground, MeshKind::Box, {0.55f, 0.5f, 0.4f, 1.0f}, glm::vec3(0.0f), size);
-  // A paler road down the middle, where the route runs.
-  Shape(ground, MeshKind::Box, {0.7f, 0.66f, 0.55f, 1.0f}, {0.0f, 0.005f, 0.0f}, {12.0f, size.y, size.z});
+namespace {
+using Prop = Scenery::Prop;
+constexpr Scenery kSceneryTable[kSceneries] = {
+    {"farm", {0.45f, 0.62f, 0.3f, 1}, {0.74f, 0.62f, 0.44f, 1}, {0.93f, 0.91f, 0.86f, 1}, {0.36f, 0.56f, 0.26f, 1},
+     Prop::Trees, {0.25f, 0.55f, 0.2f, 1}, {0.45f, 0.3f, 0.18f, 1}},
+    {"village", {0.6f, 0.56f, 0.5f, 1}, {0.78f, 0.73f, 0.64f, 1}, {0.78f, 0.45f, 0.32f, 1}, {0.5f, 0.6f, 0.34f, 1},
+     Prop::Huts, {0.93f, 0.88f, 0.76f, 1}, {0.72f, 0.22f, 0.15f, 1}},
+    {"desert", {0.86f, 0.72f, 0.48f, 1}, {0.93f, 0.84f, 0.62f, 1}, {0.8f, 0.56f, 0.36f, 1}, {0.9f, 0.78f, 0.54f, 1},
+     Prop::Cacti, {0.3f, 0.58f, 0.3f, 1}, {0.95f, 0.75f, 0.3f, 1}},
+    {"mountain", {0.7f, 0.75f, 0.8f, 1}, {0.56f, 0.52f, 0.48f, 1}, {0.5f, 0.52f, 0.56f, 1}, {0.78f, 0.82f, 0.86f, 1},
+     Prop::Pines, {0.12f, 0.38f, 0.25f, 1}, {0.38f, 0.26f, 0.16f, 1}},
+    {"arena", {0.72f, 0.44f, 0.3f, 1}, {0.84f, 0.6f, 0.42f, 1}, {0.8f, 0.16f, 0.12f, 1}, {0.42f, 0.5f, 0.3f, 1},
+     Prop::Bales, {0.92f, 0.78f, 0.35f, 1}, {0.95f, 0.95f, 0.9f, 1}},
+};
+
+// A small fixed scatter, so that a level looks the same every time it is played.
+float Scatter(std::uint32_t n) {
+  n = (n ^ 61u) ^ (n >> 16);
+  n *= 9u;
+  n ^= n >> 4;
+  n *= 0x27d4eb2du;
+  n ^= n >> 15;
+  return static_cast<float>(n & 0xffffu) / 65535.0f;
 }
 
-void Wall(GameObject& wall, glm::vec3 size) { Shape(wall, MeshKind::Box, {0.6f, 0.58f, 0.55f, 1.0f}, glm::vec3(0.0f), size); }
+void AddProp(GameObject& g, const Scenery& s, glm::vec3 at, float size) {
+  switch (s.prop) {
+    case Prop::Trees:
+      Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(0, 1.2f * size, 0), {0.5f * size, 2.4f * size, 0.5f * size});
+      Shape(g, MeshKind::Sphere, s.propMain, at + glm::vec3(0, 3.2f * size, 0), glm::vec3(2.6f * size));
+      break;
+    case Prop::Huts:
+      Shape(g, MeshKind::Box, s.propMain, at + glm::vec3(0, 1.5f * size, 0), {3.5f * size, 3.0f * size, 3.5f * size});
+      Shape(g, MeshKind::Cone, s.propTrim, at + glm::vec3(0, 4.0f * size, 0), {4.6f * size, 2.0f * size, 4.6f * size});
+      break;
+    case Prop::Cacti:
+      Shape(g, MeshKind::Capsule, s.propMain, at + glm::vec3(0, 1.6f * size, 0), {0.7f * size, 3.2f * size, 0.7f * size});
+      Shape(g, MeshKind::Capsule, s.propMain, at + glm::vec3(0.6f * size, 2.0f * size, 0),
+            {0.45f * size, 1.4f * size, 0.45f * size});
+      break;
+    case Prop::Pines:
+      Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(0, 0.8f * size, 0), {0.45f * size, 1.6f * size, 0.45f * size});
+      Shape(g, MeshKind::Cone, s.propMain, at + glm::vec3(0, 3.4f * size, 0), {2.4f * size, 4.4f * size, 2.4f * size});
+      break;
+    case Prop::Bales:
+      Shape(g, MeshKind::Cylinder, s.propMain, at + glm::vec3(0, 0.8f * size, 0), {1.6f * size, 1.6f * size, 1.6f * size},
+            {0.0f, 0.0f, 90.0f});
+      // A pennant pole by every bale, in the arena's colours.
+      Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(1.6f * size, 2.5f, 0), {0.12f, 5.0f, 0.12f});
+      Shape(g, MeshKind::Box, s.wall, at + glm::vec3(1.6f * size + 0.6f, 4.5f, 0), {1.2f, 0.7f, 0.05f});
+      break;
+  }
+}
+}  // namespace
+
+const Scenery& SceneryFor(int mode, int level) {
+  if (mode < 0 || level < 0) return kSceneryTable[0];
+  // Survival starts two sceneries along so that its first course is not Attack's.
+  const auto i = (static_cast<std::size_t>(level) + 2u * static_cast<std::size_t>(mode % 2)) % kSceneries;
+  return kSceneryTable[i];
+}
+
+void Ground(GameObject& ground, glm::vec3 size, const Scenery& scenery) {
+  Shape(ground, MeshKind::Box, scenery.ground, glm::vec3(0.0f), size);
+  // A paler road down the middle, where the route runs, with a line along each edge.
+  Shape(ground, MeshKind::Box, scenery.road, {0.0f, 0.005f, 0.0f}, {12.0f, size.y, size.z});
+  for (float x : {-6.2f, 6.2f})
+    Shape(ground, MeshKind::Box, scenery.road * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), {x, 0.01f, 0.0f}, {0.4f, size.y, size.z});
+}
+
+void Wall(GameObject& wall, glm::vec3 size, const Scenery& scenery) {
+  Shape(wall, MeshKind::Box, scenery.wall, glm::vec3(0.0f), size);
+  // A darker cap reads as the wall's top from the chase camera.
+  Shape(wall, MeshKind::Box, scenery.wall * glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), {0.0f, size.y / 2, 0.0f},
+        {size.x + 0.1f, 0.2f, size.z + 0.1f});
+}
+
+void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery& scenery) {
+  GameObject& land = GameObject::Create("Surroundings", &root);
+  const glm::vec2 mid = (min + max) * 0.5f;
+  const glm::vec2 size = max - min;
+  constexpr float kMargin = 60.0f;
+  Shape(land, MeshKind::Box, scenery.outside, {mid.x, -0.55f, mid.y}, {size.x + 2 * kMargin, 1.0f, size.y + 2 * kMargin});
+  // A row of props down each long side, a few units clear of the walls, one every 12 to 18 units.
+  std::uint32_t n = 0;
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side < 0 ? min.x - 5.0f : max.x + 5.0f;
+    for (float z = min.y + 4.0f; z < max.y; ++n) {
+      const float jitter = Scatter(n * 3u + 1u);
+      const float out = Scatter(n * 3u + 2u) * 12.0f;
+      AddProp(land, scenery, {x + side * out, 0.0f, z}, 0.8f + 0.5f * Scatter(n * 3u + 3u));
+      z += 12.0f + 6.0f * jitter;
+    }
+  }
+}
 
 void Hurdle(GameObject& hurdle, glm::vec3 size) {
   Shape(hurdle, MeshKind::Box, {0.5f, 0.32f, 0.15f, 1.0f}, glm::vec3(0.0f), size);
@@ -49,11 +138,27 @@ void Waypoint(GameObject& waypoint) {
 }
 
 void Finish(GameObject& finish, GameObject& blocker, float width) {
-  const glm::vec4 post{0.9f, 0.9f, 0.9f, 1.0f};
-  Shape(finish, MeshKind::Box, post, {-width / 2, 2.0f, 0.0f}, {0.4f, 4.0f, 0.4f});
-  Shape(finish, MeshKind::Box, post, {width / 2, 2.0f, 0.0f}, {0.4f, 4.0f, 0.4f});
-  Shape(finish, MeshKind::Box, {0.85f, 0.1f, 0.1f, 1.0f}, {0.0f, 4.2f, 0.0f}, {width + 0.4f, 0.8f, 0.2f});
-  Shape(finish, MeshKind::Box, {1.0f, 1.0f, 1.0f, 0.5f}, {0.0f, 0.02f, 0.0f}, {width, 0.02f, 1.0f}).unlit = true;
+  const glm::vec4 post{0.92f, 0.92f, 0.92f, 1.0f};
+  const glm::vec4 dark{0.08f, 0.08f, 0.08f, 1.0f};
+  const glm::vec4 light{0.97f, 0.97f, 0.97f, 1.0f};
+  for (float x : {-width / 2, width / 2}) {
+    Shape(finish, MeshKind::Cylinder, post, {x, 2.6f, 0.0f}, {0.45f, 5.2f, 0.45f});
+    // Flags on top of the posts: seen from far down the course.
+    Shape(finish, MeshKind::Box, {0.95f, 0.75f, 0.1f, 1.0f}, {x + (x < 0 ? 0.7f : -0.7f), 5.7f, 0.0f}, {1.4f, 0.8f, 0.05f});
+    Shape(finish, MeshKind::Cylinder, post, {x, 5.9f, 0.0f}, {0.1f, 1.4f, 0.1f});
+  }
+  // A chequered banner over the road and a chequered line across it.
+  constexpr int kBannerSquares = 12;
+  const float square = width / kBannerSquares;
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < kBannerSquares; ++i) {
+      const float x = -width / 2 + square * (static_cast<float>(i) + 0.5f);
+      Shape(finish, MeshKind::Box, (i + row) % 2 == 0 ? dark : light, {x, 4.55f - 0.5f * static_cast<float>(row), 0.0f},
+            {square, 0.5f, 0.2f});
+      Shape(finish, MeshKind::Box, (i + row) % 2 == 0 ? dark : light,
+            {x, 0.02f, -0.5f + square / 2 + square * static_cast<float>(row)}, {square, 0.02f, square})
+          .unlit = true;
+    }
   Shape(blocker, MeshKind::Box, {0.9f, 0.2f, 0.1f, 0.45f}, glm::vec3(0.0f), {width, 2.0f, 0.3f});
 }
 
@@ -96,7 +201,8 @@ void Bull(GameObject& bull, const BullLook& look) {
   Shape(bull, MeshKind::Box, colour, {0.0f, bodyY, 0.0f}, {1.1f, height, len});
   if (look.patch.a > 0) {
     // Patches sit just proud of the flanks and back.
-    Shape(bull, MeshKind::Box, look.patch, {0.0f, bodyY + 0.1f, -len * 0.15f}, {1.14f, height * 0.6f, len * 0.35f});
+    Shape(bull, MeshKind::Box, look.patch, {0.0f, bodyY + height * 0.26f, -len * 0.15f}, {1.14f, height * 0.5f, len * 0.35f});
+    Shape(bull, MeshKind::Box, look.patch, {0.0f, bodyY, -len / 2 - 0.01f}, {0.7f, height * 0.5f, 0.04f});
     Shape(bull, MeshKind::Box, look.patch, {0.0f, bodyY - 0.15f, len * 0.25f}, {1.13f, height * 0.45f, len * 0.2f});
   }
   const float head = look.headSize;

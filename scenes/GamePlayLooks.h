@@ -17,8 +17,29 @@ class GameObject;
 
 namespace hr::game::looks {
 
-void Ground(GameObject& ground, glm::vec3 size);
-void Wall(GameObject& wall, glm::vec3 size);
+/// What tells one course from another: ground, road and wall colours and the props round it.
+struct Scenery {
+  enum class Prop { Trees, Huts, Cacti, Pines, Bales };
+  const char* name;
+  glm::vec4 ground;
+  glm::vec4 road;
+  glm::vec4 wall;
+  /// The land beyond the walls.
+  glm::vec4 outside;
+  Prop prop;
+  glm::vec4 propMain;
+  glm::vec4 propTrim;
+};
+inline constexpr std::size_t kSceneries = 5;
+/// The scenery of a level; neighbouring levels of a mode, and the same level of the two modes, differ.
+/// Negative or unknown values get the first.
+const Scenery& SceneryFor(int mode, int level);
+
+void Ground(GameObject& ground, glm::vec3 size, const Scenery& scenery);
+void Wall(GameObject& wall, glm::vec3 size, const Scenery& scenery);
+/// Props and land beyond the walls of the ground rectangle [min, max] on x and z: looks only,
+/// out of every body's reach.
+void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery& scenery);
 void Hurdle(GameObject& hurdle, glm::vec3 size);
 void Waypoint(GameObject& waypoint);
 /// The finish gate, `width` units wide, and its blocker.

@@ -104,5 +104,41 @@ TEST(BullLooks, TheSelectionPreviewsShowTheColoursTheLevelUses) {
   EXPECT_EQ(&looks::PlayerBullLook(99), &looks::PlayerBullLook(looks::kPlayerBullLooks - 1));
 }
 
+TEST(Scenery, NeighbouringLevelsAndTheTwoModesLookApart) {
+  for (int mode = 0; mode < 2; ++mode)
+    for (int level = 0; level + 1 < 10; ++level) {
+      const auto& a = looks::SceneryFor(mode, level);
+      const auto& b = looks::SceneryFor(mode, level + 1);
+      EXPECT_NE(a.ground, b.ground) << mode << " " << level;
+      EXPECT_NE(a.prop, b.prop) << mode << " " << level;
+    }
+  for (int level = 0; level < 10; ++level)
+    EXPECT_NE(&looks::SceneryFor(0, level), &looks::SceneryFor(1, level)) << level;
+  // Values no level has fall back on the first scenery rather than reading past the table.
+  for (auto [mode, level] : {std::pair{-1, 3}, std::pair{0, -3}})
+    EXPECT_EQ(&looks::SceneryFor(mode, level), &looks::SceneryFor(0, 0)) << mode << " " << level;
+  // Far past the ten levels it still picks one of the table's.
+  EXPECT_EQ(&looks::SceneryFor(7, 1000), &looks::SceneryFor(1, 0));
+}
+
+TEST(Scenery, TheBuiltCourseWearsItsSceneryAndItsPropsStayOutsideTheWalls) {
+  for (int level : {0, 1}) {
+    GameplayWorld w;
+    w.Load(0, level);
+    const auto& scenery = looks::SceneryFor(0, level);
+    const auto* ground = GameplayWorld::Object("Ground").GetComponent<hr::MeshRenderer>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->color, scenery.ground) << level;
+    const auto& wall = GameplayWorld::Object("WallWest").transform().position();
+    const auto props = GameplayWorld::Object("Surroundings").GetComponents<hr::MeshRenderer>();
+    ASSERT_GT(props.size(), 10u) << level;
+    for (const auto* r : props) {
+      // The land beneath the course is the only shape that spans it.
+      if (r == props.front()) continue;
+      EXPECT_GT(std::abs(r->offset.x), std::abs(wall.x)) << level;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gameplaytest
