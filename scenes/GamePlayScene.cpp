@@ -26,6 +26,7 @@
 #include "gameplay/HitAndFinish.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectiveHandler.h"
+#include "gameplay/TouchStick.h"
 #include "scenes/GamePlayLooks.h"
 #include "scenes/GameScenes.h"
 #include "screens/PausePannelHandler.h"
@@ -275,6 +276,24 @@ GameObject& Panel(const std::string& name, GameObject& parent, const std::string
   return panel;
 }
 
+/// An on-screen stick at the bottom left: a pad and a knob that follows the thumb. Made hidden.
+GameObject& MakeStick(const std::string& name, GameObject& parent) {
+  GameObject& stick = UiObject(name, &parent);
+  stick.SetActive(false);
+  Rect(stick).Place({0.0f, 1.0f}, {220.0f, -220.0f}, {300.0f, 300.0f});
+  auto& pad = stick.AddComponent<Image>();
+  pad.sprite = MakeSprite("stick", {300.0f, 300.0f});
+  pad.color = {1.0f, 1.0f, 1.0f, 0.25f};
+  GameObject& knob = UiObject(name + "Knob", &stick);
+  Rect(knob).Place({0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f});
+  auto& cap = knob.AddComponent<Image>();
+  cap.sprite = MakeSprite("stick", {130.0f, 130.0f});
+  cap.color = {1.0f, 1.0f, 1.0f, 0.55f};
+  cap.raycastTarget = false;
+  stick.AddComponent<TouchStick>().knob = knob.GetComponent<RectTransform>();
+  return stick;
+}
+
 /// A call on the scene's UI manager, for a button.
 std::function<void()> OnUi(void (UIManager::*op)()) {
   return [op] {
@@ -380,9 +399,18 @@ Interface BuildInterface() {
                            OnUi(&UIManager::Hit));
   hit.gameObject().tag = "Hit";
   // A second charge control on the left thumb's side, through the level handler.
-  MakeButton("ChargeButton", bullUI, "HIT", {0.0f, 1.0f}, {180.0f, -180.0f}, {200.0f, 200.0f}, [] {
+  Button& charge = MakeButton("ChargeButton", bullUI, "HIT", {0.0f, 1.0f}, {180.0f, -180.0f}, {200.0f, 200.0f}, [] {
     if (GamePlayHandler* handler = GamePlayHandler::instance.get()) handler->Hit();
   });
+  // On a touch screen the left thumb steers instead.
+  GameObject& stick = MakeStick("BullStick", bullUI);
+  auto& touch = bullUI.AddComponent<TouchControls>();
+  touch.touchOnly.emplace_back(&stick);
+  touch.pointerOnly.emplace_back(&charge.gameObject());
+  // A dark frame behind the bar, so that the health lost shows too.
+  GameObject& frame = UiObject("BullHealthFrame", &bullUI);
+  Rect(frame).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {612.0f, 52.0f});
+  frame.AddComponent<Image>().color = {0.05f, 0.05f, 0.07f, 0.7f};
   GameObject& bar = UiObject("BullHealthBar", &bullUI);
   Rect(bar).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {600.0f, 40.0f});
   auto& bullHealth = bar.AddComponent<Image>();
@@ -402,11 +430,7 @@ Interface BuildInterface() {
   controls.SetActive(false);
   Rect(controls).Stretch(0);
   controls.AddComponent<Canvas>().sortingOrder = 2;
-  GameObject& stick = UiObject("Joystick", &controls);
-  Rect(stick).Place({0.0f, 1.0f}, {220.0f, -220.0f}, {300.0f, 300.0f});
-  auto& pad = stick.AddComponent<Image>();
-  pad.sprite = MakeSprite("stick", {300.0f, 300.0f});
-  pad.color = {1.0f, 1.0f, 1.0f, 0.25f};
+  MakeStick("Joystick", controls).SetActive(true);
   out.mobileControls = &controls;
   return out;
 }

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "game/gameplay/GameplayWorld.h"
+#include "gameplay/TouchStick.h"
+
+namespace gameplaytest {
+namespace {
+
+using hr::Input;
+
+TEST(TouchControls, TheStickReplacesTheLeftButtonOnceATouchScreenIsSeen) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  auto& stick = GameplayWorld::Object("BullStick");
+  auto& charge = GameplayWorld::Object("ChargeButton");
+  w.Frames(2);
+  EXPECT_FALSE(stick.activeSelf());
+  EXPECT_TRUE(charge.activeSelf());
+  EXPECT_TRUE(GameplayWorld::Object("HitButton").activeSelf());
+  Input::SetTouchSeen(true);
+  w.Frames(1);
+  EXPECT_TRUE(stick.activeSelf());
+  EXPECT_FALSE(charge.activeSelf());
+  EXPECT_TRUE(GameplayWorld::Object("HitButton").activeSelf());
+}
+
+TEST(TouchStick, ADragFromThePadSteersAndLettingGoStops) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  Input::SetTouchSeen(true);
+  w.Frames(1);
+  auto& stick = GameplayWorld::On<TouchStick>("BullStick");
+  const hr::UiRect pad = stick.gameObject().GetComponent<hr::RectTransform>()->WorldRect();
+  const glm::vec2 centre = pad.center();
+  const float half = pad.size().x / 2;
+  ASSERT_GT(half, 0.0f);
+
+  struct Case { const char* what; glm::vec2 push; float horizontal; float vertical; };
+  const Case cases[] = {
+      {"right edge", {1.0f, 0.0f}, 1.0f, 0.0f},
+      {"up is forward", {0.0f, -1.0f}, 0.0f, 1.0f},
+      {"half back", {0.0f, 0.5f}, 0.0f, -0.5f},
+      {"past the rim, held to it", {3.0f, 0.0f}, 1.0f, 0.0f},
+      {"inside the dead zone", {0.05f, 0.0f}, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    // The press starts at the centre, then the thumb moves.
+    Input::SetPointerPosition(centre);
+    Input::SetPointerHeld(true);
+    w.Frames(1);
+    Input::SetPointerPosition(centre + c.push * half);
+    w.Frames(1);
+    EXPECT_TRUE(stick.dragging()) << c.what;
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), c.horizontal, 1e-3f) << c.what;
+    EXPECT_NEAR(Input::GetAxis("Vertical"), c.vertical, 1e-3f) << c.what;
+    Input::SetPointerHeld(false);
+    w.Frames(1);
+    EXPECT_FALSE(stick.dragging()) << c.what;
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << c.what;
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f) << c.what;
+    EXPECT_EQ(stick.knob->anchoredPosition, glm::vec2(0.0f)) << c.what;
+  }
+
+  // A press elsewhere on the screen, dragged over the pad, does not steer.
+  Input::SetPointerPosition({1500.0f, 300.0f});
+  Input::SetPointerHeld(true);
+  w.Frames(1);
+  Input::SetPointerPosition(centre + glm::vec2(half, 0.0f));
+  w.Frames(1);
+  EXPECT_FALSE(stick.dragging());
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+  Input::SetPointerHeld(false);
+  w.Frames(1);
+}
+
+TEST(TouchStick, SurvivalOnScreenControlsCarryAWorkingStick) {
+  GameplayWorld w;
+  w.Load(1, 0);
+  auto& stick = GameplayWorld::Object("Joystick");
+  EXPECT_NE(stick.GetComponent<TouchStick>(), nullptr);
+  EXPECT_NE(stick.GetComponent<TouchStick>()->knob.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace gameplaytest
