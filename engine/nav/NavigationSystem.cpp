@@ -128,7 +128,7 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
   params.height = std::max(0.01f, NonNegative(a.height));
   params.maxAcceleration = NonNegative(a.acceleration);
   params.maxSpeed = NonNegative(a.speed);
-  params.collisionQueryRange = params.radius * 6.0f;
+  params.collisionQueryRange = params.radius * 5.0f;
   params.pathOptimizationRange = params.radius * 30.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                        DT_CROWD_OPTIMIZE_TOPO;
@@ -184,7 +184,7 @@ void NavigationSystem::SyncParams(NavAgent& a) {
   params.height = std::max(0.01f, NonNegative(a.height));
   params.maxAcceleration = NonNegative(a.acceleration);
   params.maxSpeed = NonNegative(a.speed);
-  params.collisionQueryRange = params.radius * 6.0f;
+  params.collisionQueryRange = params.radius * 5.0f;
   params.pathOptimizationRange = params.radius * 30.0f;
   crowd_->updateAgentParameters(a.slot_, &params);
   a.sentSpeed_ = a.speed;
