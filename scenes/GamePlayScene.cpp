@@ -430,7 +430,8 @@ Interface BuildInterface() {
   controls.SetActive(false);
   Rect(controls).Stretch(0);
   controls.AddComponent<Canvas>().sortingOrder = 2;
-  MakeStick("Joystick", controls).SetActive(true);
+  // The stick shows once a touch screen is seen; keyboard and pad players have no use for it.
+  controls.AddComponent<TouchControls>().touchOnly.emplace_back(&MakeStick("Joystick", controls));
   out.mobileControls = &controls;
   return out;
 }

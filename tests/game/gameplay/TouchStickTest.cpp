@@ -75,11 +75,17 @@ TEST(TouchStick, ADragFromThePadSteersAndLettingGoStops) {
   w.Frames(1);
 }
 
-TEST(TouchStick, SurvivalOnScreenControlsCarryAWorkingStick) {
+TEST(TouchStick, SurvivalShowsItsStickOnlyOnATouchScreen) {
   GameplayWorld w;
-  w.Load(1, 0);
+  w.Play(1, 0);
+  w.Seconds(0.5);  // the on-screen controls come on shortly after OK
+  ASSERT_TRUE(GameplayWorld::Object("mobileControls").activeInHierarchy());
   auto& stick = GameplayWorld::Object("Joystick");
-  EXPECT_NE(stick.GetComponent<TouchStick>(), nullptr);
+  EXPECT_FALSE(stick.activeSelf());
+  Input::SetTouchSeen(true);
+  w.Frames(1);
+  EXPECT_TRUE(stick.activeSelf());
+  ASSERT_NE(stick.GetComponent<TouchStick>(), nullptr);
   EXPECT_NE(stick.GetComponent<TouchStick>()->knob.get(), nullptr);
 }
 
