@@ -95,6 +95,11 @@ const Scenery& SceneryFor(int mode, int level) {
   return kSceneryTable[i];
 }
 
+const Scenery* MixedSceneryFor(int mode, int level) {
+  if (mode < 0 || level < static_cast<int>(kSceneries)) return nullptr;
+  return &SceneryFor(mode, level + 2);
+}
+
 void Ground(GameObject& ground, glm::vec3 size, const Scenery& scenery) {
   Shape(ground, MeshKind::Box, scenery.ground, glm::vec3(0.0f), size);
   // A paler road down the middle, where the route runs, with a line along each edge.
@@ -110,7 +115,7 @@ void Wall(GameObject& wall, glm::vec3 size, const Scenery& scenery) {
         {size.x + 0.1f, 0.2f, size.z + 0.1f});
 }
 
-void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery& scenery) {
+void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery& scenery, const Scenery* mixed) {
   GameObject& land = GameObject::Create("Surroundings", &root);
   const glm::vec2 mid = (min + max) * 0.5f;
   const glm::vec2 size = max - min;
@@ -123,7 +128,8 @@ void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery&
     for (float z = min.y + 4.0f; z < max.y; ++n) {
       const float jitter = Scatter(n * 3u + 1u);
       const float out = Scatter(n * 3u + 2u) * 12.0f;
-      AddProp(land, scenery, {x + side * out, 0.0f, z}, 0.8f + 0.5f * Scatter(n * 3u + 3u));
+      const Scenery& props = mixed != nullptr && n % 2 == 1 ? *mixed : scenery;
+      AddProp(land, props, {x + side * out, 0.0f, z}, 0.8f + 0.5f * Scatter(n * 3u + 3u));
       z += 12.0f + 6.0f * jitter;
     }
   }

@@ -34,12 +34,16 @@ inline constexpr std::size_t kSceneries = 5;
 /// The scenery of a level; neighbouring levels of a mode, and the same level of the two modes, differ.
 /// Negative or unknown values get the first.
 const Scenery& SceneryFor(int mode, int level);
+/// The later levels of a mode mix in the props of another scenery, so that they do not repeat the
+/// first five; null for the first five.
+const Scenery* MixedSceneryFor(int mode, int level);
 
 void Ground(GameObject& ground, glm::vec3 size, const Scenery& scenery);
 void Wall(GameObject& wall, glm::vec3 size, const Scenery& scenery);
 /// Props and land beyond the walls of the ground rectangle [min, max] on x and z: looks only,
 /// out of every body's reach.
-void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery& scenery);
+void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery& scenery,
+                  const Scenery* mixed = nullptr);
 void Hurdle(GameObject& hurdle, glm::vec3 size);
 void Waypoint(GameObject& waypoint);
 /// The finish gate, `width` units wide, and its blocker.

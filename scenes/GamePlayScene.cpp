@@ -61,7 +61,7 @@ Transform& Spot(const std::string& name, GameObject& parent, glm::vec2 xz, float
 
 // ---- the course --------------------------------------------------------------------------------
 
-void BuildGround(const LevelDef& level, const looks::Scenery& scenery) {
+void BuildGround(const LevelDef& level, const looks::Scenery& scenery, const looks::Scenery* mixed) {
   GameObject& root = GameObject::Create("Course");
   const glm::vec2 size = level.groundMax - level.groundMin;
   const glm::vec2 mid = (level.groundMin + level.groundMax) * 0.5f;
@@ -71,7 +71,7 @@ void BuildGround(const LevelDef& level, const looks::Scenery& scenery) {
   box.size = {size.x, 1.0f, size.y};
   box.navRole = NavRole::Walkable;
   looks::Ground(ground, box.size, scenery);
-  looks::Surroundings(root, level.groundMin, level.groundMax, scenery);
+  looks::Surroundings(root, level.groundMin, level.groundMax, scenery, mixed);
   // Walls round the edge keep every body on the course; the mesh already ends at the edge.
   struct Wall { const char* name; glm::vec2 at; glm::vec2 extent; };
   const float t = kWallThickness;
@@ -503,8 +503,8 @@ void FillCatalogue(GamePlayHandler& handler, const LevelCatalogue& catalogue) {
 }
 
 void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelDef& def, const LevelCatalogue& catalogue,
-                      const Interface& ui, const looks::Scenery& scenery) {
-  BuildGround(def, scenery);
+                      const Interface& ui, int mode, int index) {
+  BuildGround(def, looks::SceneryFor(mode, index), looks::MixedSceneryFor(mode, index));
   GameObject& hurdles = BuildHurdles(def);
   // The mesh is cut round the obstacles while they are shown. Half-unit cells are fine enough for
   // people and bulls on an open course and keep the bake of the longest course quick.
@@ -568,7 +568,7 @@ void BuildGamePlayScene(const LevelCatalogue& catalogue) {
     handler.CutCamTwo = cams.cutCamTwo;
     handler.BullCam = cams.bullCam;
     handler.PlayerCam = cams.playerCam;
-    BuildChosenLevel(handler, *level, *def, catalogue, ui, looks::SceneryFor(mode, index));
+    BuildChosenLevel(handler, *level, *def, catalogue, ui, mode, index);
   }
 }
 

@@ -121,6 +121,32 @@ TEST(Scenery, NeighbouringLevelsAndTheTwoModesLookApart) {
   EXPECT_EQ(&looks::SceneryFor(7, 1000), &looks::SceneryFor(1, 0));
 }
 
+// The colours of a course's props, the land beneath them left out.
+std::set<std::tuple<float, float, float>> PropColours() {
+  std::set<std::tuple<float, float, float>> out;
+  const auto props = GameplayWorld::Object("Surroundings").GetComponents<hr::MeshRenderer>();
+  for (std::size_t i = 1; i < props.size(); ++i) out.emplace(props[i]->color.r, props[i]->color.g, props[i]->color.b);
+  return out;
+}
+
+TEST(Scenery, TheLaterLevelsDoNotRepeatTheFirstFive) {
+  for (int level = 0; level < 5; ++level) EXPECT_EQ(looks::MixedSceneryFor(0, level), nullptr) << level;
+  for (int level = 0; level < 5; ++level) {
+    const auto* mixed = looks::MixedSceneryFor(0, level + 5);
+    ASSERT_NE(mixed, nullptr) << level;
+    EXPECT_NE(mixed->prop, looks::SceneryFor(0, level + 5).prop) << level;
+  }
+  std::set<std::tuple<float, float, float>> first;
+  {
+    GameplayWorld w;
+    w.Load(0, 0);
+    first = PropColours();
+  }
+  GameplayWorld w;
+  w.Load(0, 5);
+  EXPECT_NE(PropColours(), first);
+}
+
 TEST(Scenery, TheBuiltCourseWearsItsSceneryAndItsPropsStayOutsideTheWalls) {
   for (int level : {0, 1}) {
     GameplayWorld w;
