@@ -1,5 +1,6 @@
 #include "scenes/CrowdBenchLayout.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -8,10 +9,23 @@ namespace {
 float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 }  // namespace
 
-glm::vec3 Waypoint(int k) {
+namespace {
+glm::vec3 ComputeWaypoint(int k) {
   const double angle = k * 30.0 * std::numbers::pi / 180.0;
   const double r = (k % 2 == 0) ? 55.0 : 85.0;
   return {static_cast<float>(r * std::cos(angle)), 0.0f, static_cast<float>(r * std::sin(angle))};
+}
+}  // namespace
+
+glm::vec3 Waypoint(int k) {
+  // Every person asks every frame: work the route out once.
+  static const std::array<glm::vec3, kWaypoints> route = [] {
+    std::array<glm::vec3, kWaypoints> r{};
+    for (int i = 0; i < kWaypoints; ++i) r[static_cast<std::size_t>(i)] = ComputeWaypoint(i);
+    return r;
+  }();
+  const int i = ((k % kWaypoints) + kWaypoints) % kWaypoints;
+  return route[static_cast<std::size_t>(i)];
 }
 
 glm::vec3 FinishCentre() { return (Waypoint(6) + Waypoint(7)) * 0.5f; }

@@ -17,7 +17,8 @@ inline constexpr float kWaypointReach = 3;
 inline constexpr float kBullRadius = 70;
 inline constexpr float kBullSpeed = 7;
 
-/// Waypoint k at k x 30 degrees from the x axis towards z; radius 55 (even k) or 85 (odd k).
+/// Waypoint k (taken mod 12) at k x 30 degrees from the x axis towards z; radius 55 (even k) or
+/// 85 (odd k).
 glm::vec3 Waypoint(int k);
 /// Half-way between waypoints 6 and 7.
 glm::vec3 FinishCentre();
