@@ -3,6 +3,8 @@
 // with its navigation mesh. A level that ends is loaded again outside the timing.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGame.h"
+
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -15,37 +17,7 @@
 
 namespace {
 
-struct Game {
-  hr::World world;
-  Game() {
-    hr::Log::SetEcho(false);
-    hr::Time::Reset();
-    GameData::Shared().RestoreShipped();
-    hr::SceneManager::ClearRegistry();
-    hr::game::RegisterGameScenes();
-    world.LoadSceneNow(hr::game::kFirstScene);
-    world.Frame();
-  }
-  ~Game() { gameplay::StopAutoplay(); }
-  void Choose(int mode, int level) {
-    GameManager& gm = *GameManager::instance;
-    gm.GameMode = mode;
-    gm.AttackLevelSelected = mode == 0 ? level : 0;
-    gm.SurvivalLevelSelected = mode == 1 ? level : 0;
-    gm.BullSelected = 0;
-  }
-  // Loads the level and lets the bot past the objective into play.
-  void Start(int mode, int level) {
-    Choose(mode, level);
-    hr::Time::timeScale = 1;
-    world.LoadSceneNow("GamePlay");
-    for (int i = 0; i < 300; ++i) world.Frame();
-  }
-  bool Ended() const {
-    const UIManager* ui = UIManager::Instance.get();
-    return ui == nullptr || ui->levelWon() || ui->levelFailed();
-  }
-};
+using bench::Game;
 
 void BM_GamePlayFrame(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));

@@ -4,6 +4,8 @@
 // else SDL's offscreen GL. Frames are not paced here.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGame.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -79,33 +81,7 @@ void BM_DrawShapes(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawShapes)->Arg(0)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-struct Game {
-  hr::World world;
-  Game() {
-    hr::Log::SetEcho(false);
-    hr::Time::Reset();
-    GameData::Shared().RestoreShipped();
-    hr::SceneManager::ClearRegistry();
-    hr::game::RegisterGameScenes();
-    world.LoadSceneNow(hr::game::kFirstScene);
-    world.Frame();
-  }
-  ~Game() { gameplay::StopAutoplay(); }
-  void Start(int mode, int level) {
-    GameManager& gm = *GameManager::instance;
-    gm.GameMode = mode;
-    gm.AttackLevelSelected = mode == 0 ? level : 0;
-    gm.SurvivalLevelSelected = mode == 1 ? level : 0;
-    gm.BullSelected = 0;
-    hr::Time::timeScale = 1;
-    world.LoadSceneNow("GamePlay");
-    for (int i = 0; i < 300; ++i) world.Frame();
-  }
-  bool Ended() const {
-    const UIManager* ui = UIManager::Instance.get();
-    return ui == nullptr || ui->levelWon() || ui->levelFailed();
-  }
-};
+using bench::Game;
 
 void BM_GamePlayWindowFrame(benchmark::State& state) {
   hr::render::Renderer* r = SharedRenderer();
