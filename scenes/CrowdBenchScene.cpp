@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Widgets.h"
+#include "gameplay/CameraRigs.h"
 #include "scenes/CrowdBenchLayout.h"
 
 namespace hr::bench {
@@ -76,19 +78,6 @@ class BenchFinish final : public Component {
  public:
   void OnTriggerEnter(Collider& other) override {
     if (other.gameObject().GetComponent<BenchPerson>()) ++counters.finishCrossings;
-  }
-};
-
-class ChaseCamera final : public Component {
-  HR_COMPONENT(ChaseCamera)
-
- public:
-  Ref<GameObject> target;
-  void LateUpdate() override {
-    if (!target) return;
-    Transform& t = target->transform();
-    transform().SetPosition(t.position() - t.forward() * 8.0f + Vec3(0, 4, 0));
-    transform().LookAt(t.position());
   }
 };
 
@@ -172,9 +161,13 @@ void Build() {
   trig.center = {0.0f, 0.75f, 0.0f};
   bull.AddComponent<BenchBull>();
 
+  // The game's own chase rig, which follows the object tagged "Focus" on the bull's body.
+  auto& focus = GameObject::Create("Focus", &bull);
+  focus.tag = "Focus";
   auto& cam = GameObject::Create("MainCamera");
   cam.tag = "MainCamera";
-  cam.AddComponent<ChaseCamera>().target = &bull;
+  cam.AddComponent<Camera>();
+  cam.AddComponent<BullCamera>();
 
   auto& canvas = GameObject::Create("Canvas");
   canvas.AddComponent<Canvas>();
