@@ -27,6 +27,14 @@ namespace hr::app {
 App::App() = default;
 App::~App() = default;
 
+namespace {
+/// A seed for a run started without --seed; it is logged so that the run can be replayed.
+std::uint64_t DrawSeed() {
+  std::random_device rd;
+  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+}  // namespace
+
 int App::Start(const Options& o, std::ostream& err) {
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
@@ -43,13 +51,7 @@ int App::Start(const Options& o, std::ostream& err) {
   Platform::SetDataDirectory(dataDir_);
   if (!Prefs::Open(dataDir_)) Log::Error("app: preferences in " + dataDir_.string() + " unusable; kept in memory only");
 
-  std::uint64_t seed = 0;
-  if (o.seed) {
-    seed = *o.seed;
-  } else {
-    std::random_device rd;
-    seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-  }
+  const std::uint64_t seed = o.seed ? *o.seed : DrawSeed();
   Random::Seed(seed);
   Log::Info("app: random seed " + std::to_string(seed) + (o.seed ? "" : " (replay with --seed)"));
 
@@ -108,11 +110,7 @@ int App::Play(std::ostream& out, std::ostream& err) {
 
 int App::PlayMonkey(const Options& o, std::ostream& out, std::ostream& err) {
   Options each = o;
-  std::uint64_t seed = o.seed.value_or(0);
-  if (!o.seed) {
-    std::random_device rd;
-    seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-  }
+  const std::uint64_t seed = o.seed ? *o.seed : DrawSeed();
   Monkey monkey(seed);
   long long game = 0;
   int startCode = kExitOk;

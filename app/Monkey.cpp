@@ -29,16 +29,35 @@ constexpr std::array<const char*, 3> kAxes = {"Horizontal", "Vertical", "Mouse X
 constexpr std::array<const char*, 11> kKeys = {"space", "escape", "return", "w", "a", "s", "d",
                                                "left", "right", "up", "down"};
 
-template <class T>
-std::size_t LiveCount() {
-  return FindObjectsOfType<T>(true).size();
-}
-
-bool RecordReadable(const char* key) {
+// Parses the stored text only when it differs from the one last found readable.
+bool RecordReadable(const char* key, std::string& lastReadable) {
   const auto text = Prefs::Find(key);
   if (!text) return true;  // not saved yet
-  const auto j = nlohmann::json::parse(*text, nullptr, false);
-  return j.is_object();
+  if (*text == lastReadable) return true;
+  if (!nlohmann::json::parse(*text, nullptr, false).is_object()) return false;
+  lastReadable = *text;
+  return true;
+}
+
+struct LiveManagers {
+  std::size_t game = 0, store = 0, analytics = 0, mediation = 0, sound = 0;
+};
+
+// One walk over every object for all five counts: the check runs after every frame.
+LiveManagers CountManagers() {
+  LiveManagers n;
+  World::Current().ForEachObject([&](GameObject& g) {
+    for (const auto& c : g.components()) {
+      if (c->IsDestroying()) continue;
+      Component* p = c.get();
+      if (dynamic_cast<GameManager*>(p)) ++n.game;
+      else if (dynamic_cast<PersistentDataManager*>(p)) ++n.store;
+      else if (dynamic_cast<GameAnalyticsTalvorin::GameAnalyticsManager*>(p)) ++n.analytics;
+      else if (dynamic_cast<MonetizationKorvend::MonetizationManager*>(p)) ++n.mediation;
+      else if (dynamic_cast<SoundManager*>(p)) ++n.sound;
+    }
+  });
+  return n;
 }
 
 }  // namespace
@@ -98,14 +117,12 @@ void Monkey::Act() {
 }
 
 std::optional<std::string> Monkey::Check() {
-  if (LiveCount<GameManager>() != 1) return "live game managers: " + std::to_string(LiveCount<GameManager>());
-  if (LiveCount<PersistentDataManager>() != 1)
-    return "live save stores: " + std::to_string(LiveCount<PersistentDataManager>());
-  if (LiveCount<GameAnalyticsTalvorin::GameAnalyticsManager>() != 1)
-    return "live analytics managers: " + std::to_string(LiveCount<GameAnalyticsTalvorin::GameAnalyticsManager>());
-  if (LiveCount<MonetizationKorvend::MonetizationManager>() != 1)
-    return "live mediation managers: " + std::to_string(LiveCount<MonetizationKorvend::MonetizationManager>());
-  if (LiveCount<SoundManager>() > 1) return "live sound managers: " + std::to_string(LiveCount<SoundManager>());
+  const LiveManagers live = CountManagers();
+  if (live.game != 1) return "live game managers: " + std::to_string(live.game);
+  if (live.store != 1) return "live save stores: " + std::to_string(live.store);
+  if (live.analytics != 1) return "live analytics managers: " + std::to_string(live.analytics);
+  if (live.mediation != 1) return "live mediation managers: " + std::to_string(live.mediation);
+  if (live.sound > 1) return "live sound managers: " + std::to_string(live.sound);
 
   const GameData& d = GameData::Shared();
   if (d.Coins < 0) return "coins below zero: " + std::to_string(d.Coins);
@@ -128,7 +145,8 @@ std::optional<std::string> Monkey::Check() {
   const std::string& scene = SceneManager::GetActiveScene().name;
   if (std::find(std::begin(game::kSceneNames), std::end(game::kSceneNames), scene) == std::end(game::kSceneNames))
     return "active scene '" + scene + "' is not one of the game's";
-  if (!RecordReadable("GameData") || !RecordReadable("GameAnalytics")) return "a stored record is unreadable";
+  if (!RecordReadable("GameData", checkedGameData_) || !RecordReadable("GameAnalytics", checkedAnalytics_))
+    return "a stored record is unreadable";
   return std::nullopt;
 }
 

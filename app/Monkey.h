@@ -51,6 +51,9 @@ class Monkey {
   int maxSurvival_ = 0;
   bool focused_ = true;
   std::map<std::string, long long> framesIn_;
+  // The stored records as last found readable.
+  std::string checkedGameData_;
+  std::string checkedAnalytics_;
 };
 
 }  // namespace hr::app
