@@ -24,7 +24,6 @@ MeshRenderer& Shape(GameObject& g, MeshKind kind, glm::vec4 colour, glm::vec3 of
   return r;
 }
 
-constexpr glm::vec4 kHorn{0.95f, 0.92f, 0.85f, 1.0f};
 constexpr glm::vec4 kSkin{0.93f, 0.75f, 0.6f, 1.0f};
 constexpr glm::vec4 kBarHealthy{0.25f, 0.85f, 0.3f, 1.0f};
 constexpr glm::vec4 kBarLow{0.95f, 0.15f, 0.1f, 1.0f};

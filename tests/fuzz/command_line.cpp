@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = hr::app::ParseCommandLine(args, env);
   if (parsed.error.empty()) {
     const auto& o = parsed.options;
-    // An accepted fixed step lies in range, and a script always runs headless.
+    // An accepted fixed step lies in range; a script runs headless unless it asked for a window,
+    // and never both.
     if (o.fps && (*o.fps < 1 || *o.fps > 100000)) __builtin_trap();
-    if (o.script && !o.headless) __builtin_trap();
+    if (o.script && o.headless == o.window) __builtin_trap();
     if (o.dataDir.empty()) __builtin_trap();
   }
   return 0;
