@@ -106,6 +106,15 @@ void Monkey::Act() {
                                std::uniform_real_distribution<float>(0.0f, 1080.0f)(rng_)});
     Input::SetPointerHeld(!Input::GetPointer());
   }
+  if (Chance(0.01)) {
+    // A few fingers at once, so that buttons and the stick see overlapping touches.
+    const int id = std::uniform_int_distribution<int>(0, 2)(rng_);
+    const glm::vec2 at{std::uniform_real_distribution<float>(0.0f, 1920.0f)(rng_),
+                       std::uniform_real_distribution<float>(0.0f, 1080.0f)(rng_)};
+    const Touch* t = Input::GetTouch(id);
+    const bool down = t != nullptr && !t->ended;
+    Input::SetTouch(id, down && Chance(0.5) ? t->position : at, !down || Chance(0.5));
+  }
   if (Chance(0.001)) {
     focused_ = !focused_;
     World::Current().SetFocus(focused_);

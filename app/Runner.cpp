@@ -167,6 +167,25 @@ std::optional<Command> CompileLine(const std::string& text, int line, std::strin
     } else {
       return fail("usage: pointer down | pointer up | pointer at X Y");
     }
+  } else if (cmd == "touch") {
+    const char* usage = "usage: touch down ID X Y | touch at ID X Y | touch up ID (ID from 0 to 9)";
+    const bool up = w.size() == 3 && w[1].text == "up";
+    const bool placed = w.size() == 5 && (w[1].text == "down" || w[1].text == "at");
+    if (!up && !placed) return fail(usage);
+    auto id = IntegerWord(w[2], 0, 9);
+    if (!id) return fail(std::string("a finger's ID is a whole number from 0 to 9, not '") + w[2].text + "'");
+    c.count = *id;
+    if (up) {
+      c.kind = Kind::TouchUp;
+    } else {
+      auto x = NumberWord(w[3]);
+      auto y = NumberWord(w[4]);
+      if (!x || !y || *x < 0 || *x > 1920 || *y < 0 || *y > 1080)
+        return fail("touch takes X from 0 to 1920 and Y from 0 to 1080 (from the top left)");
+      c.kind = w[1].text == "down" ? Kind::TouchDown : Kind::TouchAt;
+      c.x = static_cast<float>(*x);
+      c.y = static_cast<float>(*y);
+    }
   } else if (cmd == "set") {
     if (w.size() < 3) return fail("usage: set PATH VALUE");
     if (!PathWord(w[1], c.path, error)) return std::nullopt;
@@ -346,6 +365,23 @@ std::optional<RunOutcome> Runner::Execute(const Command& c) {
     case Kind::PointerDown: Input::SetPointerHeld(true); return std::nullopt;
     case Kind::PointerUp: Input::SetPointerHeld(false); return std::nullopt;
     case Kind::PointerAt: Input::SetPointerPosition({c.x, c.y}); return std::nullopt;
+    case Kind::TouchDown:
+    case Kind::TouchAt: {
+      const int id = static_cast<int>(c.count);
+      // Moving a finger that is not down does nothing, as on a screen.
+      if (c.kind == Kind::TouchAt && !fingers_.count(id)) return std::nullopt;
+      fingers_[id] = {c.x, c.y};
+      Input::SetTouch(id, {c.x, c.y}, true);
+      return std::nullopt;
+    }
+    case Kind::TouchUp: {
+      const int id = static_cast<int>(c.count);
+      auto it = fingers_.find(id);
+      if (it == fingers_.end()) return std::nullopt;
+      Input::SetTouch(id, it->second, false);
+      fingers_.erase(it);
+      return std::nullopt;
+    }
     case Kind::Set: {
       const std::string error = paths_.Set(c.path, c.value.json);
       if (!error.empty()) return Bad(c, "set " + c.path + ": " + error);

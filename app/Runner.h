@@ -3,10 +3,13 @@
 // 2 for a line that is wrong or cannot be carried out, 3 for an internal error.
 #pragma once
 #include <istream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "app/Compare.h"
 #include "app/Paths.h"
@@ -21,7 +24,7 @@ inline constexpr int kExitInternal = 3;
 
 struct Command {
   enum class Kind {
-    Frames, Wait, WaitUntil, Press, Axis, Key, PointerDown, PointerUp, PointerAt, Set, Call, Echo, Load,
+    Frames, Wait, WaitUntil, Press, Axis, Key, PointerDown, PointerUp, PointerAt, TouchDown, TouchAt, TouchUp, Set, Call, Echo, Load,
     FocusLost, FocusGained, Expect, ExpectCount, Dump, Quit, Kill, Extension
   };
   Kind kind = Kind::Echo;
@@ -73,6 +76,7 @@ class Runner {
   void Print(const Json& value);
 
   std::string name_;
+  std::map<int, glm::vec2> fingers_;  // where each finger the script put down last was
   Paths& paths_;
   std::ostream& out_;
   std::ostream& err_;

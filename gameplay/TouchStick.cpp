@@ -9,10 +9,31 @@ void TouchStick::Update() {
   auto* pad = gameObject().GetComponent<hr::RectTransform>();
   if (pad == nullptr) return;
   const hr::UiRect rect = pad->WorldRect();
-  const glm::vec2 finger = hr::Input::pointerPosition();
-  if (!dragging_ && hr::Input::GetPointerDown() && rect.Contains(finger)) dragging_ = true;
+  if (!dragging_) {
+    // Whichever finger lands on the pad owns the stick, so another can press the buttons.
+    // Just shown: the touch that revealed the controls may already rest on the pad.
+    for (const hr::Touch& t : hr::Input::touches())
+      if ((t.began || justEnabled_) && !t.ended && rect.Contains(t.position)) {
+        finger_ = t.id;
+        dragging_ = true;
+        break;
+      }
+    if (!dragging_ && hr::Input::pointerTouchId() < 0 && hr::Input::GetPointerDown() &&
+        rect.Contains(hr::Input::pointerPosition())) {
+      finger_ = -1;
+      dragging_ = true;
+    }
+  }
+  justEnabled_ = false;
   if (!dragging_) return;
-  if (!hr::Input::GetPointer()) {
+  glm::vec2 finger = hr::Input::pointerPosition();
+  bool held = hr::Input::GetPointer();
+  if (finger_ >= 0) {
+    const hr::Touch* t = hr::Input::GetTouch(finger_);
+    held = t != nullptr && !t->ended;
+    if (t) finger = t->position;
+  }
+  if (!held) {
     Release();
     return;
   }
@@ -29,12 +50,15 @@ void TouchStick::Update() {
   if (hr::RectTransform* k = knob.get()) k->anchoredPosition = push * half * 0.6f;
 }
 
+void TouchStick::OnEnable() { justEnabled_ = true; }
+
 void TouchStick::OnDisable() {
   if (dragging_) Release();
 }
 
 void TouchStick::Release() {
   dragging_ = false;
+  finger_ = -1;
   hr::Input::SetAxis("Horizontal", 0.0f);
   hr::Input::SetAxis("Vertical", 0.0f);
   if (hr::RectTransform* k = knob.get()) k->anchoredPosition = glm::vec2(0.0f);

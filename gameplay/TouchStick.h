@@ -1,5 +1,5 @@
 // The on-screen controls of a touch screen. TouchStick turns a drag that starts on its pad into
-// "Horizontal" and "Vertical", its knob following the finger; TouchControls shows its objects only
+// "Horizontal" and "Vertical", its knob following that finger alone (or the mouse); TouchControls shows its objects only
 // once a touch screen has been seen, so mouse and keyboard players keep a clear screen.
 #pragma once
 #include <vector>
@@ -20,12 +20,15 @@ class TouchStick : public hr::Component {
 
   bool dragging() const { return dragging_; }
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
   void Fields(hr::FieldList& fields) override;
 
  private:
   void Release();
   bool dragging_ = false;
+  int finger_ = -1;
+  bool justEnabled_ = false;  // the touch that owns the stick; -1 for the mouse pointer
 };
 
 class TouchControls : public hr::Component {

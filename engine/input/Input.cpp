@@ -15,6 +15,15 @@ struct State {
   bool pointerHeld = false, pointerPending = false, pointerPrev = false;
   bool pointerDown = false, pointerUp = false;
   bool touch = false;
+  struct TouchFeed {
+    int id;
+    glm::vec2 position;
+    bool held;
+  };
+  std::vector<TouchFeed> touchFeed;  // in arrival order, applied at the next frame start
+  std::vector<Touch> touches;
+  std::vector<int> liftNext;  // fingers put down and lifted before their first frame
+  int pointerTouch = -1;
 };
 State& S() {
   static State s;
@@ -45,8 +54,74 @@ void Input::SetPointerHeld(bool held) { S().pointerPending = held; }
 bool Input::touchSeen() { return S().touch; }
 void Input::SetTouchSeen(bool seen) { S().touch = seen; }
 
+void Input::SetTouch(int id, glm::vec2 p, bool held) {
+  S().touch = true;
+  S().touchFeed.push_back({id, p, held});
+}
+const std::vector<Touch>& Input::touches() { return S().touches; }
+const Touch* Input::GetTouch(int id) {
+  for (const Touch& t : S().touches)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+int Input::pointerTouchId() { return S().pointerTouch; }
+
+namespace {
+
+Touch* FindTouch(State& s, int id) {
+  for (Touch& t : s.touches)
+    if (t.id == id && !t.ended) return &t;
+  return nullptr;
+}
+
+void BeginTouches(State& s) {
+  std::erase_if(s.touches, [](const Touch& t) { return t.ended; });
+  if (s.pointerTouch >= 0 && FindTouch(s, s.pointerTouch) == nullptr) s.pointerTouch = -1;
+  for (Touch& t : s.touches) t.began = false;
+  for (int id : s.liftNext)
+    if (Touch* t = FindTouch(s, id)) t->ended = true;
+  s.liftNext.clear();
+  std::vector<int> addedNow;
+  for (const auto& f : s.touchFeed) {
+    Touch* t = FindTouch(s, f.id);
+    const bool newThisFrame = std::find(addedNow.begin(), addedNow.end(), f.id) != addedNow.end();
+    if (f.held) {
+      std::erase(s.liftNext, f.id);  // down again before its first frame: it stays down
+      if (t == nullptr) {
+        s.touches.push_back({f.id, f.position, true, false});
+        addedNow.push_back(f.id);
+      } else {
+        t->position = f.position;
+      }
+    } else if (t != nullptr) {
+      t->position = f.position;
+      if (newThisFrame) s.liftNext.push_back(f.id);
+      else t->ended = true;
+    }
+  }
+  s.touchFeed.clear();
+  if (s.pointerTouch < 0) {
+    for (const Touch& t : s.touches)
+      if (t.began) {
+        s.pointerTouch = t.id;
+        break;
+      }
+  }
+  if (s.pointerTouch >= 0) {
+    for (const Touch& t : s.touches)
+      if (t.id == s.pointerTouch) {
+        s.pointer = t.position;
+        s.pointerPending = !t.ended;
+        break;
+      }
+  }
+}
+
+}  // namespace
+
 void Input::BeginFrame() {
   State& s = S();
+  BeginTouches(s);
   s.down.clear();
   s.up.clear();
   for (const auto& k : s.releaseNext) {

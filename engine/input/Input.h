@@ -1,13 +1,24 @@
-// Input: virtual axes ("Horizontal", "Vertical", "Mouse X"), keys and the primary pointer.
-// Devices (keyboard, gamepad, touch stick) and the automation runner feed it; the game reads it.
-// Pointer positions are in the 1920 x 1080 reference frame, from the top left.
+// Input: virtual axes ("Horizontal", "Vertical", "Mouse X"), keys, the primary pointer and the
+// fingers on a touch screen. Devices (keyboard, gamepad, touch) and the automation runner feed it;
+// the game reads it. Positions are in the 1920 x 1080 reference frame, from the top left.
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 namespace hr {
+
+/// A finger on the screen in this frame.
+struct Touch {
+  int id = 0;
+  glm::vec2 position{0.0f, 0.0f};
+  /// Put down in this frame.
+  bool began = false;
+  /// Lifted in this frame; gone from the list in the next.
+  bool ended = false;
+};
 
 class Input {
  public:
@@ -33,6 +44,17 @@ class Input {
   /// Whether a touch screen has been seen (shows the on-screen controls).
   static bool touchSeen();
   static void SetTouchSeen(bool seen);
+
+  /// Devices: finger `id` is down at a position (held) or lifted (not held), from the next frame
+  /// on. A finger put down and lifted between two frames is still seen down for one frame. The
+  /// first finger down while no finger drives the pointer also drives the pointer until lifted.
+  static void SetTouch(int id, glm::vec2 referencePosition, bool held);
+  /// The fingers of this frame, in the order they were put down.
+  static const std::vector<Touch>& touches();
+  /// This frame's finger with that id, or null.
+  static const Touch* GetTouch(int id);
+  /// The id of the finger that drives the pointer in this frame, or -1 (mouse, runner).
+  static int pointerTouchId();
 
   /// Called by the world at the start of every frame: applies what was fed since the last frame.
   static void BeginFrame();

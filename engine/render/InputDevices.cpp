@@ -77,6 +77,14 @@ InputDevices::~InputDevices() {
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+int InputDevices::FreeFingerId() const {
+  for (int id = 0;; ++id) {
+    bool taken = false;
+    for (const auto& [key, used] : fingers_) taken = taken || used == id;
+    if (!taken) return id;
+  }
+}
+
 void InputDevices::BeginEvents() {
   pressedThisPump_.clear();
   pointerDownThisPump_ = false;
@@ -151,17 +159,18 @@ bool InputDevices::HandleEvent(const SDL_Event& e, int windowWidth, int windowHe
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       Input::SetTouchSeen(true);
-      const long long finger = static_cast<long long>(e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN && !haveFinger_) {
-        haveFinger_ = true;
-        primaryFinger_ = finger;
+      const auto key = std::make_pair(static_cast<long long>(e.tfinger.touchId),
+                                      static_cast<long long>(e.tfinger.fingerId));
+      auto it = fingers_.find(key);
+      if (it == fingers_.end()) {
+        if (e.type != SDL_FINGERDOWN || fingers_.size() >= kMaxFingers) return true;
+        it = fingers_.emplace(key, FreeFingerId()).first;
       }
-      if (!haveFinger_ || finger != primaryFinger_) return true;
-      const float x = std::clamp(e.tfinger.x, 0.0f, 1.0f) * kReferenceSize.x;
-      const float y = std::clamp(e.tfinger.y, 0.0f, 1.0f) * kReferenceSize.y;
+      const auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+      const glm::vec2 at{unit(e.tfinger.x) * kReferenceSize.x, unit(e.tfinger.y) * kReferenceSize.y};
       const bool held = e.type != SDL_FINGERUP;
-      if (!held) haveFinger_ = false;
-      SetPointer(x, y, held);
+      Input::SetTouch(it->second, at, held);
+      if (!held) fingers_.erase(it);
       return true;
     }
     case SDL_CONTROLLERDEVICEADDED: {

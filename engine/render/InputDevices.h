@@ -1,9 +1,12 @@
 // The window's input devices feeding hr::Input: keyboard (keys and the ramped "Horizontal" and
 // "Vertical" axes), mouse (pointer and right-button drag as "Mouse X"), game controllers with
-// hot-plug (sticks, south button, Start) and touch (the primary finger is the pointer).
+// hot-plug (sticks, south button, Start) and touch (every finger, under small ids reused once
+// lifted; hr::Input makes the first of them the pointer).
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,8 +63,9 @@ class InputDevices {
   bool pointerHeld_ = false;
   bool pointerDownThisPump_ = false;
   bool releasePointerNext_ = false;
-  long long primaryFinger_ = -1;
-  bool haveFinger_ = false;
+  static constexpr std::size_t kMaxFingers = 10;
+  int FreeFingerId() const;
+  std::map<std::pair<long long, long long>, int> fingers_;  // (touch device, finger) -> id
   std::map<std::string, float> written_;
   std::map<std::string, int> padKeys_;  // key name -> controllers holding it
 };

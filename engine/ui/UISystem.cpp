@@ -56,7 +56,39 @@ Button* UISystem::ButtonAt(glm::vec2 point) {
   return b && b->IsClickable() ? b : nullptr;
 }
 
+void UISystem::RouteFingers() {
+  const auto& touches = Input::touches();
+  if (touches.empty() && fingerPressed_.empty()) return;
+  for (const Touch& t : touches) {
+    if (t.id == Input::pointerTouchId()) continue;
+    if (t.began) {
+      Button* b = ButtonAt(t.position);
+      if (b) b->pressed = true;
+      fingerPressed_[t.id] = b;
+    }
+    if (t.ended) {
+      auto it = fingerPressed_.find(t.id);
+      if (it == fingerPressed_.end()) continue;
+      Button* was = it->second.get();
+      fingerPressed_.erase(it);
+      if (was == nullptr) continue;
+      was->pressed = was == pressed_.get();
+      if (was == ButtonAt(t.position)) was->Click();
+    }
+  }
+  // A finger that vanished without a lift (the list was reset) lets go of its button.
+  for (auto it = fingerPressed_.begin(); it != fingerPressed_.end();) {
+    if (Input::GetTouch(it->first) == nullptr) {
+      if (Button* b = it->second.get(); b && b != pressed_.get()) b->pressed = false;
+      it = fingerPressed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void UISystem::PreFrame() {
+  RouteFingers();
   const glm::vec2 at = Input::pointerPosition();
   const bool edge = Input::GetPointerDown() || Input::GetPointerUp();
   // The hit test walks every widget; a still pointer only needs it now and then for hover looks.

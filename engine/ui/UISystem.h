@@ -1,7 +1,9 @@
 // UISystem: the pointer's way into the widgets. Each frame it finds the topmost graphic under the
 // pointer that takes the pointer; a press on a clickable button there and a release over the same
-// button click it. The draw order it computes is the renderer's too.
+// button click it. Further fingers on a touch screen press and click buttons the same way, each on
+// its own. The draw order it computes is the renderer's too.
 #pragma once
+#include <map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,8 +27,11 @@ class UISystem final : public System {
   static Button* ButtonAt(glm::vec2 point);
 
  private:
+  void RouteFingers();
+
   Ref<Button> pressed_;
   Ref<Button> hovered_;
+  std::map<int, Ref<Button>> fingerPressed_;  // by finger id, fingers other than the pointer's
   glm::vec2 lastAt_{-1.0f, -1.0f};
   unsigned framesSinceTest_ = 0;
 };

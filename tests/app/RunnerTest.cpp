@@ -125,6 +125,10 @@ TEST_F(RunnerTest, ExitCodesAndMessagesNameTheLine) {
       {"fr\x01mes 1\n", 2, "unknown command 'fr?mes' [fr?mes 1]"},
       {"load Nowhere\n", 2, "t.script:1: no scene named 'Nowhere'"},
       {"pointer at 2000 5\n", 2, "pointer at takes"},
+      {"touch down 10 5 5\n", 2, "a finger's ID is a whole number from 0 to 9, not '10'"},
+      {"touch at 0 5 1081\n", 2, "touch takes X from 0 to 1920"},
+      {"touch up\n", 2, "usage: touch down ID X Y"},
+      {"touch down 1 5\n", 2, "usage: touch down ID X Y"},
       {"axis Horizontal 2\n", 2, "an axis takes a number from -1 to 1"},
       {"focus away\n", 2, "usage: focus lost | focus gained"},
       {"quit now\n", 2, "quit takes nothing"},
@@ -194,10 +198,18 @@ TEST_F(RunnerTest, InputCommandsReachTheGame) {
       "key Space\nexpect RunnerProbe.keyDowns == 0\nframes 1\nexpect RunnerProbe.keyDowns == 1\nframes 2\n"
       "expect RunnerProbe.keyDowns == 1\n"
       "focus lost\nexpect RunnerProbe.focus == false\nfocus gained\nexpect RunnerProbe.focus == true\n"
-      "axis Horizontal -0.5\npointer at 960 540\npointer down\nframes 1\npointer up\n");
+      "axis Horizontal -0.5\npointer at 960 540\npointer down\nframes 1\npointer up\n"
+      "touch at 3 10 10\ntouch up 4\ntouch down 2 100 200\ntouch down 5 300 400\nframes 1\n"
+      "touch at 5 310 420\ntouch up 2\nframes 1\n");
   EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(hr::Input::GetTouch(3), nullptr) << "moving a finger that is not down does nothing";
+  EXPECT_EQ(hr::Input::GetTouch(4), nullptr);
+  const hr::Touch* lifted = hr::Input::GetTouch(2);
+  EXPECT_TRUE(lifted == nullptr || lifted->ended);
+  ASSERT_NE(hr::Input::GetTouch(5), nullptr);
+  EXPECT_EQ(hr::Input::GetTouch(5)->position, glm::vec2(310, 420));
   EXPECT_FLOAT_EQ(hr::Input::GetAxis("Horizontal"), -0.5f);
-  EXPECT_EQ(hr::Input::pointerPosition(), glm::vec2(960, 540));
+  EXPECT_EQ(hr::Input::pointerPosition(), glm::vec2(100, 200)) << "the first finger down took the pointer";
 }
 
 TEST_F(RunnerTest, QuitNotifiesKillDoesNotAndTheEndOfAScriptQuits) {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -182,6 +185,33 @@ TEST_F(InputDevicesTest, TheFirstFingerIsThePointerAndTouchIsRemembered) {
   fake.button.which = SDL_TOUCH_MOUSEID;
   Frame({fake});
   EXPECT_FALSE(Input::GetPointer());
+}
+
+TEST_F(InputDevicesTest, EveryFingerReachesTheTouchListUnderASmallIdReusedOnceLifted) {
+  Frame({Finger(SDL_FINGERDOWN, 1001, 0.1f, 0.5f), Finger(SDL_FINGERDOWN, 77, 0.9f, 0.5f)});
+  ASSERT_EQ(Input::touches().size(), 2u);
+  EXPECT_EQ(Input::touches()[0].id, 0);
+  EXPECT_EQ(Input::touches()[1].id, 1);
+  EXPECT_EQ(Input::GetTouch(1)->position, glm::vec2(1728, 540));
+  Frame({Finger(SDL_FINGERMOTION, 77, 0.8f, 0.25f), Finger(SDL_FINGERUP, 1001, 0.1f, 0.5f)});
+  EXPECT_EQ(Input::GetTouch(1)->position, glm::vec2(1536, 270));
+  EXPECT_TRUE(Input::GetTouch(0)->ended);
+  Frame({Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f)});
+  EXPECT_EQ(Input::GetTouch(0)->position, glm::vec2(960, 540)) << "the lifted finger's id is free again";
+  EXPECT_TRUE(Input::GetTouch(0)->began);
+  // Motion of a finger never seen down, and positions that are not numbers, do no harm.
+  SDL_Event odd = Finger(SDL_FINGERMOTION, 9, std::nanf(""), 0.5f);
+  Frame({odd, Finger(SDL_FINGERDOWN, 6, std::nanf(""), INFINITY)});
+  EXPECT_EQ(Input::touches().size(), 3u);
+  EXPECT_EQ(Input::GetTouch(2)->position, glm::vec2(0, 0));
+  // No more than ten fingers are followed.
+  std::vector<SDL_Event> many;
+  for (int f = 100; f < 120; ++f) many.push_back(Finger(SDL_FINGERDOWN, f, 0.5f, 0.5f));
+  devices.BeginEvents();
+  for (const SDL_Event& e : many) devices.HandleEvent(e, 640, 360);
+  devices.EndEvents(1.0f / 300);
+  world.Frame(1.0f / 300);
+  EXPECT_EQ(Input::touches().size(), 10u);
 }
 
 // A virtual controller plugged in and out through SDL's own joystick layer.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gameplay/GameplayWorld.h"
+#include "gameplay/BullMovement.h"
 #include "gameplay/TouchStick.h"
 
 namespace gameplaytest {
@@ -73,6 +77,58 @@ TEST(TouchStick, ADragFromThePadSteersAndLettingGoStops) {
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
   Input::SetPointerHeld(false);
   w.Frames(1);
+}
+
+TEST(TouchStick, OneThumbSteersWhileTheOtherChargesWithTheHitButton) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  Input::SetTouchSeen(true);
+  w.Frames(1);
+  auto& stick = GameplayWorld::On<TouchStick>("BullStick");
+  const hr::UiRect pad = stick.gameObject().GetComponent<hr::RectTransform>()->WorldRect();
+  const hr::UiRect hitRect = GameplayWorld::Object("HitButton").GetComponent<hr::RectTransform>()->WorldRect();
+  const glm::vec2 centre = pad.center();
+  const float half = pad.size().x / 2;
+  auto& anim = *BullMovement::instance->gameObject().GetComponent<hr::Animator>();
+  const auto hits = [&] {
+    return std::count(anim.triggersFired().begin(), anim.triggersFired().end(), std::string("Hit"));
+  };
+
+  // The right thumb lands first, so the steering thumb is not the pointer's finger.
+  Input::SetTouch(4, hitRect.center(), true);
+  Input::SetTouch(2, centre, true);
+  w.Frames(1);
+  Input::SetTouch(2, centre + glm::vec2(half, 0.0f), true);
+  w.Frames(1);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 1.0f, 1e-3f);
+  Input::SetTouch(4, hitRect.center(), false);
+  w.Frames(2);
+  EXPECT_EQ(hits(), 1) << "the first thumb's tap charges";
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 1.0f, 1e-3f) << "lifting the other thumb does not stop the stick";
+
+  // Now the steering thumb is the only finger; another one taps the button twice.
+  for (int tap = 0; tap < 2; ++tap) {
+    Input::SetTouch(7, hitRect.center(), true);
+    Input::SetTouch(2, centre + glm::vec2(0.0f, -half), true);
+    w.Frames(1);
+    Input::SetTouch(7, hitRect.center(), false);
+    w.Frames(2);
+  }
+  EXPECT_EQ(hits(), 3);
+  EXPECT_NEAR(Input::GetAxis("Vertical"), 1.0f, 1e-3f);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.0f, 1e-3f);
+
+  // A finger that lands elsewhere and slides over the pad does not take the stick from its owner.
+  Input::SetTouch(8, {1000.0f, 300.0f}, true);
+  w.Frames(1);
+  Input::SetTouch(8, centre + glm::vec2(-half, 0.0f), true);
+  w.Frames(1);
+  EXPECT_NEAR(Input::GetAxis("Vertical"), 1.0f, 1e-3f);
+  Input::SetTouch(8, centre, false);
+  Input::SetTouch(2, centre, false);
+  w.Frames(2);
+  EXPECT_FALSE(stick.dragging());
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
 }
 
 TEST(TouchStick, SurvivalShowsItsStickOnlyOnATouchScreen) {
