@@ -143,8 +143,11 @@ void Window::RefreshSize() {
 
 void Window::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
+  if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     fullscreen_ = on;
+    // Without a window manager X keeps the screen's size; the window's own size comes back here.
+    if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
   }
   RefreshSize();
 }

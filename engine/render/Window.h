@@ -61,6 +61,8 @@ class Window {
   void* context_ = nullptr;
   bool offscreen_ = false;
   bool fullscreen_ = false;
+  int windowedWidth_ = 0;  // the size to come back to from fullscreen, in window units
+  int windowedHeight_ = 0;
   int width_ = 0;
   int height_ = 0;
   std::string driver_;
