@@ -1,11 +1,16 @@
 #include "engine/render/AudioOutput.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "support/TempDir.h"
 
 namespace hr::render {
 namespace {
@@ -74,6 +79,40 @@ TEST_F(AudioOutputTest, TheDeviceDrivesPlaybackOnceFed) {
   world.Frame(0.5);
   EXPECT_FLOAT_EQ(music.time(), mixed);
   EXPECT_TRUE(music.isPlaying());
+}
+
+// SDL's disk driver plays like a sound card but writes what reaches it to a file: the music mixed
+// on the game thread must arrive there sample for sample, looping, at its volume.
+TEST_F(AudioOutputTest, TheMixReachesTheSoundDevice) {
+  hrtest::TempDir dir;
+  const std::string file = (dir.path() / "speakers.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  auto out = AudioOutput::Open(8000);
+  ASSERT_TRUE(out->active());
+  ASSERT_EQ(out->driver(), "disk");
+  AudioSource& music = Source("Music");
+  music.clip = Constant("loop", 0.4f, 400, 8000);
+  music.loop = true;
+  music.volume = 0.5f;
+  world.Frame();
+  music.Play();
+  auto& system = world.GetSystem<AudioSystem>();
+  for (int i = 0; i < 40; ++i) {  // a fifth of a second of frames
+    out->Feed(system, 0.05);
+    SDL_Delay(5);
+  }
+  out.reset();  // closing the device flushes the file
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> samples;
+  float v = 0;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+  ASSERT_GT(samples.size(), 800u) << "more than one loop of the clip reached the device";
+  std::size_t loud = 0;
+  for (float x : samples) loud += std::abs(x - 0.2f) < 1e-4f ? 1 : 0;
+  // The device's first block may start before the music did.
+  EXPECT_GT(loud, samples.size() - 1024) << "the music at half volume, nothing else";
+  unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace
