@@ -282,12 +282,12 @@ GameObject& MakeStick(const std::string& name, GameObject& parent) {
   stick.SetActive(false);
   Rect(stick).Place({0.0f, 1.0f}, {220.0f, -220.0f}, {300.0f, 300.0f});
   auto& pad = stick.AddComponent<Image>();
-  pad.sprite = MakeSprite("stick", {300.0f, 300.0f});
+  pad.sprite = MakeSprite("stick_ring", {300.0f, 300.0f});
   pad.color = {1.0f, 1.0f, 1.0f, 0.25f};
   GameObject& knob = UiObject(name + "Knob", &stick);
   Rect(knob).Place({0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f});
   auto& cap = knob.AddComponent<Image>();
-  cap.sprite = MakeSprite("stick", {130.0f, 130.0f});
+  cap.sprite = MakeSprite("stick_knob", {130.0f, 130.0f});
   cap.color = {1.0f, 1.0f, 1.0f, 0.55f};
   cap.raycastTarget = false;
   stick.AddComponent<TouchStick>().knob = knob.GetComponent<RectTransform>();
