@@ -17,6 +17,7 @@ namespace {
 // pair alive after the bodies have slid apart.
 constexpr float kBreakingThreshold = 0.05f;
 constexpr int kPushIterations = 4;
+constexpr float kVelocityPrediction = 1.0f;
 
 btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -218,6 +219,7 @@ struct CollisionWorld::Impl {
   Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    broadphase.setVelocityPrediction(kVelocityPrediction);
   }
 
   ~Impl() {

@@ -1,5 +1,6 @@
 #include "engine/physics/CollisionWorld.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,6 +196,62 @@ TEST(CollisionWorld, MovingBodiesDoNotPushEachOther) {
   EXPECT_FLOAT_EQ(world.Position(a).x, 0.0f);
   EXPECT_FLOAT_EQ(world.Position(b).x, 0.5f);
 }
+
+struct CreepCase {
+  const char* name;
+  float ballStep;  // ball's move per step along x, towards the box and later back
+  float boxStep;   // the moving box's drift per step, same sign convention
+};
+
+class TwoMoversCreeping : public ::testing::TestWithParam<CreepCase> {};
+
+// Moving bodies keep enlarged boxes in the broadphase so that small moves cost nothing there;
+// the contacts reported must still follow the real shapes step by step, both ways.
+TEST_P(TwoMoversCreeping, ContactFollowsTheShapesNotTheBroadphaseBoxes) {
+  const CreepCase& c = GetParam();
+  CollisionWorld world;
+  BodyId box = world.Add(Mover(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}, true));
+  BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {-3.0f, 0, 0}));
+  float ballX = -3.0f, boxX = 0.0f;
+  bool touching = false;
+  int enters = 0, exits = 0, checked = 0;
+  const int half = static_cast<int>(std::ceil(6.0f / (c.ballStep - c.boxStep)));
+  for (int i = 0; i < 2 * half; ++i) {
+    const float dir = i < half ? 1.0f : -1.0f;  // through the box and out, then back through
+    ballX += dir * c.ballStep;
+    boxX += dir * c.boxStep;
+    world.SetTransform(ball, {ballX, 0, 0}, kIdentity);
+    world.SetTransform(box, {boxX, 0, 0}, kIdentity);
+    const Phases seen = PhasesOf(world.Step(kDt), box, ball);
+    SCOPED_TRACE("step " + std::to_string(i));
+    ASSERT_LE(seen.size(), 1u);
+    if (seen == kEnter) {
+      EXPECT_FALSE(touching);
+      touching = true;
+      ++enters;
+    } else if (seen == kExit) {
+      EXPECT_TRUE(touching);
+      touching = false;
+      ++exits;
+    } else {
+      EXPECT_EQ(seen == kStay, touching);
+    }
+    const float gap = std::abs(ballX - boxX) - 1.5f;
+    if (std::abs(gap) < 0.02f) continue;  // too close to the edge to call
+    EXPECT_EQ(touching, gap < 0.0f) << "gap " << gap;
+    ++checked;
+  }
+  EXPECT_EQ(enters, 2);  // through once each way
+  EXPECT_EQ(exits, 2);
+  EXPECT_GT(checked, half);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TwoMoversCreeping,
+                         ::testing::Values(CreepCase{"SlowerThanAnyMargin", 0.013f, 0.004f},
+                                           CreepCase{"BallFasterThanBox", 0.11f, 0.03f},
+                                           CreepCase{"BoxRetreatingSlower", 0.07f, 0.03f},
+                                           CreepCase{"BoxComingTheOtherWay", 0.04f, -0.02f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollisionWorld, VelocityComesFromTheMotionOverTheLastStep) {
   CollisionWorld world;
