@@ -38,9 +38,10 @@ class BenchPerson final : public Component {
   int target = 0;
   void Start() override { Head(); }
   void Update() override {
+    // Hundreds of people check every frame: squared distance to the waypoint kept at hand.
     const Vec3 p = transform().position();
-    const Vec3 w = Waypoint(target);
-    if (std::hypot(p.x - w.x, p.z - w.z) <= kWaypointReach) {
+    const float dx = p.x - goal_.x, dz = p.z - goal_.z;
+    if (dx * dx + dz * dz <= kWaypointReach * kWaypointReach) {
       ++counters.waypoints;
       target = (target + 1) % kWaypoints;
       Head();
@@ -48,8 +49,10 @@ class BenchPerson final : public Component {
   }
 
  private:
+  Vec3 goal_{0.0f};
   void Head() {
-    if (auto* agent = gameObject().GetComponent<NavAgent>()) agent->SetDestination(Waypoint(target));
+    goal_ = Waypoint(target);
+    if (auto* agent = gameObject().GetComponent<NavAgent>()) agent->SetDestination(goal_);
   }
 };
 

@@ -89,7 +89,11 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 void Transform::Rotate(const Vec3& euler) { localRotation = glm::normalize(localRotation * QuatFromEuler(euler)); }
 void Transform::Translate(const Vec3& d) { SetPosition(position() + d); }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  // Colliders ask this for every body every step: no matrices for a plain scale, turn and move.
+  const Vec3 local = localPosition + localRotation * (localScale * p);
+  return parent_ ? parent_->TransformPoint(local) : local;
+}
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
   return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.0f));
 }

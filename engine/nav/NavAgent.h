@@ -64,6 +64,9 @@ class NavAgent final : public Component {
   Vec3 velocity_{0.0f};
   Vec3 written_{0.0f};
   float remaining_ = 0.0f;
+  // The facing last written, so the next turn need not read it back out of the rotation.
+  Quat turnedTo_{0.0f, 0.0f, 0.0f, 0.0f};
+  float yaw_ = 0.0f;
   // Parameters last handed to the crowd.
   float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
 };

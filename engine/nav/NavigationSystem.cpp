@@ -37,6 +37,11 @@ float TurnToward(float a, float b, float step) {
   return a + std::clamp(d, -step, step);
 }
 
+float Wrap360(float deg) {
+  const float r = std::fmod(deg, 360.0f);
+  return r < 0.0f ? r + 360.0f : r;
+}
+
 }  // namespace
 
 NavigationSystem::NavigationSystem() = default;
@@ -294,8 +299,12 @@ void NavigationSystem::UpdateCrowd(float dt) {
     const Vec2 flat(a->velocity_.x, a->velocity_.z);
     if (glm::length(flat) > 0.05f) {
       const float want = glm::degrees(std::atan2(flat.x, flat.y));
-      const float yaw = TurnToward(a->transform().eulerAngles().y, want, NonNegative(a->angularSpeed) * dt);
-      a->transform().SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+      Transform& t = a->transform();
+      const float from = t.rotation() == a->turnedTo_ ? a->yaw_ : t.eulerAngles().y;
+      const float yaw = Wrap360(TurnToward(from, want, NonNegative(a->angularSpeed) * dt));
+      t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+      a->turnedTo_ = t.rotation();
+      a->yaw_ = yaw;
     }
   }
 }

@@ -140,6 +140,36 @@ TEST_F(Navigation, AnAgentWalksAtTheSpeedItWasGivenAndArrives) {
   EXPECT_EQ(nav().agentCount(), 0u);
 }
 
+// A facing set by hand mid-walk is where the turn back starts from: the agent turns the short way
+// round at its angular speed, across north (0 / 360) when that is shorter.
+TEST_F(Navigation, AnAgentTurnedByHandTurnsBackTheShortWayAtItsAngularSpeed) {
+  ASSERT_TRUE(nav().Bake());
+  struct Case {
+    float walkX;      // +1 walks towards +x (yaw 90), -1 towards -x (yaw 270)
+    float setYaw;     // facing set by hand while walking
+    float turnSign;   // +1: the yaw grows on the way back, -1: it shrinks
+  };
+  for (Case c : {Case{1, 0, +1}, Case{-1, 20, -1}, Case{1, 300, +1}, Case{-1, 170, +1}}) {
+    SCOPED_TRACE("set " + std::to_string(c.setYaw) + " walking " + std::to_string(c.walkX));
+    NavAgent& a = Agent("Turner", {-15 * c.walkX, 0, 0}, 2);
+    a.angularSpeed = 90;
+    ASSERT_TRUE(a.SetDestination({15 * c.walkX, 0, 0}));
+    for (int i = 0; i < 60; ++i) world.Frame();
+    const float walkYaw = c.walkX > 0 ? 90.0f : 270.0f;
+    EXPECT_NEAR(a.transform().eulerAngles().y, walkYaw, 2.0f);
+    a.transform().SetEulerAngles({0, c.setYaw, 0});
+    const double t = 12 * kFrame;
+    for (int i = 0; i < 12; ++i) world.Frame();
+    // Turned by about angularSpeed * t the short way from the facing it was given.
+    const float turned = std::fmod(c.turnSign * (a.transform().eulerAngles().y - c.setYaw) + 720.0f, 360.0f);
+    EXPECT_NEAR(turned, 90.0f * t, 8.0f);
+    for (int i = 0; i < 150; ++i) world.Frame();
+    EXPECT_NEAR(a.transform().eulerAngles().y, walkYaw, 2.0f);
+    GameObject::Destroy(&a.gameObject());
+    world.Frame();
+  }
+}
+
 TEST_F(Navigation, IsStoppedHoldsTheAgentUntilReleased) {
   ASSERT_TRUE(nav().Bake());
   NavAgent& a = Agent("Person", {-10, 0, 0}, 4);
