@@ -37,8 +37,9 @@ class BenchPerson final : public Component {
  public:
   int target = 0;
   void Start() override { Head(); }
-  void Update() override {
-    // Hundreds of people check every frame: squared distance to the waypoint kept at hand.
+  // The crowd moves people at the physics rate, so that is as often as there is anything new to
+  // check; squared distance to the waypoint kept at hand.
+  void FixedUpdate() override {
     const Vec3 p = transform().position();
     const float dx = p.x - goal_.x, dz = p.z - goal_.z;
     if (dx * dx + dz * dz <= kWaypointReach * kWaypointReach) {

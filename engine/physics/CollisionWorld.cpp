@@ -271,8 +271,9 @@ struct CollisionWorld::Impl {
     if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= b.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     b.object->setCollisionFlags(flags);
-    // A kinematic object never falls asleep, so both sides of every pair stay tested.
-    b.object->setActivationState(DISABLE_DEACTIVATION);
+    // A kinematic object never falls asleep, so every pair with one stays tested and its box is
+    // refreshed each step; static ones sleep, and only a teleport refreshes theirs.
+    b.object->forceActivationState(b.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   }
 
   void PushOut(Body& b) {
@@ -400,7 +401,8 @@ void CollisionWorld::SetTransform(BodyId id, glm::vec3 position, glm::quat rotat
   ValidatePose(position, rotation);
   Body& b = impl_->Get(id);
   b.object->setWorldTransform(btTransform(ToBt(glm::normalize(rotation)), ToBt(position)));
-  if (b.inWorld) impl_->world.updateSingleAabb(b.object.get());
+  // A moving body's box is refreshed by the step (its push-out measures the shape itself).
+  if (b.inWorld && !b.moving) impl_->world.updateSingleAabb(b.object.get());
 }
 
 void CollisionWorld::SetShape(BodyId id, const ShapeDesc& shape) {

@@ -200,17 +200,21 @@ TEST(CollisionWorld, MovingBodiesDoNotPushEachOther) {
 struct CreepCase {
   const char* name;
   float ballStep;  // ball's move per step along x, towards the box and later back
-  float boxStep;   // the moving box's drift per step, same sign convention
+  float boxStep;   // the box's drift per step, same sign convention
+  bool boxStatic = false;  // a static box placed by hand each step (a door on a script)
 };
 
-class TwoMoversCreeping : public ::testing::TestWithParam<CreepCase> {};
+class TwoBodiesCreeping : public ::testing::TestWithParam<CreepCase> {};
 
-// Moving bodies keep enlarged boxes in the broadphase so that small moves cost nothing there;
-// the contacts reported must still follow the real shapes step by step, both ways.
-TEST_P(TwoMoversCreeping, ContactFollowsTheShapesNotTheBroadphaseBoxes) {
+// Moving bodies keep enlarged boxes in the broadphase so that small moves cost nothing there, and
+// static ones are refreshed only when placed; the contacts reported must still follow the real
+// shapes step by step, both ways.
+TEST_P(TwoBodiesCreeping, ContactFollowsTheShapesNotTheBroadphaseBoxes) {
   const CreepCase& c = GetParam();
   CollisionWorld world;
-  BodyId box = world.Add(Mover(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}, true));
+  const BodyDesc boxDesc = c.boxStatic ? Static(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}, true)
+                                       : Mover(ShapeDesc::Box({1, 1, 1}), {0, 0, 0}, true);
+  BodyId box = world.Add(boxDesc);
   BodyId ball = world.Add(Mover(ShapeDesc::Sphere(0.5f), {-3.0f, 0, 0}));
   float ballX = -3.0f, boxX = 0.0f;
   bool touching = false;
@@ -246,11 +250,12 @@ TEST_P(TwoMoversCreeping, ContactFollowsTheShapesNotTheBroadphaseBoxes) {
   EXPECT_GT(checked, half);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, TwoMoversCreeping,
+INSTANTIATE_TEST_SUITE_P(Speeds, TwoBodiesCreeping,
                          ::testing::Values(CreepCase{"SlowerThanAnyMargin", 0.013f, 0.004f},
                                            CreepCase{"BallFasterThanBox", 0.11f, 0.03f},
                                            CreepCase{"BoxRetreatingSlower", 0.07f, 0.03f},
-                                           CreepCase{"BoxComingTheOtherWay", 0.04f, -0.02f}),
+                                           CreepCase{"BoxComingTheOtherWay", 0.04f, -0.02f},
+                                           CreepCase{"StaticBoxPlacedByHand", 0.02f, -0.09f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollisionWorld, VelocityComesFromTheMotionOverTheLastStep) {
