@@ -51,6 +51,9 @@ void Report(benchmark::State& state, hr::render::WindowSystem& ws, long long fra
   state.counters["fps"] = frames / std::chrono::duration<double>(Clock::now() - start).count();
   state.counters["sim_ms"] = (ws.simulationSeconds() - sim0) * 1000 / frames;
   state.counters["draw_ms"] = (ws.drawSeconds() - draw0) * 1000 / frames;
+  // What the last frame sent to GL, after leaving out what is out of view.
+  state.counters["shapes"] = SharedRenderer()->sceneRenderer().lastInstances();
+  state.counters["tris"] = static_cast<double>(SharedRenderer()->sceneRenderer().lastTriangles());
   state.SetLabel(SharedRenderer()->window().driver());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -20,91 +21,110 @@ layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColour;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColour;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPos, 1.0);
-  mat3 m = mat3(model);
-  // Inverse transpose keeps normals right under non-uniform scale (stretched boxes are common).
-  vNormal = transpose(inverse(m)) * aNormal;
-  vWorld = world.xyz;
-  vColour = iColour;
-  gl_Position = uViewProj * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColour;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColour;
-uniform vec2 uFogRange;
 uniform int uUnlit;
-out vec4 fragColour;
+out vec3 vColour;
+out float vAlpha;
+out vec3 vEye;
 void main() {
-  vec3 colour = vColour.rgb;
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vec3 colour = iColour.rgb;
   if (uUnlit == 0) {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // The cofactor matrix is the inverse transpose times the determinant: normals stay right under
+    // non-uniform scale (stretched boxes are common) without an inverse per vertex.
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+    // Light per vertex: the light is directional and there is no highlight, so faces come out
+    // as lit per pixel while the fragments, the costly part on a software rasteriser, stay cheap.
+    float facing = dot(n, -uLightDir);
+    float diffuse = max(facing, 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // A touch of wrap light keeps the shadowed side of figures from going flat.
-    float wrap = max(dot(n, -uLightDir) * 0.5 + 0.5, 0.0) * 0.15;
+    float wrap = max(facing * 0.5 + 0.5, 0.0) * 0.15;
     colour *= ambient + uLightColour * (diffuse + wrap);
   }
-  float dist = length(vWorld - uCameraPos);
-  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  colour = mix(colour, uFogColour, fog * fog);
-  fragColour = vec4(colour, vColour.a);
+  vColour = colour;
+  vAlpha = iColour.a;
+  // Relative to the eye, so that fog per pixel is exact on long faces (the ground is two triangles).
+  vEye = world.xyz - uCameraPos;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vColour;
+in float vAlpha;
+in vec3 vEye;
+uniform vec3 uFogColour;
+uniform vec2 uFog;  // start, 1 / (end - start)
+out vec4 fragColour;
+void main() {
+  float fog = clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0);
+  fragColour = vec4(mix(vColour, uFogColour, fog * fog), vAlpha);
 }
 )";
 
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  // The ray through a screen point is linear across the screen, so the corners' rays interpolate
+  // exactly and the pixels need no matrix.
+  vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
+  vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-uniform float uRotation;
+uniform vec2 uRotation;  // cos, sin
 uniform vec3 uSunDir;
 uniform vec3 uSunColour;
 uniform float uClouds;
 out vec4 fragColour;
+vec2 Mul(vec2 a, vec2 b) { return vec2(a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x); }
 void main() {
-  vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-  float c = cos(uRotation), s = sin(uRotation);
-  vec3 sky = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
-  vec3 colour;
-  if (dir.y >= 0.0) {
-    colour = mix(uHorizon, uTop, pow(dir.y, 0.55));
-  } else {
-    colour = mix(uHorizon, uBottom, pow(-dir.y, 0.4));
-  }
-  // Soft cloud bands that turn with the sky's rotation.
-  float az = atan(sky.z, sky.x);
+  vec3 dir = normalize(vDir);
   float h = dir.y;
-  float band = sin(az * 5.0 + 1.3) * 0.5 + sin(az * 11.0 - 0.4) * 0.3 + sin(az * 23.0) * 0.2;
-  float cloud = smoothstep(0.25, 0.9, band) * smoothstep(0.02, 0.12, h) * (1.0 - smoothstep(0.18, 0.45, h));
-  colour = mix(colour, vec3(1.0), cloud * uClouds * 0.7);
+  bool up = h >= 0.0;
+  vec3 colour = mix(uHorizon, up ? uTop : uBottom, pow(abs(h), up ? 0.55 : 0.4));
+  // Soft cloud bands that turn with the sky's rotation, only in the low band where they show.
+  if (h > 0.02 && h < 0.45 && uClouds > 0.0) {
+    vec2 turned = vec2(uRotation.x * dir.x - uRotation.y * dir.z, uRotation.y * dir.x + uRotation.x * dir.z);
+    // The azimuth as a unit complex number; its powers give sin(k * azimuth) without atan or sin.
+    vec2 z1 = normalize(turned);
+    vec2 z2 = Mul(z1, z1);
+    vec2 z4 = Mul(z2, z2);
+    vec2 z5 = Mul(z4, z1);
+    vec2 z8 = Mul(z4, z4);
+    vec2 z11 = Mul(Mul(z8, z2), z1);
+    vec2 z23 = Mul(Mul(Mul(z8, z8), z4), Mul(z2, z1));
+    // sin(5a + 1.3), sin(11a - 0.4), sin(23a)
+    float band = (z5.y * 0.267499 + z5.x * 0.963558) * 0.5 + (z11.y * 0.921061 - z11.x * 0.389418) * 0.3 + z23.y * 0.2;
+    float cloud = smoothstep(0.25, 0.9, band) * smoothstep(0.02, 0.12, h) * (1.0 - smoothstep(0.18, 0.45, h));
+    colour = mix(colour, vec3(1.0), cloud * uClouds * 0.7);
+  }
   float sun = max(dot(dir, -uSunDir), 0.0);
-  colour += uSunColour * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
+  float s2 = sun * sun;
+  float s4 = s2 * s2;
+  float s12 = s4 * s4 * s4;
+  // The disc's term is under a thousandth of a shade beyond this angle.
+  float disc = sun > 0.98 ? pow(sun, 600.0) : 0.0;
+  colour += uSunColour * (disc * 1.5 + s12 * 0.12);
   fragColour = vec4(colour, 1.0);
 }
 )";
@@ -118,11 +138,19 @@ struct SceneRenderer::GpuMesh {
   GlBuffer vertices;
   GlBuffer indices;
   GLsizei indexCount = 0;
+  glm::vec3 centre{0.0f};  ///< of the bounding box, in the mesh's own space
+  glm::vec3 half{0.0f};
 };
 
 struct SceneRenderer::Instance {
   glm::mat4 model;
   glm::vec4 colour;
+};
+
+struct SceneRenderer::Queued {
+  const DrawItem* item = nullptr;
+  float distance = 0;  ///< eye to the nearest point of the item's box (blended: to its centre)
+  bool large = false;  ///< ground, walls and the like: drawn after the things that stand on them
 };
 
 glm::mat4 ViewMatrix(const CameraView& camera) {
@@ -152,7 +180,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   self->uAmbientSky_ = glGetUniformLocation(lit, "uAmbientSky");
   self->uAmbientGround_ = glGetUniformLocation(lit, "uAmbientGround");
   self->uFogColour_ = glGetUniformLocation(lit, "uFogColour");
-  self->uFogRange_ = glGetUniformLocation(lit, "uFogRange");
+  self->uFog_ = glGetUniformLocation(lit, "uFog");
   self->uUnlit_ = glGetUniformLocation(lit, "uUnlit");
   GLuint sky = self->skyProgram_.id();
   self->sInvViewProj_ = glGetUniformLocation(sky, "uInvViewProj");
@@ -177,6 +205,15 @@ MeshId SceneRenderer::AddMesh(const MeshData& mesh) {
   gpu->vertices = MakeBuffer();
   gpu->indices = MakeBuffer();
   gpu->indexCount = static_cast<GLsizei>(mesh.indices.size());
+  if (!mesh.vertices.empty()) {
+    glm::vec3 lo = mesh.vertices.front().position, hi = lo;
+    for (const MeshVertex& v : mesh.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    gpu->centre = (lo + hi) * 0.5f;
+    gpu->half = (hi - lo) * 0.5f;
+  }
   glBindVertexArray(gpu->vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, gpu->vertices.id());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
@@ -200,8 +237,39 @@ MeshId SceneRenderer::AddMesh(const MeshData& mesh) {
   return static_cast<MeshId>(meshes_.size() - 1);
 }
 
+namespace {
+
+// Each plane as (normal, offset) with a unit normal, pointing into the view volume.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  std::array<glm::vec4, 6> planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+  for (glm::vec4& p : planes) {
+    const float len = glm::length(glm::vec3(p));
+    if (len > 0) p /= len;
+  }
+  return planes;
+}
+
+bool Finite(const glm::mat4& m) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (!std::isfinite(m[c][r])) return false;
+  return true;
+}
+
+// Things this big (half-diagonal, world units) are ground, roads and walls: drawn after what
+// stands on them, so that what they hide costs no shading.
+constexpr float kLargeRadius = 15.0f;
+
+}  // namespace
+
 void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewportHeight) {
   drawCalls_ = 0;
+  instances_ = 0;
+  triangles_ = 0;
   const int w = std::max(viewportWidth, 1);
   const int h = std::max(viewportHeight, 1);
   glViewport(0, 0, w, h);
@@ -236,16 +304,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   glUniform3fv(uAmbientGround_, 1, glm::value_ptr(frame.light.ambientGround));
   glm::vec3 fog = sky.enabled ? Rgb(sky.horizon) : Rgb(sky.clear);
   glUniform3fv(uFogColour_, 1, glm::value_ptr(fog));
-  glUniform2f(uFogRange_, sky.fogStart, sky.fogEnd);
+  glUniform2f(uFog_, sky.fogStart, 1.0f / std::max(sky.fogEnd - sky.fogStart, 0.001f));
 
-  opaque_.clear();
-  blended_.clear();
-  for (const DrawItem& item : frame.items) {
-    if (item.mesh >= meshes_.size() || item.colour.a <= 0) continue;
-    (item.colour.a < 1 ? blended_ : opaque_).push_back(item);
-  }
+  Queue(frame);
   glDisable(GL_BLEND);
-  DrawGroups(opaque_, false);
+  DrawGroups(opaque_);
   if (sky.enabled) {
     // After the opaque shapes, at the far plane: only the pixels nothing covers pay for the sky.
     glDisable(GL_CULL_FACE);
@@ -261,7 +324,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
     glUniform3fv(sTop_, 1, glm::value_ptr(Rgb(sky.top)));
     glUniform3fv(sHorizon_, 1, glm::value_ptr(Rgb(sky.horizon)));
     glUniform3fv(sBottom_, 1, glm::value_ptr(Rgb(sky.bottom)));
-    glUniform1f(sRotation_, glm::radians(sky.rotation));
+    const float turn = glm::radians(std::isfinite(sky.rotation) ? std::fmod(sky.rotation, 360.0f) : 0.0f);
+    glUniform2f(sRotation_, std::cos(turn), std::sin(turn));
     glUniform3fv(sSunDir_, 1, glm::value_ptr(lightDir));
     glUniform3fv(sSunColour_, 1, glm::value_ptr(lightColour));
     glUniform1f(sClouds_, std::clamp(sky.cloudiness, 0.0f, 1.0f));
@@ -274,15 +338,10 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
     glUseProgram(litProgram_.id());
   }
   if (!blended_.empty()) {
-    // Far to near, so that overlapping see-through things blend in order.
-    glm::vec3 eye = frame.camera.position;
-    std::stable_sort(blended_.begin(), blended_.end(), [&](const DrawItem& a, const DrawItem& b) {
-      return glm::distance(glm::vec3(a.model[3]), eye) > glm::distance(glm::vec3(b.model[3]), eye);
-    });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawGroups(blended_, true);
+    DrawGroups(blended_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -290,17 +349,92 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawGroups(std::vector<DrawItem>& items, bool blended) {
-  if (items.empty()) return;
-  if (!blended) {
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.mesh != b.mesh) return a.mesh < b.mesh;
-      return a.shading < b.shading;
-    });
+void SceneRenderer::Queue(const SceneFrame& frame) {
+  opaque_.clear();
+  blended_.clear();
+  const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProjection_);
+  const glm::vec3 eye = frame.camera.position;
+  for (const DrawItem& item : frame.items) {
+    if (item.mesh >= meshes_.size() || !(item.colour.a > 0) || !Finite(item.model)) continue;
+    // Only what can reach the screen goes to GL: a software rasteriser transforms and sets up
+    // every triangle it is given on the calling thread, seen or not.
+    const GpuMesh& mesh = *meshes_[item.mesh];
+    const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh.centre, 1.0f));
+    const glm::vec3 axes[3] = {glm::vec3(item.model[0]) * mesh.half.x, glm::vec3(item.model[1]) * mesh.half.y,
+                               glm::vec3(item.model[2]) * mesh.half.z};
+    bool outside = false;
+    for (const glm::vec4& p : planes) {
+      const glm::vec3 n(p);
+      const float reach = std::fabs(glm::dot(n, axes[0])) + std::fabs(glm::dot(n, axes[1])) + std::fabs(glm::dot(n, axes[2]));
+      if (glm::dot(n, centre) + p.w < -reach) {
+        outside = true;
+        break;
+      }
+    }
+    if (outside) continue;
+    Queued q;
+    q.item = &item;
+    if (item.colour.a < 1) {
+      q.distance = glm::distance(centre, eye);
+      if (!std::isfinite(q.distance)) q.distance = 0;  // a camera gone wrong must not break the sort
+      blended_.push_back(q);
+      continue;
+    }
+    // Nearest point of the box: a road laid on the ground comes before the ground under it.
+    const glm::vec3 d = eye - centre;
+    glm::vec3 nearest = centre;
+    float radius2 = 0;
+    for (const glm::vec3& a : axes) {
+      const float len = glm::length(a);
+      radius2 += len * len;
+      if (len <= 1e-12f) continue;
+      const glm::vec3 u = a / len;
+      nearest += u * std::clamp(glm::dot(d, u), -len, len);
+    }
+    q.distance = glm::distance(nearest, eye);
+    if (!std::isfinite(q.distance)) q.distance = 0;
+    q.large = radius2 > kLargeRadius * kLargeRadius;
+    opaque_.push_back(q);
   }
+  // Opaque: near to far, so that hidden fragments fail the depth test before they are shaded;
+  // one run per mesh and shading within each of the two layers, runs in order of their nearest.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) {
+    if (a.large != b.large) return b.large;
+    if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+    if (a.item->shading != b.item->shading) return a.item->shading < b.item->shading;
+    return a.distance < b.distance;
+  });
+  runs_.clear();
+  for (size_t i = 0; i < opaque_.size();) {
+    size_t end = i + 1;
+    while (end < opaque_.size() && opaque_[end].large == opaque_[i].large &&
+           opaque_[end].item->mesh == opaque_[i].item->mesh && opaque_[end].item->shading == opaque_[i].item->shading) {
+      ++end;
+    }
+    runs_.push_back({i, end});
+    i = end;
+  }
+  std::stable_sort(runs_.begin(), runs_.end(), [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
+    const Queued& x = opaque_[a.first];
+    const Queued& y = opaque_[b.first];
+    if (x.large != y.large) return y.large;
+    return x.distance < y.distance;
+  });
+  ordered_.clear();
+  for (const auto& [first, end] : runs_) ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(first),
+                                                          opaque_.begin() + static_cast<std::ptrdiff_t>(end));
+  opaque_.swap(ordered_);
+  // Blended: far to near, so that overlapping see-through things blend in order.
+  std::stable_sort(blended_.begin(), blended_.end(),
+                   [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
+}
+
+void SceneRenderer::DrawGroups(const std::vector<Queued>& items) {
+  if (items.empty()) return;
   staging_.clear();
   staging_.reserve(items.size());
-  for (const DrawItem& item : items) {
+  for (const Queued& q : items) {
+    const DrawItem& item = *q.item;
     staging_.push_back({item.model, glm::vec4(item.colour.r, item.colour.g, item.colour.b, item.colour.a)});
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
@@ -313,12 +447,12 @@ void SceneRenderer::DrawGroups(std::vector<DrawItem>& items, bool blended) {
 
   size_t start = 0;
   while (start < items.size()) {
+    const DrawItem& first = *items[start].item;
     size_t end = start + 1;
-    while (end < items.size() && items[end].mesh == items[start].mesh &&
-           items[end].shading == items[start].shading) {
+    while (end < items.size() && items[end].item->mesh == first.mesh && items[end].item->shading == first.shading) {
       ++end;
     }
-    const GpuMesh& mesh = *meshes_[items[start].mesh];
+    const GpuMesh& mesh = *meshes_[first.mesh];
     glBindVertexArray(mesh.vao.id());
     // GL 3.3 has no base instance: point the per-instance attributes at this run instead.
     const size_t offset = start * sizeof(Instance);
@@ -328,10 +462,12 @@ void SceneRenderer::DrawGroups(std::vector<DrawItem>& items, bool blended) {
     }
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(offset + offsetof(Instance, colour)));
-    glUniform1i(uUnlit_, items[start].shading == Shading::Unlit ? 1 : 0);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(end - start));
+    glUniform1i(uUnlit_, first.shading == Shading::Unlit ? 1 : 0);
+    const auto count = static_cast<GLsizei>(end - start);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++drawCalls_;
+    instances_ += count;
+    triangles_ += static_cast<long long>(mesh.indexCount / 3) * count;
     start = end;
   }
 }

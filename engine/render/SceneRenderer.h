@@ -1,9 +1,10 @@
-// Draws a SceneFrame: the sky dome, then every item instanced per mesh and shading, opaque first,
-// blended after. Needs the Window's GL context to be current for its whole life.
+// Draws a SceneFrame: the items in view instanced per mesh and shading, opaque near to far, then
+// the sky behind them, then the blended items far to near. Needs the Window's GL context to be current for its whole life.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/GlObjects.h"
@@ -30,12 +31,19 @@ class SceneRenderer {
   const glm::mat4& viewProjection() const { return viewProjection_; }
   /// Draw calls issued by the last Draw (sky included).
   int lastDrawCalls() const { return drawCalls_; }
+  /// Shapes the last Draw sent to GL (those out of view are left out) and their triangles.
+  int lastInstances() const { return instances_; }
+  long long lastTriangles() const { return triangles_; }
 
  private:
   SceneRenderer() = default;
   struct GpuMesh;
   struct Instance;
-  void DrawGroups(std::vector<DrawItem>& items, bool blended);
+  struct Queued;
+  /// Sorts the frame's items in view into opaque_ and blended_, in drawing order.
+  void Queue(const SceneFrame& frame);
+  /// Uploads the items' instances and draws each run of one mesh and shading in one call.
+  void DrawGroups(const std::vector<Queued>& items);
 
   GlProgram litProgram_;
   GlProgram skyProgram_;
@@ -43,13 +51,17 @@ class SceneRenderer {
   GlBuffer instanceBuffer_;
   size_t instanceCapacity_ = 0;
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
-  std::vector<DrawItem> opaque_;
-  std::vector<DrawItem> blended_;
+  std::vector<Queued> opaque_;
+  std::vector<Queued> blended_;
+  std::vector<Queued> ordered_;
+  std::vector<std::pair<size_t, size_t>> runs_;
   std::vector<Instance> staging_;
   glm::mat4 viewProjection_{1};
   int drawCalls_ = 0;
+  int instances_ = 0;
+  long long triangles_ = 0;
   GLint uViewProj_ = -1, uCameraPos_ = -1, uLightDir_ = -1, uLightColour_ = -1, uAmbientSky_ = -1,
-        uAmbientGround_ = -1, uFogColour_ = -1, uFogRange_ = -1, uUnlit_ = -1;
+        uAmbientGround_ = -1, uFogColour_ = -1, uFog_ = -1, uUnlit_ = -1;
   GLint sInvViewProj_ = -1, sTop_ = -1, sHorizon_ = -1, sBottom_ = -1, sRotation_ = -1,
         sSunDir_ = -1, sSunColour_ = -1, sClouds_ = -1;
 };

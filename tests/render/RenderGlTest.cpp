@@ -117,6 +117,89 @@ TEST_F(RenderGlTest, InstancesOfManyShapesAreAllDrawnInFewCalls) {
   EXPECT_GT(block.b, block.r + 40);
 }
 
+TEST_F(RenderGlTest, OnlyShapesThatCanReachTheScreenAreSentToGl) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider([](World& w, SceneFrame& f) {
+    LookAtOrigin(w, f);
+    f.camera.farClip = 500;
+  });
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    Vec3 position;
+    Vec3 scale;
+    bool drawn;
+  };
+  // The camera sits at z = -6 looking along +z; at the origin the view is about +-6 wide, +-3.5 high.
+  const Case cases[] = {
+      {"in front", {0, 0, 0}, {1, 1, 1}, true},
+      {"half out at the right edge", {6.5f, 0, 0}, {1, 1, 1}, true},
+      {"centre behind the camera, reaching into view", {0, -3, -20}, {4, 1, 40}, true},
+      {"behind the camera", {0, 0, -12}, {1, 1, 1}, false},
+      {"far off to the side", {40, 0, 0}, {1, 1, 1}, false},
+      {"above the view", {0, 30, 0}, {1, 1, 1}, false},
+      {"beyond the far plane", {0, 0, 800}, {1, 1, 1}, false},
+      {"broken scale", {0, 0, 0}, {nan, 1, 1}, false},
+  };
+  for (const Case& c : cases) {
+    World w;
+    GameObject& box = GameObject::Create("Box");
+    box.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.9f, 0.1f, 0.1f, 1));
+    box.transform().SetPosition(c.position);
+    box.transform().localScale = c.scale;
+    w.Frame();
+    PixelImage img;
+    ASSERT_TRUE(renderer->Capture(w, img)) << c.what;
+    EXPECT_EQ(renderer->lastScene().items.size(), 1u) << c.what;
+    EXPECT_EQ(renderer->sceneRenderer().lastInstances(), c.drawn ? 1 : 0) << c.what;
+    EXPECT_EQ(renderer->sceneRenderer().lastTriangles(), c.drawn ? 12 : 0) << c.what;
+  }
+  // The long box under the camera is really on screen: its top fills the bottom of the view.
+  World w;
+  GameObject& ground = GameObject::Create("Ground");
+  ground.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.9f, 0.1f, 0.1f, 1));
+  ground.transform().SetPosition({0, -3, -20});
+  ground.transform().localScale = Vec3(4, 1, 40);
+  w.Frame();
+  PixelImage img;
+  ASSERT_TRUE(renderer->Capture(w, img));
+  EXPECT_TRUE(Reddish(At(img, 0.5f, 0.97f)));
+  EXPECT_FALSE(Reddish(At(img, 0.5f, 0.3f)));
+}
+
+TEST_F(RenderGlTest, LayersLaidOnTheGroundShowWhicheverWayTheyAreListed) {
+  HR_REQUIRE_GL(renderer);
+  // A road a hair above a wide ground, seen from above: near-to-far drawing must not let the
+  // ground win where the road is, whether the road comes first or last in the scene.
+  renderer->SetViewProvider([](World&, SceneFrame& f) {
+    f.camera.position = {0, 6, -10};
+    f.camera.rotation = QuatFromEuler({30, 0, 0});
+  });
+  for (bool roadFirst : {true, false}) {
+    World w;
+    auto ground = [] {
+      GameObject& g = GameObject::Create("Ground");
+      g.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.1f, 0.7f, 0.1f, 1));
+      g.transform().localScale = Vec3(200, 1, 400);
+    };
+    auto road = [] {
+      GameObject& r = GameObject::Create("Road");
+      r.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.9f, 0.1f, 0.1f, 1));
+      r.transform().SetPosition({0, 0.005f, 0});
+      r.transform().localScale = Vec3(4, 1, 400);
+    };
+    if (roadFirst) road();
+    ground();
+    if (!roadFirst) road();
+    w.Frame();
+    PixelImage img;
+    ASSERT_TRUE(renderer->Capture(w, img));
+    EXPECT_TRUE(Reddish(At(img, 0.5f, 0.8f))) << "road first: " << roadFirst;
+    const Rgb side = At(img, 0.1f, 0.8f);
+    EXPECT_GT(side.g, side.r + 40) << "road first: " << roadFirst;
+  }
+}
+
 TEST_F(RenderGlTest, SkyRotationTurnsTheClouds) {
   HR_REQUIRE_GL(renderer);
   auto skyAt = [&](float rotation) {
