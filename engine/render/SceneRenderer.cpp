@@ -131,6 +131,11 @@ void main() {
 
 glm::vec3 Rgb(const Rgba& c) { return {c.r, c.g, c.b}; }
 
+// Coarser cuts of the round shapes, and the largest radius on screen (pixels) each is used up to:
+// their outline then stays within about half a pixel of the full shape's.
+constexpr int kCoarseSegments[] = {10, 6};
+constexpr float kCoarsePixels[] = {12.0f, 4.5f};
+
 }  // namespace
 
 struct SceneRenderer::GpuMesh {
@@ -149,6 +154,7 @@ struct SceneRenderer::Instance {
 
 struct SceneRenderer::Queued {
   const DrawItem* item = nullptr;
+  MeshId mesh = 0;  ///< the item's mesh or a coarser cut of it
   float distance = 0;  ///< eye to the nearest point of the item's box (blended: to its centre)
   bool large = false;  ///< ground, walls and the like: drawn after the things that stand on them
 };
@@ -194,6 +200,14 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   self->skyVao_ = MakeVertexArray();
   self->instanceBuffer_ = MakeBuffer();
   for (int k = 0; k < kMeshKindCount; ++k) self->AddMesh(MakePrimitive(static_cast<MeshKind>(k)));
+  // Round shapes come in coarser cuts for when they are small on screen.
+  for (int level = 0; level < kCoarseLevels; ++level) {
+    const int segments = kCoarseSegments[level];
+    self->coarse_[static_cast<int>(MeshKind::Sphere)][level] = self->AddMesh(MakeSphere(segments, segments / 2 + 1));
+    self->coarse_[static_cast<int>(MeshKind::Capsule)][level] = self->AddMesh(MakeCapsule(segments, segments / 4 + 1));
+    self->coarse_[static_cast<int>(MeshKind::Cylinder)][level] = self->AddMesh(MakeCylinder(segments));
+    self->coarse_[static_cast<int>(MeshKind::Cone)][level] = self->AddMesh(MakeCone(segments));
+  }
   return self;
 }
 
@@ -306,7 +320,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   glUniform3fv(uFogColour_, 1, glm::value_ptr(fog));
   glUniform2f(uFog_, sky.fogStart, 1.0f / std::max(sky.fogEnd - sky.fogStart, 0.001f));
 
-  Queue(frame);
+  // Pixels per world unit at unit distance, for the cut of round shapes.
+  Queue(frame, static_cast<float>(h) * 0.5f * projection[1][1]);
   glDisable(GL_BLEND);
   DrawGroups(opaque_);
   if (sky.enabled) {
@@ -349,7 +364,18 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   glBindVertexArray(0);
 }
 
-void SceneRenderer::Queue(const SceneFrame& frame) {
+MeshId SceneRenderer::Cut(MeshId mesh, const glm::mat4& model, float distance, float focal) const {
+  if (mesh >= static_cast<MeshId>(kMeshKindCount) || coarse_[mesh][0] == 0) return mesh;
+  // The round primitives have radius 0.5 about their y axis.
+  const float radius = 0.5f * std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+  const float pixels = radius * focal / std::max(distance, 1e-3f);
+  for (int level = kCoarseLevels - 1; level >= 0; --level) {
+    if (pixels <= kCoarsePixels[level]) return coarse_[mesh][level];
+  }
+  return mesh;
+}
+
+void SceneRenderer::Queue(const SceneFrame& frame, float focal) {
   opaque_.clear();
   blended_.clear();
   const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProjection_);
@@ -372,14 +398,6 @@ void SceneRenderer::Queue(const SceneFrame& frame) {
       }
     }
     if (outside) continue;
-    Queued q;
-    q.item = &item;
-    if (item.colour.a < 1) {
-      q.distance = glm::distance(centre, eye);
-      if (!std::isfinite(q.distance)) q.distance = 0;  // a camera gone wrong must not break the sort
-      blended_.push_back(q);
-      continue;
-    }
     // Nearest point of the box: a road laid on the ground comes before the ground under it.
     const glm::vec3 d = eye - centre;
     glm::vec3 nearest = centre;
@@ -391,8 +409,18 @@ void SceneRenderer::Queue(const SceneFrame& frame) {
       const glm::vec3 u = a / len;
       nearest += u * std::clamp(glm::dot(d, u), -len, len);
     }
-    q.distance = glm::distance(nearest, eye);
-    if (!std::isfinite(q.distance)) q.distance = 0;
+    Queued q;
+    q.item = &item;
+    float near = glm::distance(nearest, eye);
+    if (!std::isfinite(near)) near = 0;  // a camera gone wrong must not break the sort
+    q.mesh = Cut(item.mesh, item.model, near, focal);
+    if (item.colour.a < 1) {
+      q.distance = glm::distance(centre, eye);
+      if (!std::isfinite(q.distance)) q.distance = 0;
+      blended_.push_back(q);
+      continue;
+    }
+    q.distance = near;
     q.large = radius2 > kLargeRadius * kLargeRadius;
     opaque_.push_back(q);
   }
@@ -400,15 +428,15 @@ void SceneRenderer::Queue(const SceneFrame& frame) {
   // one run per mesh and shading within each of the two layers, runs in order of their nearest.
   std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) {
     if (a.large != b.large) return b.large;
-    if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.item->shading != b.item->shading) return a.item->shading < b.item->shading;
     return a.distance < b.distance;
   });
   runs_.clear();
   for (size_t i = 0; i < opaque_.size();) {
     size_t end = i + 1;
-    while (end < opaque_.size() && opaque_[end].large == opaque_[i].large &&
-           opaque_[end].item->mesh == opaque_[i].item->mesh && opaque_[end].item->shading == opaque_[i].item->shading) {
+    while (end < opaque_.size() && opaque_[end].large == opaque_[i].large && opaque_[end].mesh == opaque_[i].mesh &&
+           opaque_[end].item->shading == opaque_[i].item->shading) {
       ++end;
     }
     runs_.push_back({i, end});
@@ -448,11 +476,12 @@ void SceneRenderer::DrawGroups(const std::vector<Queued>& items) {
   size_t start = 0;
   while (start < items.size()) {
     const DrawItem& first = *items[start].item;
+    const MeshId id = items[start].mesh;
     size_t end = start + 1;
-    while (end < items.size() && items[end].item->mesh == first.mesh && items[end].item->shading == first.shading) {
+    while (end < items.size() && items[end].mesh == id && items[end].item->shading == first.shading) {
       ++end;
     }
-    const GpuMesh& mesh = *meshes_[first.mesh];
+    const GpuMesh& mesh = *meshes_[id];
     glBindVertexArray(mesh.vao.id());
     // GL 3.3 has no base instance: point the per-instance attributes at this run instead.
     const size_t offset = start * sizeof(Instance);

@@ -41,7 +41,10 @@ class SceneRenderer {
   struct Instance;
   struct Queued;
   /// Sorts the frame's items in view into opaque_ and blended_, in drawing order.
-  void Queue(const SceneFrame& frame);
+  void Queue(const SceneFrame& frame, float focal);
+  /// The mesh to draw for `mesh` at `distance`: a coarser cut of a round primitive when it is
+  /// small on screen. [focal: pixels per world unit at unit distance]
+  MeshId Cut(MeshId mesh, const glm::mat4& model, float distance, float focal) const;
   /// Uploads the items' instances and draws each run of one mesh and shading in one call.
   void DrawGroups(const std::vector<Queued>& items);
 
@@ -51,6 +54,8 @@ class SceneRenderer {
   GlBuffer instanceBuffer_;
   size_t instanceCapacity_ = 0;
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
+  static constexpr int kCoarseLevels = 2;
+  MeshId coarse_[kMeshKindCount][kCoarseLevels] = {};  ///< 0: the shape has no coarser cut
   std::vector<Queued> opaque_;
   std::vector<Queued> blended_;
   std::vector<Queued> ordered_;

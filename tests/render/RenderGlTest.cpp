@@ -167,6 +167,32 @@ TEST_F(RenderGlTest, OnlyShapesThatCanReachTheScreenAreSentToGl) {
   EXPECT_FALSE(Reddish(At(img, 0.5f, 0.3f)));
 }
 
+TEST_F(RenderGlTest, RoundShapesSmallOnScreenAreDrawnWithFewerTriangles) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(LookAtOrigin);
+  // The same ball ever further away: never more triangles as it shrinks, fewer once it is small,
+  // and still there at the centre of the view.
+  long long previous = -1;
+  long long nearest = 0;
+  for (float away : {0.0f, 10.0f, 30.0f, 80.0f}) {
+    World w;
+    GameObject& ball = GameObject::Create("Ball");
+    ball.AddComponent<MeshRenderer>(MeshKind::Sphere, Color(0.9f, 0.1f, 0.1f, 1));
+    ball.transform().SetPosition({0, 0, away});
+    ball.transform().localScale = Vec3(2.0f);
+    w.Frame();
+    PixelImage img;
+    ASSERT_TRUE(renderer->Capture(w, img)) << away;
+    EXPECT_TRUE(Reddish(At(img, 0.5f, 0.5f))) << away;
+    const long long triangles = renderer->sceneRenderer().lastTriangles();
+    EXPECT_GT(triangles, 0) << away;
+    if (previous >= 0) EXPECT_LE(triangles, previous) << away;
+    if (previous < 0) nearest = triangles;
+    previous = triangles;
+  }
+  EXPECT_LT(previous * 4, nearest) << "a far ball costs a fraction of a near one";
+}
+
 TEST_F(RenderGlTest, LayersLaidOnTheGroundShowWhicheverWayTheyAreListed) {
   HR_REQUIRE_GL(renderer);
   // A road a hair above a wide ground, seen from above: near-to-far drawing must not let the
