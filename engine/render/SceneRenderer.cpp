@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstddef>
 
@@ -12,50 +14,38 @@ namespace hr::render {
 
 namespace {
 
+// Shapes arrive already placed in the world (see Append): one draw for a whole pass.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColour;
+layout(location = 2) in vec4 aColour;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform int uUnlit;
 out vec3 vColour;
 out float vAlpha;
 out vec3 vEye;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPos, 1.0);
-  vec3 colour = iColour.rgb;
-  if (uUnlit == 0) {
-    // The cofactor matrix is the inverse transpose times the determinant: normals stay right under
-    // non-uniform scale (stretched boxes are common) without an inverse per vertex.
-    mat3 m = mat3(model);
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vec3 n = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
-    float len = length(n);
-    n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+  vec3 colour = aColour.rgb;
+  // A zero normal marks an unlit shape.
+  if (dot(aNormal, aNormal) > 0.0) {
     // Light per vertex: the light is directional and there is no highlight, so faces come out
     // as lit per pixel while the fragments, the costly part on a software rasteriser, stay cheap.
-    float facing = dot(n, -uLightDir);
+    float facing = dot(aNormal, -uLightDir);
     float diffuse = max(facing, 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, aNormal.y * 0.5 + 0.5);
     // A touch of wrap light keeps the shadowed side of figures from going flat.
     float wrap = max(facing * 0.5 + 0.5, 0.0) * 0.15;
     colour *= ambient + uLightColour * (diffuse + wrap);
   }
   vColour = colour;
-  vAlpha = iColour.a;
+  vAlpha = aColour.a;
   // Relative to the eye, so that fog per pixel is exact on long faces (the ground is two triangles).
-  vEye = world.xyz - uCameraPos;
-  gl_Position = uViewProj * world;
+  vEye = aPos - uCameraPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -138,17 +128,15 @@ constexpr float kCoarsePixels[] = {12.0f, 4.5f};
 
 }  // namespace
 
-struct SceneRenderer::GpuMesh {
-  GlVertexArray vao;
-  GlBuffer vertices;
-  GlBuffer indices;
-  GLsizei indexCount = 0;
+struct SceneRenderer::Mesh {
+  MeshData data;
   glm::vec3 centre{0.0f};  ///< of the bounding box, in the mesh's own space
   glm::vec3 half{0.0f};
 };
 
-struct SceneRenderer::Instance {
-  glm::mat4 model;
+struct SceneRenderer::Vertex {
+  glm::vec3 position;
+  glm::vec3 normal;  ///< zero: unlit
   glm::vec4 colour;
 };
 
@@ -187,7 +175,6 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   self->uAmbientGround_ = glGetUniformLocation(lit, "uAmbientGround");
   self->uFogColour_ = glGetUniformLocation(lit, "uFogColour");
   self->uFog_ = glGetUniformLocation(lit, "uFog");
-  self->uUnlit_ = glGetUniformLocation(lit, "uUnlit");
   GLuint sky = self->skyProgram_.id();
   self->sInvViewProj_ = glGetUniformLocation(sky, "uInvViewProj");
   self->sTop_ = glGetUniformLocation(sky, "uTop");
@@ -198,7 +185,19 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   self->sSunColour_ = glGetUniformLocation(sky, "uSunColour");
   self->sClouds_ = glGetUniformLocation(sky, "uClouds");
   self->skyVao_ = MakeVertexArray();
-  self->instanceBuffer_ = MakeBuffer();
+  self->batchVao_ = MakeVertexArray();
+  self->batchVertices_ = MakeBuffer();
+  self->batchIndices_ = MakeBuffer();
+  glBindVertexArray(self->batchVao_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, self->batchVertices_.id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, self->batchIndices_.id());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, colour)));
+  glBindVertexArray(0);
   for (int k = 0; k < kMeshKindCount; ++k) self->AddMesh(MakePrimitive(static_cast<MeshKind>(k)));
   // Round shapes come in coarser cuts for when they are small on screen.
   for (int level = 0; level < kCoarseLevels; ++level) {
@@ -214,40 +213,26 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
 SceneRenderer::~SceneRenderer() = default;
 
 MeshId SceneRenderer::AddMesh(const MeshData& mesh) {
-  auto gpu = std::make_unique<GpuMesh>();
-  gpu->vao = MakeVertexArray();
-  gpu->vertices = MakeBuffer();
-  gpu->indices = MakeBuffer();
-  gpu->indexCount = static_cast<GLsizei>(mesh.indices.size());
+  auto kept = std::make_unique<Mesh>();
+  // Indices past the vertices would read outside the mesh when it is placed: such triangles go.
+  kept->data.vertices = mesh.vertices;
+  const auto count = static_cast<std::uint32_t>(mesh.vertices.size());
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    if (mesh.indices[i] < count && mesh.indices[i + 1] < count && mesh.indices[i + 2] < count) {
+      kept->data.indices.insert(kept->data.indices.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(i),
+                                mesh.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+  }
   if (!mesh.vertices.empty()) {
     glm::vec3 lo = mesh.vertices.front().position, hi = lo;
     for (const MeshVertex& v : mesh.vertices) {
       lo = glm::min(lo, v.position);
       hi = glm::max(hi, v.position);
     }
-    gpu->centre = (lo + hi) * 0.5f;
-    gpu->half = (hi - lo) * 0.5f;
+    kept->centre = (lo + hi) * 0.5f;
+    kept->half = (hi - lo) * 0.5f;
   }
-  glBindVertexArray(gpu->vao.id());
-  glBindBuffer(GL_ARRAY_BUFFER, gpu->vertices.id());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-               mesh.vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indices.id());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-               mesh.indices.data(), GL_STATIC_DRAW);
-  for (GLuint a = 2; a <= 6; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
-  glBindVertexArray(0);
-  meshes_.push_back(std::move(gpu));
+  meshes_.push_back(std::move(kept));
   return static_cast<MeshId>(meshes_.size() - 1);
 }
 
@@ -322,8 +307,13 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
 
   // Pixels per world unit at unit distance, for the cut of round shapes.
   Queue(frame, static_cast<float>(h) * 0.5f * projection[1][1]);
+  vertices_.clear();
+  indices_.clear();
+  const Range opaque = Append(opaque_);
+  const Range blended = Append(blended_);
+  Upload();
   glDisable(GL_BLEND);
-  DrawGroups(opaque_);
+  DrawRange(opaque);
   if (sky.enabled) {
     // After the opaque shapes, at the far plane: only the pixels nothing covers pay for the sky.
     glDisable(GL_CULL_FACE);
@@ -352,11 +342,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
     glEnable(GL_CULL_FACE);
     glUseProgram(litProgram_.id());
   }
-  if (!blended_.empty()) {
+  if (blended.count > 0) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawGroups(blended_);
+    DrawRange(blended);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -384,7 +374,7 @@ void SceneRenderer::Queue(const SceneFrame& frame, float focal) {
     if (item.mesh >= meshes_.size() || !(item.colour.a > 0) || !Finite(item.model)) continue;
     // Only what can reach the screen goes to GL: a software rasteriser transforms and sets up
     // every triangle it is given on the calling thread, seen or not.
-    const GpuMesh& mesh = *meshes_[item.mesh];
+    const Mesh& mesh = *meshes_[item.mesh];
     const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh.centre, 1.0f));
     const glm::vec3 axes[3] = {glm::vec3(item.model[0]) * mesh.half.x, glm::vec3(item.model[1]) * mesh.half.y,
                                glm::vec3(item.model[2]) * mesh.half.z};
@@ -425,80 +415,72 @@ void SceneRenderer::Queue(const SceneFrame& frame, float focal) {
     opaque_.push_back(q);
   }
   // Opaque: near to far, so that hidden fragments fail the depth test before they are shaded;
-  // one run per mesh and shading within each of the two layers, runs in order of their nearest.
+  // the ground and walls after what stands on them.
   std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) {
     if (a.large != b.large) return b.large;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.item->shading != b.item->shading) return a.item->shading < b.item->shading;
     return a.distance < b.distance;
   });
-  runs_.clear();
-  for (size_t i = 0; i < opaque_.size();) {
-    size_t end = i + 1;
-    while (end < opaque_.size() && opaque_[end].large == opaque_[i].large && opaque_[end].mesh == opaque_[i].mesh &&
-           opaque_[end].item->shading == opaque_[i].item->shading) {
-      ++end;
-    }
-    runs_.push_back({i, end});
-    i = end;
-  }
-  std::stable_sort(runs_.begin(), runs_.end(), [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
-    const Queued& x = opaque_[a.first];
-    const Queued& y = opaque_[b.first];
-    if (x.large != y.large) return y.large;
-    return x.distance < y.distance;
-  });
-  ordered_.clear();
-  for (const auto& [first, end] : runs_) ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(first),
-                                                          opaque_.begin() + static_cast<std::ptrdiff_t>(end));
-  opaque_.swap(ordered_);
   // Blended: far to near, so that overlapping see-through things blend in order.
   std::stable_sort(blended_.begin(), blended_.end(),
                    [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
 }
 
-void SceneRenderer::DrawGroups(const std::vector<Queued>& items) {
-  if (items.empty()) return;
-  staging_.clear();
-  staging_.reserve(items.size());
+SceneRenderer::Range SceneRenderer::Append(const std::vector<Queued>& items) {
+  Range range{indices_.size(), 0};
   for (const Queued& q : items) {
+    const Mesh& mesh = *meshes_[q.mesh];
     const DrawItem& item = *q.item;
-    staging_.push_back({item.model, glm::vec4(item.colour.r, item.colour.g, item.colour.b, item.colour.a)});
+    const size_t base = vertices_.size();
+    if (mesh.data.indices.empty() || base + mesh.data.vertices.size() > std::numeric_limits<std::uint32_t>::max()) continue;
+    const glm::mat4& model = item.model;
+    // The cofactor matrix is the inverse transpose times the determinant: normals stay right
+    // under non-uniform scale (stretched boxes are common), mirrored ones too.
+    const glm::mat3 m(model);
+    glm::mat3 normals(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
+    normals *= glm::dot(m[0], normals[0]) < 0 ? -1.0f : 1.0f;
+    const bool lit = item.shading == Shading::Lit;
+    const glm::vec4 colour(item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+    for (const MeshVertex& v : mesh.data.vertices) {
+      glm::vec3 n(0.0f);
+      if (lit) {
+        n = normals * v.normal;
+        const float len = glm::length(n);
+        n = len > 0 ? n / len : glm::vec3(0, 1, 0);
+      }
+      vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), n, colour});
+    }
+    const auto offset = static_cast<std::uint32_t>(base);
+    for (std::uint32_t index : mesh.data.indices) indices_.push_back(offset + index);
+    ++instances_;
+    triangles_ += static_cast<long long>(mesh.data.indices.size() / 3);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-  const size_t bytes = staging_.size() * sizeof(Instance);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+  range.count = indices_.size() - range.first;
+  return range;
+}
 
-  size_t start = 0;
-  while (start < items.size()) {
-    const DrawItem& first = *items[start].item;
-    const MeshId id = items[start].mesh;
-    size_t end = start + 1;
-    while (end < items.size() && items[end].mesh == id && items[end].item->shading == first.shading) {
-      ++end;
-    }
-    const GpuMesh& mesh = *meshes_[id];
-    glBindVertexArray(mesh.vao.id());
-    // GL 3.3 has no base instance: point the per-instance attributes at this run instead.
-    const size_t offset = start * sizeof(Instance);
-    for (GLuint col = 0; col < 4; ++col) {
-      glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(offset + col * sizeof(glm::vec4)));
-    }
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(offset + offsetof(Instance, colour)));
-    glUniform1i(uUnlit_, first.shading == Shading::Unlit ? 1 : 0);
-    const auto count = static_cast<GLsizei>(end - start);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
-    ++drawCalls_;
-    instances_ += count;
-    triangles_ += static_cast<long long>(mesh.indexCount / 3) * count;
-    start = end;
+void SceneRenderer::Upload() {
+  glBindVertexArray(batchVao_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, batchVertices_.id());
+  const size_t vertexBytes = vertices_.size() * sizeof(Vertex);
+  if (vertexBytes > vertexCapacity_) {
+    vertexCapacity_ = std::max(vertexBytes, vertexCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
   }
+  if (vertexBytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices_.data());
+  const size_t indexBytes = indices_.size() * sizeof(std::uint32_t);
+  if (indexBytes > indexCapacity_) {
+    indexCapacity_ = std::max(indexBytes, indexCapacity_ * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (indexBytes > 0) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices_.data());
+}
+
+void SceneRenderer::DrawRange(Range range) {
+  if (range.count == 0) return;
+  glBindVertexArray(batchVao_.id());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(range.first * sizeof(std::uint32_t)));
+  ++drawCalls_;
 }
 
 }  // namespace hr::render

@@ -1,10 +1,11 @@
-// Draws a SceneFrame: the items in view instanced per mesh and shading, opaque near to far, then
-// the sky behind them, then the blended items far to near. Needs the Window's GL context to be current for its whole life.
+// Draws a SceneFrame: the items in view placed in the world on the CPU and drawn in one call per
+// pass (a software rasteriser pays dearly for each instance and call, little for a vertex):
+// opaque near to far, then the sky behind them, then the blended items far to near. Needs the Window's GL context to be current for its whole life.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/GlObjects.h"
@@ -19,7 +20,8 @@ class SceneRenderer {
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
   ~SceneRenderer();
 
-  /// Uploads a mesh and returns its id for DrawItem::mesh.
+  /// Keeps a mesh and returns its id for DrawItem::mesh; triangles with indices past its
+  /// vertices are dropped.
   MeshId AddMesh(const MeshData& mesh);
   static MeshId Primitive(MeshKind kind) { return static_cast<MeshId>(kind); }
   size_t meshCount() const { return meshes_.size(); }
@@ -37,36 +39,45 @@ class SceneRenderer {
 
  private:
   SceneRenderer() = default;
-  struct GpuMesh;
-  struct Instance;
+  struct Mesh;
+  struct Vertex;
   struct Queued;
+  struct Range {
+    size_t first = 0;  ///< into indices_
+    size_t count = 0;
+  };
   /// Sorts the frame's items in view into opaque_ and blended_, in drawing order.
   void Queue(const SceneFrame& frame, float focal);
   /// The mesh to draw for `mesh` at `distance`: a coarser cut of a round primitive when it is
   /// small on screen. [focal: pixels per world unit at unit distance]
   MeshId Cut(MeshId mesh, const glm::mat4& model, float distance, float focal) const;
-  /// Uploads the items' instances and draws each run of one mesh and shading in one call.
-  void DrawGroups(const std::vector<Queued>& items);
+  /// Places the items' meshes in the world at the end of vertices_ and indices_.
+  Range Append(const std::vector<Queued>& items);
+  /// Sends this frame's vertices_ and indices_ to GL.
+  void Upload();
+  void DrawRange(Range range);
 
   GlProgram litProgram_;
   GlProgram skyProgram_;
   GlVertexArray skyVao_;
-  GlBuffer instanceBuffer_;
-  size_t instanceCapacity_ = 0;
-  std::vector<std::unique_ptr<GpuMesh>> meshes_;
+  GlVertexArray batchVao_;
+  GlBuffer batchVertices_;
+  GlBuffer batchIndices_;
+  size_t vertexCapacity_ = 0;
+  size_t indexCapacity_ = 0;
+  std::vector<std::unique_ptr<Mesh>> meshes_;
   static constexpr int kCoarseLevels = 2;
   MeshId coarse_[kMeshKindCount][kCoarseLevels] = {};  ///< 0: the shape has no coarser cut
   std::vector<Queued> opaque_;
   std::vector<Queued> blended_;
-  std::vector<Queued> ordered_;
-  std::vector<std::pair<size_t, size_t>> runs_;
-  std::vector<Instance> staging_;
+  std::vector<Vertex> vertices_;
+  std::vector<std::uint32_t> indices_;
   glm::mat4 viewProjection_{1};
   int drawCalls_ = 0;
   int instances_ = 0;
   long long triangles_ = 0;
   GLint uViewProj_ = -1, uCameraPos_ = -1, uLightDir_ = -1, uLightColour_ = -1, uAmbientSky_ = -1,
-        uAmbientGround_ = -1, uFogColour_ = -1, uFog_ = -1, uUnlit_ = -1;
+        uAmbientGround_ = -1, uFogColour_ = -1, uFog_ = -1;
   GLint sInvViewProj_ = -1, sTop_ = -1, sHorizon_ = -1, sBottom_ = -1, sRotation_ = -1,
         sSunDir_ = -1, sSunColour_ = -1, sClouds_ = -1;
 };

@@ -90,7 +90,7 @@ TEST_F(RenderGlTest, HiddenRenderersAreNotDrawn) {
 TEST_F(RenderGlTest, InstancesOfManyShapesAreAllDrawnInFewCalls) {
   HR_REQUIRE_GL(renderer);
   renderer->SetViewProvider(LookAtOrigin);
-  // A row of green spheres across the view and one blue box: two meshes, two draw calls + sky.
+  // A row of green spheres across the view and one blue box: one call for all of them + sky.
   for (int i = 0; i < 5; ++i) {
     GameObject& s = GameObject::Create("Ball");
     s.AddComponent<MeshRenderer>(MeshKind::Sphere, Color(0.1f, 0.8f, 0.1f, 1));
@@ -103,7 +103,8 @@ TEST_F(RenderGlTest, InstancesOfManyShapesAreAllDrawnInFewCalls) {
   world.Frame();
   PixelImage img;
   ASSERT_TRUE(renderer->Capture(world, img));
-  EXPECT_EQ(renderer->sceneRenderer().lastDrawCalls(), 3);
+  EXPECT_EQ(renderer->sceneRenderer().lastDrawCalls(), 2);
+  EXPECT_EQ(renderer->sceneRenderer().lastInstances(), 6);
   // The camera looks along +z with +x to the right of the screen.
   for (float x : {-2.0f, 0.0f, 2.0f}) {
     glm::vec4 clip = renderer->sceneRenderer().viewProjection() * glm::vec4(x, 1.0f, 0, 1);
@@ -186,8 +187,11 @@ TEST_F(RenderGlTest, RoundShapesSmallOnScreenAreDrawnWithFewerTriangles) {
     EXPECT_TRUE(Reddish(At(img, 0.5f, 0.5f))) << away;
     const long long triangles = renderer->sceneRenderer().lastTriangles();
     EXPECT_GT(triangles, 0) << away;
-    if (previous >= 0) EXPECT_LE(triangles, previous) << away;
-    if (previous < 0) nearest = triangles;
+    if (previous >= 0) {
+      EXPECT_LE(triangles, previous) << away;
+    } else {
+      nearest = triangles;
+    }
     previous = triangles;
   }
   EXPECT_LT(previous * 4, nearest) << "a far ball costs a fraction of a near one";
