@@ -73,8 +73,7 @@ void Renderer::PumpEvents(World& world) {
   if (input_) input_->EndEvents(Time::unscaledDeltaTime);
 }
 
-void Renderer::Draw(World& world) {
-  const auto start = Clock::now();
+void Renderer::Prepare(World& world) {
   window_->MakeCurrent();
   scene_.items.clear();
   scene_.camera = {};
@@ -89,18 +88,53 @@ void Renderer::Draw(World& world) {
   BuildUiDrawList(ui_);
   const float aspect = static_cast<float>(window_->width()) / static_cast<float>(std::max(window_->height(), 1));
   AddWorldBars(world, ProjectionMatrix(scene_.camera, aspect) * ViewMatrix(scene_.camera), scene_.camera.position, ui_);
-  sceneRenderer_->Draw(scene_, window_->width(), window_->height());
+  sceneRenderer_->Prepare(scene_, window_->width(), window_->height());
+}
+
+void Renderer::Submit() {
+  sceneRenderer_->Submit();
   uiRenderer_->Draw(ui_, window_->width(), window_->height());
+  // The rasteriser starts now, not when the frame is shown.
+  glFlush();
+}
+
+void Renderer::Draw(World& world) {
+  const auto start = Clock::now();
+  Prepare(world);
+  Submit();
   drawSeconds_ = Since(start);
 }
 
 void Renderer::Present(World& world) {
   window_->MakeCurrent();
   window_->Present();
+  ++framesShown_;
+  pending_ = false;
   if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
 }
 
+void Renderer::Frame(World& world) {
+  const auto start = Clock::now();
+  // This frame is built on the CPU while the last one is still being rasterised; that one is
+  // shown just before this one is drawn over it.
+  Prepare(world);
+  ShowPending();
+  Submit();
+  pending_ = true;
+  if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
+  drawSeconds_ = Since(start);
+}
+
+void Renderer::ShowPending() {
+  if (!pending_) return;
+  window_->MakeCurrent();
+  window_->Present();
+  ++framesShown_;
+  pending_ = false;
+}
+
 bool Renderer::Capture(World& world, PixelImage& out) {
+  ShowPending();
   Draw(world);
   window_->MakeCurrent();
   return window_->ReadPixels(out);

@@ -48,6 +48,14 @@ class Renderer {
   void Draw(World& world);
   /// Shows what Draw drew; also feeds the audio device.
   void Present(World& world);
+  /// The window loop's frame: builds this frame, shows the one drawn by the previous call, then
+  /// draws this one (shown by the next call, ShowPending or Capture). The software rasteriser
+  /// then works on a frame while the game simulates and builds the next. Feeds the audio device.
+  void Frame(World& world);
+  /// Shows the frame the last Frame drew, if it is not shown yet.
+  void ShowPending();
+  /// Frames put on screen so far (Present, and Frame's drawing once shown).
+  long long framesShown() const { return framesShown_; }
   /// Draws the world now and reads the frame back (without showing it).
   [[nodiscard]] bool Capture(World& world, PixelImage& out);
   /// Draws the world now and writes the frame to a PNG file.
@@ -64,6 +72,10 @@ class Renderer {
 
  private:
   Renderer() = default;
+  /// Everything of a frame that needs no GL: the frame descriptions and the scene's batches.
+  void Prepare(World& world);
+  /// Issues the prepared frame's GL drawing and starts the rasteriser on it.
+  void Submit();
   std::unique_ptr<Window> window_;
   std::unique_ptr<SceneRenderer> sceneRenderer_;
   std::unique_ptr<UiRenderer> uiRenderer_;
@@ -73,6 +85,8 @@ class Renderer {
   SceneFrame scene_;
   UiDrawList ui_;
   double drawSeconds_ = 0;
+  bool pending_ = false;  ///< drawn by Frame, not yet shown
+  long long framesShown_ = 0;
 };
 
 struct RunOptions {

@@ -266,13 +266,41 @@ constexpr float kLargeRadius = 15.0f;
 }  // namespace
 
 void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewportHeight) {
+  Prepare(frame, viewportWidth, viewportHeight);
+  Submit();
+}
+
+void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int viewportHeight) {
   drawCalls_ = 0;
   instances_ = 0;
   triangles_ = 0;
-  const int w = std::max(viewportWidth, 1);
-  const int h = std::max(viewportHeight, 1);
-  glViewport(0, 0, w, h);
-  const SkySetup& sky = frame.sky;
+  Prepared& p = prepared_;
+  p.width = std::max(viewportWidth, 1);
+  p.height = std::max(viewportHeight, 1);
+  p.camera = frame.camera;
+  p.light = frame.light;
+  p.sky = frame.sky;
+  p.view = ViewMatrix(frame.camera);
+  p.projection = ProjectionMatrix(frame.camera, static_cast<float>(p.width) / static_cast<float>(p.height));
+  viewProjection_ = p.projection * p.view;
+  const glm::vec3 lightDir = frame.light.direction;
+  p.lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
+  p.lightColour = frame.light.colour * std::max(frame.light.intensity, 0.0f);
+  // Pixels per world unit at unit distance, for the cut of round shapes.
+  Queue(frame, static_cast<float>(p.height) * 0.5f * p.projection[1][1]);
+  vertices_.clear();
+  indices_.clear();
+  p.opaque = Append(opaque_);
+  p.blended = Append(blended_);
+  // The items belong to the frame; nothing refers to them past this point.
+  opaque_.clear();
+  blended_.clear();
+}
+
+void SceneRenderer::Submit() {
+  const Prepared& p = prepared_;
+  const SkySetup& sky = p.sky;
+  glViewport(0, 0, p.width, p.height);
   if (sky.enabled) {
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
   } else {
@@ -280,13 +308,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   }
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  glm::mat4 view = ViewMatrix(frame.camera);
-  glm::mat4 projection = ProjectionMatrix(frame.camera, static_cast<float>(w) / static_cast<float>(h));
-  viewProjection_ = projection * view;
-  glm::vec3 lightDir = frame.light.direction;
-  lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
-  glm::vec3 lightColour = frame.light.colour * std::max(frame.light.intensity, 0.0f);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -296,24 +317,18 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
   glFrontFace(GL_CCW);
   glUseProgram(litProgram_.id());
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection_));
-  glUniform3fv(uCameraPos_, 1, glm::value_ptr(frame.camera.position));
-  glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir));
-  glUniform3fv(uLightColour_, 1, glm::value_ptr(lightColour));
-  glUniform3fv(uAmbientSky_, 1, glm::value_ptr(frame.light.ambientSky));
-  glUniform3fv(uAmbientGround_, 1, glm::value_ptr(frame.light.ambientGround));
+  glUniform3fv(uCameraPos_, 1, glm::value_ptr(p.camera.position));
+  glUniform3fv(uLightDir_, 1, glm::value_ptr(p.lightDir));
+  glUniform3fv(uLightColour_, 1, glm::value_ptr(p.lightColour));
+  glUniform3fv(uAmbientSky_, 1, glm::value_ptr(p.light.ambientSky));
+  glUniform3fv(uAmbientGround_, 1, glm::value_ptr(p.light.ambientGround));
   glm::vec3 fog = sky.enabled ? Rgb(sky.horizon) : Rgb(sky.clear);
   glUniform3fv(uFogColour_, 1, glm::value_ptr(fog));
   glUniform2f(uFog_, sky.fogStart, 1.0f / std::max(sky.fogEnd - sky.fogStart, 0.001f));
 
-  // Pixels per world unit at unit distance, for the cut of round shapes.
-  Queue(frame, static_cast<float>(h) * 0.5f * projection[1][1]);
-  vertices_.clear();
-  indices_.clear();
-  const Range opaque = Append(opaque_);
-  const Range blended = Append(blended_);
   Upload();
   glDisable(GL_BLEND);
-  DrawRange(opaque);
+  DrawRange(p.opaque);
   if (sky.enabled) {
     // After the opaque shapes, at the far plane: only the pixels nothing covers pay for the sky.
     glDisable(GL_CULL_FACE);
@@ -322,17 +337,17 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_.id());
     // The sky is at infinity: only the camera's turn matters, not its position.
-    glm::mat4 rotationOnly = view;
+    glm::mat4 rotationOnly = p.view;
     rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-    glm::mat4 inv = glm::inverse(projection * rotationOnly);
+    glm::mat4 inv = glm::inverse(p.projection * rotationOnly);
     glUniformMatrix4fv(sInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3fv(sTop_, 1, glm::value_ptr(Rgb(sky.top)));
     glUniform3fv(sHorizon_, 1, glm::value_ptr(Rgb(sky.horizon)));
     glUniform3fv(sBottom_, 1, glm::value_ptr(Rgb(sky.bottom)));
     const float turn = glm::radians(std::isfinite(sky.rotation) ? std::fmod(sky.rotation, 360.0f) : 0.0f);
     glUniform2f(sRotation_, std::cos(turn), std::sin(turn));
-    glUniform3fv(sSunDir_, 1, glm::value_ptr(lightDir));
-    glUniform3fv(sSunColour_, 1, glm::value_ptr(lightColour));
+    glUniform3fv(sSunDir_, 1, glm::value_ptr(p.lightDir));
+    glUniform3fv(sSunColour_, 1, glm::value_ptr(p.lightColour));
     glUniform1f(sClouds_, std::clamp(sky.cloudiness, 0.0f, 1.0f));
     glBindVertexArray(skyVao_.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -342,11 +357,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewpor
     glEnable(GL_CULL_FACE);
     glUseProgram(litProgram_.id());
   }
-  if (blended.count > 0) {
+  if (p.blended.count > 0) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawRange(blended);
+    DrawRange(p.blended);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

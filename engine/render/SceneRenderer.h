@@ -26,8 +26,13 @@ class SceneRenderer {
   static MeshId Primitive(MeshKind kind) { return static_cast<MeshId>(kind); }
   size_t meshCount() const { return meshes_.size(); }
 
-  /// Clears the viewport and draws the frame into the bound framebuffer.
+  /// Clears the viewport and draws the frame into the bound framebuffer: Prepare, then Submit.
   void Draw(const SceneFrame& frame, int viewportWidth, int viewportHeight);
+  /// The CPU half of drawing: what is in view, in what order, placed in the world. Touches no GL,
+  /// so it can run while the rasteriser is still busy with the previous frame.
+  void Prepare(const SceneFrame& frame, int viewportWidth, int viewportHeight);
+  /// The GL half: clears the viewport and draws what the last Prepare made ready.
+  void Submit();
 
   /// The view-projection used for the last Draw (for placing UI over world points).
   const glm::mat4& viewProjection() const { return viewProjection_; }
@@ -45,6 +50,16 @@ class SceneRenderer {
   struct Range {
     size_t first = 0;  ///< into indices_
     size_t count = 0;
+  };
+  struct Prepared {
+    int width = 1, height = 1;
+    CameraView camera;
+    LightSetup light;
+    SkySetup sky;
+    glm::mat4 view{1}, projection{1};
+    glm::vec3 lightDir{0, -1, 0};
+    glm::vec3 lightColour{1};
+    Range opaque, blended;
   };
   /// Sorts the frame's items in view into opaque_ and blended_, in drawing order.
   void Queue(const SceneFrame& frame, float focal);
@@ -70,6 +85,7 @@ class SceneRenderer {
   MeshId coarse_[kMeshKindCount][kCoarseLevels] = {};  ///< 0: the shape has no coarser cut
   std::vector<Queued> opaque_;
   std::vector<Queued> blended_;
+  Prepared prepared_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   glm::mat4 viewProjection_{1};

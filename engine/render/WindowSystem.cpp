@@ -15,6 +15,12 @@ void WindowSystem::Attach(Renderer* renderer, int defaultFrameRate) {
   defaultFrameRate_ = defaultFrameRate;
 }
 
+void WindowSystem::Detach() {
+  // The loop's last frame is still waiting to be shown.
+  if (renderer_) renderer_->ShowPending();
+  renderer_ = nullptr;
+}
+
 void WindowSystem::PumpNow(World& world) {
   frameStart_ = Clock::now();
   if (renderer_) renderer_->PumpEvents(world);
@@ -32,8 +38,7 @@ void WindowSystem::Render() {
   const auto drawStart = Clock::now();
   simulationSeconds_ += std::chrono::duration<double>(drawStart - simStart_).count();
   World& world = World::Current();
-  renderer_->Draw(world);
-  renderer_->Present(world);
+  renderer_->Frame(world);
   drawSeconds_ += std::chrono::duration<double>(Clock::now() - drawStart).count();
   ++frames_;
   const int rate = Time::targetFrameRate > 0 ? Time::targetFrameRate : defaultFrameRate_;

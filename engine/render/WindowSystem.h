@@ -17,7 +17,7 @@ class WindowSystem final : public System {
   int Order() const override { return 1000; }
   /// The renderer must outlive the world's use of it (Detach before destroying it).
   void Attach(Renderer* renderer, int defaultFrameRate = 300);
-  void Detach() { renderer_ = nullptr; }
+  void Detach();
   Renderer* renderer() const { return renderer_; }
   /// Off: frames run as fast as they can be drawn (benchmarks).
   void SetPacing(bool on) { pacing_ = on; }

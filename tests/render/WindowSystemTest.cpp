@@ -84,6 +84,37 @@ TEST_F(WindowSystemTest, TheLoopRunsFramesDrawsAndStopsWhenTheGameQuits) {
   EXPECT_EQ(world.GetSystem<WindowSystem>().renderer(), nullptr) << "detached when the loop ends";
 }
 
+TEST_F(WindowSystemTest, EveryFrameDrawnIsShownOnceOneFrameLater) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(nullptr);
+  AddRedBoxInView();
+  world.Frame();
+  const long long shown = renderer->framesShown();
+  renderer->Frame(world);
+  EXPECT_EQ(renderer->framesShown(), shown) << "drawn, still being rasterised";
+  renderer->Frame(world);
+  EXPECT_EQ(renderer->framesShown(), shown + 1) << "the first shown just before the second is drawn";
+  renderer->ShowPending();
+  EXPECT_EQ(renderer->framesShown(), shown + 2);
+  renderer->ShowPending();
+  EXPECT_EQ(renderer->framesShown(), shown + 2) << "nothing left to show";
+  // A capture shows the waiting frame first and reads the world as it is now.
+  renderer->Frame(world);
+  GameObject::Find("Box")->GetComponent<MeshRenderer>()->color = Color(0.1f, 0.1f, 0.9f, 1);
+  PixelImage img;
+  ASSERT_TRUE(renderer->Capture(world, img));
+  EXPECT_EQ(renderer->framesShown(), shown + 3);
+  const auto centre = img.At(img.width / 2, img.height / 2);
+  EXPECT_GT(centre.b, 150);
+  EXPECT_LT(centre.r, 60);
+  // The loop leaves nothing unshown.
+  Time::targetFrameRate = 1000;
+  RunOptions options;
+  options.maxFrames = 3;
+  EXPECT_EQ(RunWindowed(world, *renderer, options).frames, 3);
+  EXPECT_EQ(renderer->framesShown(), shown + 6);
+}
+
 TEST_F(WindowSystemTest, MaxFramesAndBeforeFrameEndTheLoop) {
   HR_REQUIRE_GL(renderer);
   Time::targetFrameRate = 1000;
