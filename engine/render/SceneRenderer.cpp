@@ -286,6 +286,7 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   const glm::vec3 lightDir = frame.light.direction;
   p.lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
   p.lightColour = frame.light.colour * std::max(frame.light.intensity, 0.0f);
+  eye_ = frame.camera.position;
   // Pixels per world unit at unit distance, for the cut of round shapes.
   Queue(frame, static_cast<float>(p.height) * 0.5f * p.projection[1][1]);
   vertices_.clear();
@@ -464,10 +465,19 @@ SceneRenderer::Range SceneRenderer::Append(const std::vector<Queued>& items) {
       }
       vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), n, colour});
     }
+    // Faces turned away are left out here, where it costs a dot product, rather than by GL.
+    // Meshes are wound so that the cross product of a front face points away from the eye.
     const auto offset = static_cast<std::uint32_t>(base);
-    for (std::uint32_t index : mesh.data.indices) indices_.push_back(offset + index);
+    const std::vector<std::uint32_t>& ix = mesh.data.indices;
+    for (size_t t = 0; t + 2 < ix.size(); t += 3) {
+      const glm::vec3& a = vertices_[base + ix[t]].position;
+      const glm::vec3& b = vertices_[base + ix[t + 1]].position;
+      const glm::vec3& c = vertices_[base + ix[t + 2]].position;
+      if (glm::dot(glm::cross(b - a, c - a), eye_ - a) > 0) continue;
+      indices_.insert(indices_.end(), {offset + ix[t], offset + ix[t + 1], offset + ix[t + 2]});
+      ++triangles_;
+    }
     ++instances_;
-    triangles_ += static_cast<long long>(mesh.data.indices.size() / 3);
   }
   range.count = indices_.size() - range.first;
   return range;

@@ -38,7 +38,8 @@ class SceneRenderer {
   const glm::mat4& viewProjection() const { return viewProjection_; }
   /// Draw calls issued by the last Draw (sky included).
   int lastDrawCalls() const { return drawCalls_; }
-  /// Shapes the last Draw sent to GL (those out of view are left out) and their triangles.
+  /// Shapes the last Draw sent to GL (those out of view are left out) and their triangles (those
+  /// facing away are left out).
   int lastInstances() const { return instances_; }
   long long lastTriangles() const { return triangles_; }
 
@@ -86,6 +87,7 @@ class SceneRenderer {
   std::vector<Queued> opaque_;
   std::vector<Queued> blended_;
   Prepared prepared_;
+  glm::vec3 eye_{0.0f};
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   glm::mat4 viewProjection_{1};

@@ -129,18 +129,18 @@ TEST_F(RenderGlTest, OnlyShapesThatCanReachTheScreenAreSentToGl) {
     const char* what;
     Vec3 position;
     Vec3 scale;
-    bool drawn;
+    int triangles;  ///< sent to GL: only the faces turned to the eye; 0 when left out
   };
   // The camera sits at z = -6 looking along +z; at the origin the view is about +-6 wide, +-3.5 high.
   const Case cases[] = {
-      {"in front", {0, 0, 0}, {1, 1, 1}, true},
-      {"half out at the right edge", {6.5f, 0, 0}, {1, 1, 1}, true},
-      {"centre behind the camera, reaching into view", {0, -3, -20}, {4, 1, 40}, true},
-      {"behind the camera", {0, 0, -12}, {1, 1, 1}, false},
-      {"far off to the side", {40, 0, 0}, {1, 1, 1}, false},
-      {"above the view", {0, 30, 0}, {1, 1, 1}, false},
-      {"beyond the far plane", {0, 0, 800}, {1, 1, 1}, false},
-      {"broken scale", {0, 0, 0}, {nan, 1, 1}, false},
+      {"in front, square on: its near face", {0, 0, 0}, {1, 1, 1}, 2},
+      {"half out at the right edge: near and inner faces", {6.5f, 0, 0}, {1, 1, 1}, 4},
+      {"centre behind the camera, reaching into view: its top", {0, -3, -20}, {4, 1, 40}, 2},
+      {"behind the camera", {0, 0, -12}, {1, 1, 1}, 0},
+      {"far off to the side", {40, 0, 0}, {1, 1, 1}, 0},
+      {"above the view", {0, 30, 0}, {1, 1, 1}, 0},
+      {"beyond the far plane", {0, 0, 800}, {1, 1, 1}, 0},
+      {"broken scale", {0, 0, 0}, {nan, 1, 1}, 0},
   };
   for (const Case& c : cases) {
     World w;
@@ -152,8 +152,8 @@ TEST_F(RenderGlTest, OnlyShapesThatCanReachTheScreenAreSentToGl) {
     PixelImage img;
     ASSERT_TRUE(renderer->Capture(w, img)) << c.what;
     EXPECT_EQ(renderer->lastScene().items.size(), 1u) << c.what;
-    EXPECT_EQ(renderer->sceneRenderer().lastInstances(), c.drawn ? 1 : 0) << c.what;
-    EXPECT_EQ(renderer->sceneRenderer().lastTriangles(), c.drawn ? 12 : 0) << c.what;
+    EXPECT_EQ(renderer->sceneRenderer().lastInstances(), c.triangles > 0 ? 1 : 0) << c.what;
+    EXPECT_EQ(renderer->sceneRenderer().lastTriangles(), c.triangles) << c.what;
   }
   // The long box under the camera is really on screen: its top fills the bottom of the view.
   World w;
