@@ -108,13 +108,17 @@ void main() {
     float cloud = smoothstep(0.25, 0.9, band) * smoothstep(0.02, 0.12, h) * (1.0 - smoothstep(0.18, 0.45, h));
     colour = mix(colour, vec3(1.0), cloud * uClouds * 0.7);
   }
+  // sun^12 for the glow and sun^600 for the disc by squaring: a few products per pixel where a
+  // pow would cost a logarithm and an exponential on every one.
   float sun = max(dot(dir, -uSunDir), 0.0);
   float s2 = sun * sun;
   float s4 = s2 * s2;
-  float s12 = s4 * s4 * s4;
-  // The disc's term is under a thousandth of a shade beyond this angle.
-  float disc = sun > 0.98 ? pow(sun, 600.0) : 0.0;
-  colour += uSunColour * (disc * 1.5 + s12 * 0.12);
+  float s8 = s4 * s4;
+  float s16 = s8 * s8;
+  float s64 = s16 * s16 * s16 * s16;
+  float s512 = s64 * s64 * s64 * s64 * s64 * s64 * s64 * s64;
+  float disc = s512 * s64 * s16 * s8;
+  colour += uSunColour * (disc * 1.5 + s8 * s4 * 0.12);
   fragColour = vec4(colour, 1.0);
 }
 )";
