@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <cstdint>
 #include <limits>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace hr::render {
 namespace {
 
 // Shapes arrive already placed in the world (see Append): one draw for a whole pass.
-const char* kLitVertex = R"(#version 330 core
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
@@ -25,9 +26,15 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uFogColour;
+uniform vec2 uFog;  // start, 1 / (end - start)
+#ifdef FOG_PER_VERTEX
+out vec4 vColour;
+#else
 out vec3 vColour;
 out float vAlpha;
 out vec3 vEye;
+#endif
 void main() {
   vec3 colour = aColour.rgb;
   // A zero normal marks an unlit shape.
@@ -41,12 +48,25 @@ void main() {
     float wrap = max(facing * 0.5 + 0.5, 0.0) * 0.15;
     colour *= ambient + uLightColour * (diffuse + wrap);
   }
+#ifdef FOG_PER_VERTEX
+  // Small shapes: their fog hardly changes across a face, and one colour is all the rasteriser
+  // has to set up and carry to the pixels.
+  float fog = clamp((length(aPos - uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+  vColour = vec4(mix(colour, uFogColour, fog * fog), aColour.a);
+#else
   vColour = colour;
   vAlpha = aColour.a;
   // Relative to the eye, so that fog per pixel is exact on long faces (the ground is two triangles).
   vEye = aPos - uCameraPos;
+#endif
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
+)";
+
+const char* kVertexFogFragment = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
 )";
 
 const char* kLitFragment = R"(#version 330 core
@@ -164,21 +184,43 @@ glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect) {
   return glm::perspectiveLH_NO(glm::radians(fov), std::max(aspect, 1e-4f), nearClip, farClip);
 }
 
+bool SceneRenderer::LitProgram::Build(const char* vertex, const char* fragment, std::string& error) {
+  program = BuildProgram(vertex, fragment, error);
+  if (!program) return false;
+  const GLuint id = program.id();
+  viewProj = glGetUniformLocation(id, "uViewProj");
+  cameraPos = glGetUniformLocation(id, "uCameraPos");
+  lightDir = glGetUniformLocation(id, "uLightDir");
+  lightColour = glGetUniformLocation(id, "uLightColour");
+  ambientSky = glGetUniformLocation(id, "uAmbientSky");
+  ambientGround = glGetUniformLocation(id, "uAmbientGround");
+  fogColour = glGetUniformLocation(id, "uFogColour");
+  fog = glGetUniformLocation(id, "uFog");
+  return true;
+}
+
+void SceneRenderer::LitProgram::Use(const Prepared& p, const glm::mat4& viewProjection) const {
+  glUseProgram(program.id());
+  glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(cameraPos, 1, glm::value_ptr(p.camera.position));
+  glUniform3fv(lightDir, 1, glm::value_ptr(p.lightDir));
+  glUniform3fv(lightColour, 1, glm::value_ptr(p.lightColour));
+  glUniform3fv(ambientSky, 1, glm::value_ptr(p.light.ambientSky));
+  glUniform3fv(ambientGround, 1, glm::value_ptr(p.light.ambientGround));
+  const glm::vec3 fogRgb = p.sky.enabled ? Rgb(p.sky.horizon) : Rgb(p.sky.clear);
+  glUniform3fv(fogColour, 1, glm::value_ptr(fogRgb));
+  glUniform2f(fog, p.sky.fogStart, 1.0f / std::max(p.sky.fogEnd - p.sky.fogStart, 0.001f));
+}
+
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   std::unique_ptr<SceneRenderer> self(new SceneRenderer());
-  self->litProgram_ = BuildProgram(kLitVertex, kLitFragment, error);
-  if (!self->litProgram_) return nullptr;
+  if (!self->pixelFog_.Build((std::string("#version 330 core\n") + kLitVertex).c_str(), kLitFragment, error)) return nullptr;
+  if (!self->vertexFog_.Build((std::string("#version 330 core\n#define FOG_PER_VERTEX\n") + kLitVertex).c_str(),
+                              kVertexFogFragment, error)) {
+    return nullptr;
+  }
   self->skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, error);
   if (!self->skyProgram_) return nullptr;
-  GLuint lit = self->litProgram_.id();
-  self->uViewProj_ = glGetUniformLocation(lit, "uViewProj");
-  self->uCameraPos_ = glGetUniformLocation(lit, "uCameraPos");
-  self->uLightDir_ = glGetUniformLocation(lit, "uLightDir");
-  self->uLightColour_ = glGetUniformLocation(lit, "uLightColour");
-  self->uAmbientSky_ = glGetUniformLocation(lit, "uAmbientSky");
-  self->uAmbientGround_ = glGetUniformLocation(lit, "uAmbientGround");
-  self->uFogColour_ = glGetUniformLocation(lit, "uFogColour");
-  self->uFog_ = glGetUniformLocation(lit, "uFog");
   GLuint sky = self->skyProgram_.id();
   self->sInvViewProj_ = glGetUniformLocation(sky, "uInvViewProj");
   self->sTop_ = glGetUniformLocation(sky, "uTop");
@@ -295,7 +337,9 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   Queue(frame, static_cast<float>(p.height) * 0.5f * p.projection[1][1]);
   vertices_.clear();
   indices_.clear();
-  p.opaque = Append(opaque_);
+  const auto firstLarge = std::find_if(opaque_.begin(), opaque_.end(), [](const Queued& q) { return q.large; });
+  p.small = Append({opaque_.begin(), firstLarge});
+  p.large = Append({firstLarge, opaque_.end()});
   p.blended = Append(blended_);
   // The items belong to the frame; nothing refers to them past this point.
   opaque_.clear();
@@ -320,20 +364,12 @@ void SceneRenderer::Submit() {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glUseProgram(litProgram_.id());
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection_));
-  glUniform3fv(uCameraPos_, 1, glm::value_ptr(p.camera.position));
-  glUniform3fv(uLightDir_, 1, glm::value_ptr(p.lightDir));
-  glUniform3fv(uLightColour_, 1, glm::value_ptr(p.lightColour));
-  glUniform3fv(uAmbientSky_, 1, glm::value_ptr(p.light.ambientSky));
-  glUniform3fv(uAmbientGround_, 1, glm::value_ptr(p.light.ambientGround));
-  glm::vec3 fog = sky.enabled ? Rgb(sky.horizon) : Rgb(sky.clear);
-  glUniform3fv(uFogColour_, 1, glm::value_ptr(fog));
-  glUniform2f(uFog_, sky.fogStart, 1.0f / std::max(sky.fogEnd - sky.fogStart, 0.001f));
-
   Upload();
   glDisable(GL_BLEND);
-  DrawRange(p.opaque);
+  vertexFog_.Use(p, viewProjection_);
+  DrawRange(p.small);
+  pixelFog_.Use(p, viewProjection_);
+  DrawRange(p.large);
   if (sky.enabled) {
     // After the opaque shapes, at the far plane: only the pixels nothing covers pay for the sky.
     glDisable(GL_CULL_FACE);
@@ -360,7 +396,7 @@ void SceneRenderer::Submit() {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glUseProgram(litProgram_.id());
+    pixelFog_.Use(p, viewProjection_);
   }
   if (p.blended.count > 0) {
     glEnable(GL_BLEND);
@@ -445,7 +481,7 @@ void SceneRenderer::Queue(const SceneFrame& frame, float focal) {
                    [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
 }
 
-SceneRenderer::Range SceneRenderer::Append(const std::vector<Queued>& items) {
+SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items) {
   Range range{indices_.size(), 0};
   for (const Queued& q : items) {
     const Mesh& mesh = *meshes_[q.mesh];

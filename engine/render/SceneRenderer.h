@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <cstdint>
 #include <vector>
@@ -60,7 +61,7 @@ class SceneRenderer {
     glm::mat4 view{1}, projection{1};
     glm::vec3 lightDir{0, -1, 0};
     glm::vec3 lightColour{1};
-    Range opaque, blended;
+    Range small, large, blended;  ///< opaque small shapes, opaque ground and walls, see-through
   };
   /// Sorts the frame's items in view into opaque_ and blended_, in drawing order.
   void Queue(const SceneFrame& frame, float focal);
@@ -68,12 +69,21 @@ class SceneRenderer {
   /// small on screen. [focal: pixels per world unit at unit distance]
   MeshId Cut(MeshId mesh, const glm::mat4& model, float distance, float focal) const;
   /// Places the items' meshes in the world at the end of vertices_ and indices_.
-  Range Append(const std::vector<Queued>& items);
+  Range Append(std::span<const Queued> items);
   /// Sends this frame's vertices_ and indices_ to GL.
   void Upload();
   void DrawRange(Range range);
 
-  GlProgram litProgram_;
+  /// The lit shapes' program and its uniforms.
+  struct LitProgram {
+    GlProgram program;
+    GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColour = -1, ambientSky = -1, ambientGround = -1,
+          fogColour = -1, fog = -1;
+    bool Build(const char* vertex, const char* fragment, std::string& error);
+    void Use(const Prepared& p, const glm::mat4& viewProjection) const;
+  };
+  LitProgram vertexFog_;  ///< small shapes: fog worked out per vertex
+  LitProgram pixelFog_;   ///< large and see-through shapes: fog per pixel
   GlProgram skyProgram_;
   GlVertexArray skyVao_;
   GlVertexArray batchVao_;
@@ -94,8 +104,6 @@ class SceneRenderer {
   int drawCalls_ = 0;
   int instances_ = 0;
   long long triangles_ = 0;
-  GLint uViewProj_ = -1, uCameraPos_ = -1, uLightDir_ = -1, uLightColour_ = -1, uAmbientSky_ = -1,
-        uAmbientGround_ = -1, uFogColour_ = -1, uFog_ = -1;
   GLint sInvViewProj_ = -1, sTop_ = -1, sHorizon_ = -1, sBottom_ = -1, sRotation_ = -1,
         sSunDir_ = -1, sSunColour_ = -1, sClouds_ = -1;
 };
