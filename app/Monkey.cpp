@@ -154,6 +154,8 @@ std::optional<std::string> Monkey::Check() {
   const std::string& scene = SceneManager::GetActiveScene().name;
   if (std::find(std::begin(game::kSceneNames), std::end(game::kSceneNames), scene) == std::end(game::kSceneNames))
     return "active scene '" + scene + "' is not one of the game's";
+  // Only a level pauses; a pause that outlives it freezes the loading screen for hours.
+  if (scene != "GamePlay" && Time::timeScale != 1.0f) return "the game is still paused in " + scene;
   if (!RecordReadable("GameData", checkedGameData_) || !RecordReadable("GameAnalytics", checkedAnalytics_))
     return "a stored record is unreadable";
   return std::nullopt;

@@ -3,6 +3,7 @@
 #include "analytics/GameAnalyticsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 #include "game/ServiceRequests.h"
@@ -86,6 +87,12 @@ void GameManager::OnWatchVideoSuccess() {
 }
 
 void GameManager::isGamePaused(bool status) {
+  // Only a level pauses, and a pause asked for in the frame it is left (focus lost, the pause
+  // buttons settling) would outlive it: the next scene would run 10,000 times slower.
+  if (status && hr::World::Current().HasPendingSceneLoad()) {
+    hr::Log::Info("game: a pause asked for while the scene changes is ignored");
+    return;
+  }
   hr::Time::timeScale = status ? kPausedTimeScale : 1.0f;
   GamePaused = status;
 }

@@ -73,6 +73,7 @@ class GameManager : public hr::Component {
   void OnWatchVideoSuccess();
 
   void isGamePaused(bool status);
+  bool gamePaused() const { return GamePaused; }
 
   // Analytics hooks: one analytics request each.
   void FirstLoadingGA();

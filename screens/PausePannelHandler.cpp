@@ -20,17 +20,23 @@ void PausePannelHandler::GrowThen(hr::GameObject* button, std::function<void()> 
 
 void PausePannelHandler::ChainEnded() {
   hr::Log::Info("HELLOOO");
-  // Pausing after the player has resumed would freeze the game with no panel to resume from.
+  // Pausing after the player has resumed would freeze the game with no panel to resume from;
+  // pausing in the frame the player leaves the level (Restart, Main Menu: the panel is still up
+  // until the scene goes) would carry the pause into the next scene.
   UIManager* ui = UIManager::Instance.get();
   const bool stillOpen = ui != nullptr && ui->PausePannel && ui->PausePannel->activeInHierarchy();
   if (!stillOpen) {
     hr::Log::Info("ui: the pause panel closed before its buttons settled; the game keeps running");
     return;
   }
-  if (GameManager* gm = GameManager::instance.get()) {
-    gm->isGamePaused(true);
-    gm->ShowInterstitial();
+  GameManager* gm = GameManager::instance.get();
+  if (gm == nullptr) return;
+  if (!gm->gamePaused()) {
+    hr::Log::Info("ui: the level was left before the pause buttons settled; no pause carried along");
+    return;
   }
+  gm->isGamePaused(true);
+  gm->ShowInterstitial();
 }
 
 void PausePannelHandler::Fields(hr::FieldList& f) {

@@ -193,6 +193,38 @@ TEST(InLevelUi, ResumingBeforeThePauseButtonsSettleKeepsTheGameRunning) {
   EXPECT_TRUE(spinetest::HasLog("the game keeps running"));
 }
 
+TEST(InLevelUi, LeavingTheLevelWhileThePauseButtonsSettleNeverCarriesThePauseAlong) {
+  // The buttons take three quarter seconds to settle, in real time; the press lands on every frame
+  // around the end of that, the one where the chain ends included.
+  for (const char* button : {"Restart", "MainMenu"}) {
+    for (int frames = 218; frames <= 232; ++frames) {
+      SCOPED_TRACE(std::string(button) + " after " + std::to_string(frames) + " frames");
+      GameplayWorld w;
+      w.Play(0, 0);
+      GameplayWorld::Object("PauseButton").GetComponent<hr::Button>()->Click();
+      w.Frames(frames);
+      GameplayWorld::Object(button).GetComponent<hr::Button>()->Click();
+      w.Frames(2);
+      EXPECT_EQ(hr::SceneManager::GetActiveScene().name, std::string(button) == "Restart" ? "GamePlay" : "MainMenu");
+      EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
+      EXPECT_FALSE(w.gm().gamePaused());
+    }
+  }
+  // The window losing focus in the very frame the player leaves from the settled pause panel.
+  for (const char* button : {"Restart", "MainMenu"}) {
+    SCOPED_TRACE(std::string(button) + " with focus lost");
+    GameplayWorld w;
+    w.Play(0, 0);
+    GameplayWorld::Object("PauseButton").GetComponent<hr::Button>()->Click();
+    w.Seconds(1.0);
+    ASSERT_TRUE(GameplayWorld::Object(button).GetComponent<hr::Button>()->Click());
+    w.world().SetFocus(false);
+    w.Frames(2);
+    EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
+    EXPECT_FALSE(w.gm().gamePaused());
+  }
+}
+
 TEST(InLevelUi, NextLevelRestartAndMainMenuLoadTheirScenes) {
   struct Case { int mode, level; const char* scene; int after; };
   for (const Case& c : {Case{0, 3, "GamePlay", 4}, Case{0, 9, "LevelSelection", 9}, Case{1, 8, "GamePlay", 9},
