@@ -20,9 +20,9 @@ void PausePannelHandler::GrowThen(hr::GameObject* button, std::function<void()> 
 
 void PausePannelHandler::ChainEnded() {
   hr::Log::Info("HELLOOO");
-  // Pausing after the player has resumed would freeze the game with no panel to resume from;
-  // pausing in the frame the player leaves the level (Restart, Main Menu: the panel is still up
-  // until the scene goes) would carry the pause into the next scene.
+  // Pausing after the player has resumed would freeze the game with no panel to resume from. A
+  // level left in this very frame (Restart, Main Menu: the panel is up until the scene goes) gets
+  // no pause and no interstitial of its own.
   UIManager* ui = UIManager::Instance.get();
   const bool stillOpen = ui != nullptr && ui->PausePannel && ui->PausePannel->activeInHierarchy();
   if (!stillOpen) {

@@ -81,21 +81,19 @@ void BeginTouches(State& s) {
   for (int id : s.liftNext)
     if (Touch* t = FindTouch(s, id)) t->ended = true;
   s.liftNext.clear();
-  std::vector<int> addedNow;
   for (const auto& f : s.touchFeed) {
     Touch* t = FindTouch(s, f.id);
-    const bool newThisFrame = std::find(addedNow.begin(), addedNow.end(), f.id) != addedNow.end();
     if (f.held) {
       std::erase(s.liftNext, f.id);  // down again before its first frame: it stays down
       if (t == nullptr) {
         s.touches.push_back({f.id, f.position, true, false});
-        addedNow.push_back(f.id);
       } else {
         t->position = f.position;
       }
     } else if (t != nullptr) {
       t->position = f.position;
-      if (newThisFrame) s.liftNext.push_back(f.id);
+      // Only fingers put down in this very pump still carry `began` here.
+      if (t->began) s.liftNext.push_back(f.id);
       else t->ended = true;
     }
   }

@@ -106,11 +106,15 @@ void Renderer::Draw(World& world) {
 }
 
 void Renderer::Present(World& world) {
+  Show();
+  if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
+}
+
+void Renderer::Show() {
   window_->MakeCurrent();
   window_->Present();
   ++framesShown_;
   pending_ = false;
-  if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
 }
 
 void Renderer::Frame(World& world) {
@@ -126,11 +130,7 @@ void Renderer::Frame(World& world) {
 }
 
 void Renderer::ShowPending() {
-  if (!pending_) return;
-  window_->MakeCurrent();
-  window_->Present();
-  ++framesShown_;
-  pending_ = false;
+  if (pending_) Show();
 }
 
 bool Renderer::Capture(World& world, PixelImage& out) {

@@ -76,6 +76,8 @@ class Renderer {
   void Prepare(World& world);
   /// Issues the prepared frame's GL drawing and starts the rasteriser on it.
   void Submit();
+  /// Puts the drawn frame on screen.
+  void Show();
   std::unique_ptr<Window> window_;
   std::unique_ptr<SceneRenderer> sceneRenderer_;
   std::unique_ptr<UiRenderer> uiRenderer_;

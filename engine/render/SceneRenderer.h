@@ -1,12 +1,13 @@
 // Draws a SceneFrame: the items in view placed in the world on the CPU and drawn in one call per
 // pass (a software rasteriser pays dearly for each instance and call, little for a vertex):
-// opaque near to far, then the sky behind them, then the blended items far to near. Needs the Window's GL context to be current for its whole life.
+// opaque near to far, then the sky behind them, then the blended items far to near. Needs the
+// Window's GL context to be current for its whole life.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
-#include <cstdint>
 #include <vector>
 
 #include "engine/render/GlObjects.h"

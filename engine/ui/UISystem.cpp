@@ -76,15 +76,6 @@ void UISystem::RouteFingers() {
       if (was == ButtonAt(t.position)) was->Click();
     }
   }
-  // A finger that vanished without a lift (the list was reset) lets go of its button.
-  for (auto it = fingerPressed_.begin(); it != fingerPressed_.end();) {
-    if (Input::GetTouch(it->first) == nullptr) {
-      if (Button* b = it->second.get(); b && b != pressed_.get()) b->pressed = false;
-      it = fingerPressed_.erase(it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 void UISystem::PreFrame() {
