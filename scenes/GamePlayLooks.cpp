@@ -100,11 +100,28 @@ const Scenery* MixedSceneryFor(int mode, int level) {
 }
 
 void Ground(GameObject& ground, glm::vec3 size, const Scenery& scenery) {
-  Shape(ground, MeshKind::Box, scenery.ground, glm::vec3(0.0f), size);
-  // A paler road down the middle, where the route runs, with a line along each edge.
-  Shape(ground, MeshKind::Box, scenery.road, {0.0f, 0.005f, 0.0f}, {12.0f, size.y, size.z});
-  for (float x : {-6.2f, 6.2f})
-    Shape(ground, MeshKind::Box, scenery.road * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), {x, 0.01f, 0.0f}, {0.4f, size.y, size.z});
+  // The top is laid as strips edge to edge at one height (ground, edge line, road, edge line,
+  // ground) rather than layers over each other: layers fight for depth far off, and a layer's
+  // sides show as a dotted seam along its edges. Widths are in halves and quarters so that the
+  // strips' shared edges come out exactly equal.
+  constexpr float kRoadHalf = 6.0f;
+  constexpr float kLine = 0.5f;
+  const float half = size.x / 2;
+  const float top = size.y / 2;
+  const glm::vec4 line = scenery.road * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+  struct Strip {
+    float from, to;
+    glm::vec4 colour;
+  };
+  const float roadHalf = std::min(kRoadHalf, half);
+  const float lineOut = std::min(kRoadHalf + kLine, half);
+  const Strip strips[] = {{-half, -lineOut, scenery.ground}, {-lineOut, -roadHalf, line}, {-roadHalf, roadHalf, scenery.road},
+                          {roadHalf, lineOut, line},         {lineOut, half, scenery.ground}};
+  for (const Strip& s : strips) {
+    if (!(s.to > s.from)) continue;
+    // The plane primitive is 10 units square.
+    Shape(ground, MeshKind::Plane, s.colour, {(s.from + s.to) / 2, top, 0.0f}, {(s.to - s.from) / 10, 1.0f, size.z / 10});
+  }
 }
 
 void Wall(GameObject& wall, glm::vec3 size, const Scenery& scenery) {

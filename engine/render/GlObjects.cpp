@@ -22,6 +22,12 @@ GlTexture MakeTexture() {
   return GlTexture(id);
 }
 
+GlFramebuffer MakeFramebuffer() {
+  GLuint id = 0;
+  glGenFramebuffers(1, &id);
+  return GlFramebuffer(id);
+}
+
 namespace {
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {

@@ -41,16 +41,19 @@ inline void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
 inline void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
 inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
 inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+inline void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
 }  // namespace gl_detail
 
 using GlBuffer = GlName<gl_detail::DeleteBuffer>;
 using GlVertexArray = GlName<gl_detail::DeleteVertexArray>;
 using GlTexture = GlName<gl_detail::DeleteTexture>;
 using GlProgram = GlName<gl_detail::DeleteProgram>;
+using GlFramebuffer = GlName<gl_detail::DeleteFramebuffer>;
 
 GlBuffer MakeBuffer();
 GlVertexArray MakeVertexArray();
 GlTexture MakeTexture();
+GlFramebuffer MakeFramebuffer();
 
 /// Compiles and links a vertex + fragment program; on failure returns an empty program and puts
 /// the compiler's log in `error`.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 #include <cstdint>
 #include <limits>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,6 +16,12 @@
 namespace hr::render {
 
 namespace {
+
+// Every program's source starts after the version line, which Source() puts in front: the
+// bodies keep to what GLSL ES 3.00 also takes, so only that line differs between GL and GLES.
+const char* kVersion = "#version 330 core\n";
+
+std::string Source(const char* defines, const char* body) { return std::string(kVersion) + defines + body; }
 
 // Shapes arrive already placed in the world (see Append): one draw for a whole pass.
 const char* kLitVertex = R"(
@@ -63,13 +71,15 @@ void main() {
 }
 )";
 
-const char* kVertexFogFragment = R"(#version 330 core
+const char* kVertexFogFragment = R"(
+precision mediump float;
 in vec4 vColour;
 out vec4 fragColour;
 void main() { fragColour = vColour; }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
+precision highp float;
 in vec3 vColour;
 in float vAlpha;
 in vec3 vEye;
@@ -82,7 +92,52 @@ void main() {
 }
 )";
 
-const char* kSkyVertex = R"(#version 330 core
+// Shadows are laid over the ground as patches round each caster's shadow, so that only the
+// pixels near a caster look up the sun's depth map; each darkens what is already drawn by the
+// share of the ground's light that comes from the sun.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec3 uCameraPos;
+out vec3 vShadow;
+out float vDistance;
+void main() {
+  // The sun's projection is orthographic: its coordinates interpolate exactly across a face.
+  vShadow = (uShadowMatrix * vec4(aPos, 1.0)).xyz;
+  vDistance = length(aPos - uCameraPos);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vShadow;
+in float vDistance;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uShade;  // the share of the ground's light taken away in full shadow
+uniform vec2 uReach;  // reach, 1 / fade length
+out vec4 fragColour;
+void main() {
+  float dark = (1.0 - texture(uShadowMap, vShadow)) * clamp((uReach.x - vDistance) * uReach.y, 0.0, 1.0);
+  fragColour = vec4(vec3(1.0) - uShade * dark, 1.0);
+}
+)";
+
+// The sun's depth map: where the figures and obstacles are, nothing else.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec3 vDir;
 void main() {
@@ -96,7 +151,8 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
+precision highp float;
 in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -148,6 +204,23 @@ glm::vec3 Rgb(const Rgba& c) { return {c.r, c.g, c.b}; }
 // Coarser cuts of the round shapes, and the largest radius on screen (pixels) each is used up to:
 // their outline then stays within about half a pixel of the full shape's.
 constexpr int kCoarseSegments[] = {10, 6};
+
+// The sun's depth map: texels on a side, and the texture unit it is read from (the interface
+// keeps to unit 0).
+constexpr int kShadowSize = 1024;
+constexpr int kShadowUnit = 1;
+// How much of the sun's light a shadow takes away, how far from the eye shadows reach (world
+// units) and over how much of that they fade out.
+constexpr float kShadowStrength = 0.7f;
+constexpr float kShadowReach = 70.0f;
+constexpr float kShadowFade = 15.0f;
+// Casters are fitted up to this height above the ground (the finish banner is the tallest
+// thing on a course).
+constexpr float kCasterHeight = 7.0f;
+// How far past a caster's shadow its patch of ground reaches (world units).
+constexpr float kPatchMargin = 0.4f;
+// A camera that moved further than this (world units) since the last frame has jumped.
+constexpr float kMapJump = 3.0f;
 constexpr float kCoarsePixels[] = {12.0f, 4.5f};
 
 }  // namespace
@@ -214,12 +287,13 @@ void SceneRenderer::LitProgram::Use(const Prepared& p, const glm::mat4& viewProj
 
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   std::unique_ptr<SceneRenderer> self(new SceneRenderer());
-  if (!self->pixelFog_.Build((std::string("#version 330 core\n") + kLitVertex).c_str(), kLitFragment, error)) return nullptr;
-  if (!self->vertexFog_.Build((std::string("#version 330 core\n#define FOG_PER_VERTEX\n") + kLitVertex).c_str(),
-                              kVertexFogFragment, error)) {
+  if (!self->pixelFog_.Build(Source("", kLitVertex).c_str(), Source("", kLitFragment).c_str(), error)) return nullptr;
+  if (!self->vertexFog_.Build(Source("#define FOG_PER_VERTEX\n", kLitVertex).c_str(), Source("", kVertexFogFragment).c_str(),
+                              error)) {
     return nullptr;
   }
-  self->skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, error);
+  if (!self->MakeShadows(error)) return nullptr;
+  self->skyProgram_ = BuildProgram(Source("", kSkyVertex).c_str(), Source("", kSkyFragment).c_str(), error);
   if (!self->skyProgram_) return nullptr;
   GLuint sky = self->skyProgram_.id();
   self->sInvViewProj_ = glGetUniformLocation(sky, "uInvViewProj");
@@ -252,6 +326,15 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
     self->coarse_[static_cast<int>(MeshKind::Capsule)][level] = self->AddMesh(MakeCapsule(segments, segments / 4 + 1));
     self->coarse_[static_cast<int>(MeshKind::Cylinder)][level] = self->AddMesh(MakeCylinder(segments));
     self->coarse_[static_cast<int>(MeshKind::Cone)][level] = self->AddMesh(MakeCone(segments));
+  }
+  {
+    // The plane in one cell, for ground pieces: their fog and shadow are worked out per pixel
+    // and their light is the same all over, so the subdivision would only add triangles.
+    MeshData quad;
+    for (float z : {-5.0f, 5.0f})
+      for (float x : {-5.0f, 5.0f}) quad.vertices.push_back({{x, 0.0f, z}, {0, 1, 0}});
+    quad.indices = {0, 1, 3, 0, 3, 2};
+    self->flatPlane_ = self->AddMesh(quad);
   }
   return self;
 }
@@ -308,8 +391,116 @@ bool Finite(const glm::mat4& m) {
 // Things this big (half-diagonal, world units) are ground, roads and walls: drawn after what
 // stands on them, so that what they hide costs no shading.
 constexpr float kLargeRadius = 15.0f;
+// Cells per world unit of the grid large shapes' corners are put on: a power of two, so that
+// rounding is exact, fine enough not to move anything visibly.
+constexpr float kLargeGrid = 1024.0f;
 
 }  // namespace
+
+bool SceneRenderer::MakeShadows(std::string& error) {
+  depthProgram_ = BuildProgram(Source("", kDepthVertex).c_str(), Source("", kDepthFragment).c_str(), error);
+  if (!depthProgram_) return false;
+  depthViewProj_ = glGetUniformLocation(depthProgram_.id(), "uViewProj");
+  shadowProgram_ = BuildProgram(Source("", kShadowVertex).c_str(), Source("", kShadowFragment).c_str(), error);
+  if (!shadowProgram_) return false;
+  const GLuint id = shadowProgram_.id();
+  shViewProj_ = glGetUniformLocation(id, "uViewProj");
+  shShadowMatrix_ = glGetUniformLocation(id, "uShadowMatrix");
+  shCameraPos_ = glGetUniformLocation(id, "uCameraPos");
+  shShade_ = glGetUniformLocation(id, "uShade");
+  shReach_ = glGetUniformLocation(id, "uReach");
+  glUseProgram(id);
+  glUniform1i(glGetUniformLocation(id, "uShadowMap"), kShadowUnit);
+  glUseProgram(0);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  shadowsAvailable_ = true;
+  for (int i = 0; i < 2; ++i) {
+    shadowMaps_[i] = MakeTexture();
+    shadowFramebuffers_[i] = MakeFramebuffer();
+    glBindTexture(GL_TEXTURE_2D, shadowMaps_[i].id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Compared and filtered by the sampler: four taps blended for the price of one lookup.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[i].id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMaps_[i].id(), 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    // Without a usable depth target the game still draws, only without shadows.
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) shadowsAvailable_ = false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  return true;
+}
+
+bool SceneRenderer::FitShadow(const glm::mat4& inverseViewProjection) {
+  Prepared& p = prepared_;
+  // A sun at or under the horizon lights nothing on the ground and casts nothing.
+  if (!shadowsAvailable_ || !(p.lightDir.y < -0.05f) || !(p.lightColour.r + p.lightColour.g + p.lightColour.b > 0)) {
+    return false;
+  }
+  // The ground in view up to the shadows' reach: where the rays through the screen's corners
+  // meet it, or the reach's end along rays that miss it.
+  const glm::vec3 eye = p.camera.position;
+  std::array<glm::vec3, 8> points{};
+  int n = 0;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const glm::vec4 farPoint = inverseViewProjection * glm::vec4(x, y, 1.0f, 1.0f);
+      if (!(std::fabs(farPoint.w) > 1e-9f)) return false;
+      glm::vec3 ray = glm::vec3(farPoint) / farPoint.w - eye;
+      const float len = glm::length(ray);
+      if (!(len > 1e-6f) || !std::isfinite(len)) return false;
+      ray /= len;
+      float t = kShadowReach;
+      if (ray.y < -1e-4f) t = std::min(t, eye.y / -ray.y);
+      const glm::vec3 hit = eye + ray * std::max(t, 0.0f);
+      points[static_cast<size_t>(n++)] = {hit.x, 0.0f, hit.z};
+      points[static_cast<size_t>(n++)] = {hit.x, kCasterHeight, hit.z};
+    }
+  const glm::vec3 up = std::fabs(p.lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::vec3 centre(0.0f);
+  for (const glm::vec3& q : points) centre += q * 0.125f;
+  const glm::mat4 view = glm::lookAtLH(centre - p.lightDir * 200.0f, centre, up);
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const glm::vec3& q : points) {
+    const glm::vec3 v(view * glm::vec4(q, 1.0f));
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  // Sizes in steps of 4 units and corners on whole texels: as the camera moves, the texels stay
+  // where they are on the ground and shadow edges do not crawl.
+  const float sizeX = std::ceil((hi.x - lo.x) / 4.0f + 1e-3f) * 4.0f;
+  const float sizeY = std::ceil((hi.y - lo.y) / 4.0f + 1e-3f) * 4.0f;
+  const float texelX = sizeX / static_cast<float>(kShadowSize - 2);
+  const float texelY = sizeY / static_cast<float>(kShadowSize - 2);
+  const float left = std::floor(lo.x / texelX) * texelX;
+  const float bottom = std::floor(lo.y / texelY) * texelY;
+  // Deep enough towards the sun for anything taller than the fitted height.
+  const glm::mat4 projection = glm::orthoLH_NO(left, left + sizeX, bottom, bottom + sizeY, 1.0f, hi.z + 10.0f);
+  p.lightViewProjection = projection * view;
+  // From clip space to the map: texture coordinates inside the one-texel border (kept clear,
+  // so that lookups past the edge read as lit) and depth in [0, 1], a little towards the sun.
+  const float inner = static_cast<float>(kShadowSize - 2) / static_cast<float>(kShadowSize);
+  const float border = 1.0f / static_cast<float>(kShadowSize);
+  glm::mat4 toMap(1.0f);
+  toMap[0][0] = 0.5f * inner;
+  toMap[1][1] = 0.5f * inner;
+  toMap[2][2] = 0.5f;
+  toMap[3] = glm::vec4(0.5f * inner + border, 0.5f * inner + border, 0.5f - 0.0005f, 1.0f);
+  p.shadowMatrix = toMap * p.lightViewProjection;
+  return Finite(p.shadowMatrix);
+}
 
 void SceneRenderer::Draw(const SceneFrame& frame, int viewportWidth, int viewportHeight) {
   Prepare(frame, viewportWidth, viewportHeight);
@@ -320,6 +511,7 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   drawCalls_ = 0;
   instances_ = 0;
   triangles_ = 0;
+  shadowTriangles_ = 0;
   Prepared& p = prepared_;
   p.width = std::max(viewportWidth, 1);
   p.height = std::max(viewportHeight, 1);
@@ -333,14 +525,25 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   p.lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
   p.lightColour = frame.light.colour * std::max(frame.light.intensity, 0.0f);
   eye_ = frame.camera.position;
+  p.shadows = FitShadow(glm::inverse(viewProjection_));
   // Pixels per world unit at unit distance, for the cut of round shapes.
   Queue(frame, static_cast<float>(p.height) * 0.5f * p.projection[1][1]);
   vertices_.clear();
   indices_.clear();
+  casterIndices_.clear();
+  casterRects_.clear();
   const auto firstLarge = std::find_if(opaque_.begin(), opaque_.end(), [](const Queued& q) { return q.large; });
-  p.small = Append({opaque_.begin(), firstLarge});
-  p.large = Append({firstLarge, opaque_.end()});
-  p.blended = Append(blended_);
+  p.small = Append({opaque_.begin(), firstLarge}, p.shadows);
+  p.large = Append({firstLarge, opaque_.end()}, false);
+  p.blended = Append(blended_, false);
+  // The casters' faces towards the sun, from the vertices already placed for the view.
+  p.shadow = {indices_.size(), casterIndices_.size()};
+  indices_.insert(indices_.end(), casterIndices_.begin(), casterIndices_.end());
+  shadowTriangles_ = static_cast<long long>(casterIndices_.size() / 3);
+  // No caster, no map to make or read.
+  if (p.shadow.count == 0) p.shadows = false;
+  p.patches = {indices_.size(), 0};
+  if (p.shadows) AppendPatches();
   // The items belong to the frame; nothing refers to them past this point.
   opaque_.clear();
   blended_.clear();
@@ -349,6 +552,10 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
 void SceneRenderer::Submit() {
   const Prepared& p = prepared_;
   const SkySetup& sky = p.sky;
+  Upload();
+  // This frame's map is drawn now and read by the next frame: reading a map still being drawn
+  // would make the rasteriser finish it before the frame could even be set up.
+  if (p.shadows) DrawShadowMap(shadowFramebuffers_[nextMap_]);
   glViewport(0, 0, p.width, p.height);
   if (sky.enabled) {
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
@@ -356,7 +563,9 @@ void SceneRenderer::Submit() {
     glClearColor(sky.clear.r, sky.clear.g, sky.clear.b, 1);
   }
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glStencilMask(0xff);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -364,12 +573,24 @@ void SceneRenderer::Submit() {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  Upload();
   glDisable(GL_BLEND);
   vertexFog_.Use(p, viewProjection_);
   DrawRange(p.small);
   pixelFog_.Use(p, viewProjection_);
   DrawRange(p.large);
+  // The last frame's map is read only if it was made from about the same place under the same
+  // sun: after a jump (a new scene, a cut) it shows what was there, so that frame goes without.
+  const bool mapFits = lastMapValid_ && glm::distance(lastEye_, p.camera.position) < kMapJump &&
+                       glm::dot(lastLightDir_, p.lightDir) > 0.999f;
+  if (p.patches.count > 0 && mapFits) DrawShadowPatches();
+  // The map just drawn is the one the next frame reads.
+  lastMapValid_ = p.shadows;
+  lastEye_ = p.camera.position;
+  lastLightDir_ = p.lightDir;
+  if (p.shadows) {
+    lastShadowMatrix_ = p.shadowMatrix;
+    nextMap_ = 1 - nextMap_;
+  }
   if (sky.enabled) {
     // After the opaque shapes, at the far plane: only the pixels nothing covers pay for the sky.
     glDisable(GL_CULL_FACE);
@@ -408,6 +629,78 @@ void SceneRenderer::Submit() {
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawShadowMap(const GlFramebuffer& target) {
+  // Not bound for reading while it is drawn into.
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.id());
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // The outermost texels stay clear: lookups that fall off the map clamp to them and read lit.
+  glViewport(1, 1, kShadowSize - 2, kShadowSize - 2);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Faces were chosen on the CPU.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(depthProgram_.id());
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(prepared_.lightViewProjection));
+  DrawRange(prepared_.shadow);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void SceneRenderer::DrawShadowPatches() {
+  const Prepared& p = prepared_;
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowMaps_[1 - nextMap_].id());
+  glActiveTexture(GL_TEXTURE0);
+  glUseProgram(shadowProgram_.id());
+  glUniformMatrix4fv(shViewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+  glUniformMatrix4fv(shShadowMatrix_, 1, GL_FALSE, glm::value_ptr(lastShadowMatrix_));
+  glUniform3fv(shCameraPos_, 1, glm::value_ptr(p.camera.position));
+  // The ground faces up: the sun's share of its light, as the lit shader works it out.
+  const float facing = -p.lightDir.y;
+  const glm::vec3 direct = p.lightColour * (std::max(facing, 0.0f) + std::max(facing * 0.5f + 0.5f, 0.0f) * 0.15f);
+  const glm::vec3 total = glm::max(direct + p.light.ambientSky, glm::vec3(1e-4f));
+  glUniform3fv(shShade_, 1, glm::value_ptr(glm::clamp(direct / total, 0.0f, 1.0f) * kShadowStrength));
+  glUniform2f(shReach_, kShadowReach, 1.0f / kShadowFade);
+  // Over the ground already drawn, each pixel darkened once however many patches cover it.
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, 0, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  DrawRange(p.patches);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::AppendPatches() {
+  // One patch of ground per caster, round where its shadow can fall; shadows fall on the ground
+  // plane (every course is flat at height 0).
+  const size_t first = indices_.size();
+  for (const glm::vec4& r : casterRects_) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    for (const glm::vec2 c : {glm::vec2(r.x, r.y), glm::vec2(r.z, r.y), glm::vec2(r.x, r.w), glm::vec2(r.z, r.w)})
+      vertices_.push_back({{c.x, 0.0f, c.y}, glm::vec3(0.0f), glm::vec4(1.0f)});
+    indices_.insert(indices_.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+  }
+  prepared_.patches = {first, indices_.size() - first};
 }
 
 MeshId SceneRenderer::Cut(MeshId mesh, const glm::mat4& model, float distance, float focal) const {
@@ -468,6 +761,7 @@ void SceneRenderer::Queue(const SceneFrame& frame, float focal) {
     }
     q.distance = near;
     q.large = radius2 > kLargeRadius * kLargeRadius;
+    if (q.large && item.mesh == static_cast<MeshId>(MeshKind::Plane)) q.mesh = flatPlane_;
     opaque_.push_back(q);
   }
   // Opaque: near to far, so that hidden fragments fail the depth test before they are shaded;
@@ -481,7 +775,7 @@ void SceneRenderer::Queue(const SceneFrame& frame, float focal) {
                    [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
 }
 
-SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items) {
+SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items, bool casters) {
   Range range{indices_.size(), 0};
   for (const Queued& q : items) {
     const Mesh& mesh = *meshes_[q.mesh];
@@ -495,7 +789,25 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items) {
     glm::mat3 normals(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
     normals *= glm::dot(m[0], normals[0]) < 0 ? -1.0f : 1.0f;
     const bool lit = item.shading == Shading::Lit;
+    // Lit shapes near enough for their shadow to be seen cast one; markers and glows do not.
+    const bool casts = casters && lit && q.distance < kShadowReach;
+    const glm::vec3 lightDir = prepared_.lightDir;
     const glm::vec4 colour(item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+    if (casts) {
+      // The box round the shape and its shadow on the ground: each corner of the shape's box
+      // and where the sun's ray through it meets the ground.
+      glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner(k & 1 ? mesh.half.x : -mesh.half.x, k & 2 ? mesh.half.y : -mesh.half.y,
+                               k & 4 ? mesh.half.z : -mesh.half.z);
+        const glm::vec3 at(model * glm::vec4(mesh.centre + corner, 1.0f));
+        const glm::vec3 down = at + lightDir * (std::max(at.y, 0.0f) / -lightDir.y);
+        lo = glm::min(lo, glm::min(glm::vec2(at.x, at.z), glm::vec2(down.x, down.z)));
+        hi = glm::max(hi, glm::max(glm::vec2(at.x, at.z), glm::vec2(down.x, down.z)));
+      }
+      // A little wider: the map read is the last frame's, and moving casters were elsewhere.
+      casterRects_.emplace_back(lo - kPatchMargin, hi + kPatchMargin);
+    }
     for (const MeshVertex& v : mesh.data.vertices) {
       glm::vec3 n(0.0f);
       if (lit) {
@@ -503,7 +815,12 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items) {
         const float len = glm::length(n);
         n = len > 0 ? n / len : glm::vec3(0, 1, 0);
       }
-      vertices_.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), n, colour});
+      glm::vec3 at(model * glm::vec4(v.position, 1.0f));
+      // Ground pieces laid edge to edge come from different matrices, so their shared corners
+      // differ in the last bits and the rasteriser leaves dots of whatever is behind along the
+      // seam. On a fine grid the corners are the same numbers and the edge is watertight.
+      if (q.large) at = glm::round(at * kLargeGrid) / kLargeGrid;
+      vertices_.push_back({at, n, colour});
     }
     // Faces turned away are left out here, where it costs a dot product, rather than by GL.
     // Meshes are wound so that the cross product of a front face points away from the eye.
@@ -513,7 +830,12 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items) {
       const glm::vec3& a = vertices_[base + ix[t]].position;
       const glm::vec3& b = vertices_[base + ix[t + 1]].position;
       const glm::vec3& c = vertices_[base + ix[t + 2]].position;
-      if (glm::dot(glm::cross(b - a, c - a), eye_ - a) > 0) continue;
+      const glm::vec3 inward = glm::cross(b - a, c - a);
+      // For a closed shape, the faces towards the sun cover its whole shadow.
+      if (casts && glm::dot(inward, lightDir) > 0) {
+        casterIndices_.insert(casterIndices_.end(), {offset + ix[t], offset + ix[t + 1], offset + ix[t + 2]});
+      }
+      if (glm::dot(inward, eye_ - a) > 0) continue;
       indices_.insert(indices_.end(), {offset + ix[t], offset + ix[t + 1], offset + ix[t + 2]});
       ++triangles_;
     }

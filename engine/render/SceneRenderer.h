@@ -44,6 +44,9 @@ class SceneRenderer {
   /// facing away are left out).
   int lastInstances() const { return instances_; }
   long long lastTriangles() const { return triangles_; }
+  /// Triangles the last Draw put into the sun's depth map (0: no shadows that frame, as when the
+  /// sun is at or under the horizon or nothing near casts one).
+  long long lastShadowTriangles() const { return shadowTriangles_; }
 
  private:
   SceneRenderer() = default;
@@ -63,6 +66,11 @@ class SceneRenderer {
     glm::vec3 lightDir{0, -1, 0};
     glm::vec3 lightColour{1};
     Range small, large, blended;  ///< opaque small shapes, opaque ground and walls, see-through
+    Range shadow;                 ///< the casters' faces towards the sun
+    Range patches;                ///< the ground round the casters' shadows
+    bool shadows = false;
+    glm::mat4 lightViewProjection{1};
+    glm::mat4 shadowMatrix{1};  ///< world to the depth map's coordinates
   };
   /// Sorts the frame's items in view into opaque_ and blended_, in drawing order.
   void Queue(const SceneFrame& frame, float focal);
@@ -70,7 +78,15 @@ class SceneRenderer {
   /// small on screen. [focal: pixels per world unit at unit distance]
   MeshId Cut(MeshId mesh, const glm::mat4& model, float distance, float focal) const;
   /// Places the items' meshes in the world at the end of vertices_ and indices_.
-  Range Append(std::span<const Queued> items);
+  /// With `casters`, the faces of those near enough that turn to the sun also go to casterIndices_.
+  Range Append(std::span<const Queued> items, bool casters);
+  bool MakeShadows(std::string& error);
+  /// The sun's view fitted round the ground in view; false when this frame has no shadows.
+  bool FitShadow(const glm::mat4& inverseViewProjection);
+  /// The ground patches round casterRects_, as vertices_ and indices_ of prepared_.patches.
+  void AppendPatches();
+  void DrawShadowMap(const GlFramebuffer& target);
+  void DrawShadowPatches();
   /// Sends this frame's vertices_ and indices_ to GL.
   void Upload();
   void DrawRange(Range range);
@@ -85,6 +101,19 @@ class SceneRenderer {
   };
   LitProgram vertexFog_;  ///< small shapes: fog worked out per vertex
   LitProgram pixelFog_;   ///< large and see-through shapes: fog per pixel
+  GlProgram depthProgram_;   ///< the sun's depth map
+  GLint depthViewProj_ = -1;
+  GlProgram shadowProgram_;  ///< patches of shadow over the ground
+  GLint shViewProj_ = -1, shShadowMatrix_ = -1, shCameraPos_ = -1, shShade_ = -1, shReach_ = -1;
+  // Two maps in turn: one drawn this frame, the other (the last frame's) read.
+  GlTexture shadowMaps_[2];
+  GlFramebuffer shadowFramebuffers_[2];
+  int nextMap_ = 0;
+  bool lastMapValid_ = false;
+  glm::mat4 lastShadowMatrix_{1};
+  glm::vec3 lastEye_{0.0f};
+  glm::vec3 lastLightDir_{0.0f};
+  bool shadowsAvailable_ = false;
   GlProgram skyProgram_;
   GlVertexArray skyVao_;
   GlVertexArray batchVao_;
@@ -95,16 +124,20 @@ class SceneRenderer {
   std::vector<std::unique_ptr<Mesh>> meshes_;
   static constexpr int kCoarseLevels = 2;
   MeshId coarse_[kMeshKindCount][kCoarseLevels] = {};  ///< 0: the shape has no coarser cut
+  MeshId flatPlane_ = 0;
   std::vector<Queued> opaque_;
   std::vector<Queued> blended_;
   Prepared prepared_;
   glm::vec3 eye_{0.0f};
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  std::vector<std::uint32_t> casterIndices_;
+  std::vector<glm::vec4> casterRects_;  ///< x, z from and to on the ground
   glm::mat4 viewProjection_{1};
   int drawCalls_ = 0;
   int instances_ = 0;
   long long triangles_ = 0;
+  long long shadowTriangles_ = 0;
   GLint sInvViewProj_ = -1, sTop_ = -1, sHorizon_ = -1, sBottom_ = -1, sRotation_ = -1,
         sSunDir_ = -1, sSunColour_ = -1, sClouds_ = -1;
 };

@@ -90,7 +90,8 @@ TEST_F(RenderGlTest, HiddenRenderersAreNotDrawn) {
 TEST_F(RenderGlTest, InstancesOfManyShapesAreAllDrawnInFewCalls) {
   HR_REQUIRE_GL(renderer);
   renderer->SetViewProvider(LookAtOrigin);
-  // A row of green spheres across the view and one blue box: one call for all of them + sky.
+  // A row of green spheres across the view and one blue box: one call for all of them, the sky,
+  // and the two of the sun's shadows (its map and the patches on the ground).
   for (int i = 0; i < 5; ++i) {
     GameObject& s = GameObject::Create("Ball");
     s.AddComponent<MeshRenderer>(MeshKind::Sphere, Color(0.1f, 0.8f, 0.1f, 1));
@@ -102,8 +103,10 @@ TEST_F(RenderGlTest, InstancesOfManyShapesAreAllDrawnInFewCalls) {
   b.transform().SetPosition({0, -1.2f, 0});
   world.Frame();
   PixelImage img;
+  // The second frame also reads the sun's map the first one made.
   ASSERT_TRUE(renderer->Capture(world, img));
-  EXPECT_EQ(renderer->sceneRenderer().lastDrawCalls(), 2);
+  ASSERT_TRUE(renderer->Capture(world, img));
+  EXPECT_EQ(renderer->sceneRenderer().lastDrawCalls(), 4);
   EXPECT_EQ(renderer->sceneRenderer().lastInstances(), 6);
   // The camera looks along +z with +x to the right of the screen.
   for (float x : {-2.0f, 0.0f, 2.0f}) {
