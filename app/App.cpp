@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowSystem.h"
@@ -163,6 +164,7 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
       return kExitBadInput;
     }
     const Options& o = cl.options;
+    NavigationSystem::SetDefaultThreads(o.threads.value_or(0));
     if (o.help) {
       out << UsageText();
       return kExitOk;

@@ -48,7 +48,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     }
     const bool takesValue = name == "--script" || name == "--data-dir" || name == "--fps" || name == "--seed" ||
                             name == "--start" || name == "--ads-config-url" || name == "--monkey" ||
-                            name == "--bench" || name == "--people" || name == "--frames";
+                            name == "--bench" || name == "--people" || name == "--frames" || name == "--threads";
     const bool flag = name == "--headless" || name == "--window" || name == "--help" || name == "-h" || name == "--version";
     if (!takesValue && !flag) {
       if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
@@ -111,6 +111,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
       auto n = ParseInteger(value, 1, 100000000);
       if (!n) return fail("--frames takes a whole number from 1 to 100000000, not '" + value + "'");
       o.benchFrames = static_cast<int>(*n);
+    } else if (name == "--threads") {
+      auto n = ParseInteger(value, 1, 64);
+      if (!n) return fail("--threads takes a whole number of threads from 1 to 64, not '" + value + "'");
+      o.threads = static_cast<int>(*n);
     } else if (name == "--ads-config-url") {
       // The scheme is checked when the document is fetched: a refused address means the defaults.
       o.adsConfigUrl = value;
@@ -151,6 +155,8 @@ std::string UsageText() {
          "                     game's invariants every frame (with --seed to replay a run)\n"
          "  --bench crowd      the reference crowd scene: --people N (30), --frames F (3000) after\n"
          "                     300 frames of warm-up; prints us/frame, frames/s and its counters\n"
+         "  --threads N        threads of the crowd step, 1 to 64 (default: the machine's cores, at\n"
+         "                     most 8); 1 keeps it on the main thread; the results are the same\n"
          "  --help             this text\n"
          "  --version          the version\n"
          "\n"

@@ -30,6 +30,9 @@ struct Options {
   int benchPeople = 30;
   /// Measured frames of a benchmark (after its warm-up). [1, 100000000]
   int benchFrames = 3000;
+  /// Threads of the crowd step, the main thread included; unset: the machine's cores, at most
+  /// 8. [1, 64]
+  std::optional<int> threads;
   bool help = false;
   bool version = false;
 };

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/nav/Crowd.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/WorkerPool.h"
 #include "engine/time/Time.h"
 
 namespace hr {
@@ -42,16 +43,41 @@ float Wrap360(float deg) {
   return r < 0.0f ? r + 360.0f : r;
 }
 
+CrowdAgentParams ParamsOf(const NavAgent& a) {
+  CrowdAgentParams p;
+  p.radius = NonNegative(a.radius);
+  p.height = std::max(0.01f, NonNegative(a.height));
+  p.maxAcceleration = NonNegative(a.acceleration);
+  p.maxSpeed = NonNegative(a.speed);
+  // A radius of 0 still looks a little way round for neighbours.
+  p.collisionQueryRange = std::max(p.radius * 5.0f, 0.01f);
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.separationWeight = 2.0f;
+  return p;
+}
+
+int defaultThreads = 0;  // 0: the machine's cores, at most 8
+
 }  // namespace
 
-NavigationSystem::NavigationSystem() = default;
+NavigationSystem::NavigationSystem() : pool_(std::make_unique<WorkerPool>(DefaultThreads())) {}
 
 NavigationSystem::~NavigationSystem() { Clear(); }
 
+void NavigationSystem::SetDefaultThreads(int threads) { defaultThreads = std::clamp(threads, 0, kMaxThreads); }
+
+int NavigationSystem::DefaultThreads() { return defaultThreads > 0 ? defaultThreads : DefaultWorkerThreads(); }
+
+void NavigationSystem::SetThreads(int threads) {
+  threads = std::clamp(threads, 1, kMaxThreads);
+  if (threads != pool_->threads()) pool_ = std::make_unique<WorkerPool>(threads);
+}
+
+int NavigationSystem::threads() const { return pool_->threads(); }
+
 void NavigationSystem::Clear() {
   for (NavAgent* a : agents_) a->slot_ = -1;
-  dtFreeCrowd(crowd_);
-  crowd_ = nullptr;
+  crowd_.reset();
   capacity_ = 0;
   mesh_.reset();
 }
@@ -77,8 +103,7 @@ bool NavigationSystem::Bake(const std::vector<NavSource>& sources, const NavBake
     return false;
   }
   for (NavAgent* a : agents_) a->slot_ = -1;
-  dtFreeCrowd(crowd_);
-  crowd_ = nullptr;
+  crowd_.reset();
   mesh_ = std::move(mesh);
   BuildCrowd(std::max<int>(64, static_cast<int>(agents_.size()) * 2));
   Log::Info("navigation: baked " + std::to_string(mesh_->polygonCount()) + " polygons from " +
@@ -88,59 +113,51 @@ bool NavigationSystem::Bake(const std::vector<NavSource>& sources, const NavBake
 
 void NavigationSystem::BuildCrowd(int capacity) {
   for (NavAgent* a : agents_) a->slot_ = -1;
-  dtFreeCrowd(crowd_);
-  crowd_ = dtAllocCrowd();
+  crowd_.reset();
   float maxRadius = 2.0f;
   for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, NonNegative(a->radius));
-  if (crowd_ == nullptr || !crowd_->init(capacity, maxRadius, mesh_->mesh())) {
+  capacity = std::min(capacity, Crowd::kMaxAgents);
+  crowd_ = Crowd::Create(capacity, maxRadius, *mesh_->mesh());
+  if (!crowd_) {
     Log::Error("navigation: the crowd could not be made");
-    dtFreeCrowd(crowd_);
-    crowd_ = nullptr;
     return;
   }
   capacity_ = capacity;
   // A light avoidance set-up: big crowds stay cheap and small ones still steer clear.
-  dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
+  dtObstacleAvoidanceParams& p = crowd_->avoidance();
   p.velBias = 0.5f;
   p.adaptiveDivs = 5;
   p.adaptiveRings = 2;
   p.adaptiveDepth = 1;
-  crowd_->setObstacleAvoidanceParams(0, &p);
   for (NavAgent* a : agents_) AddToCrowd(*a);
 }
 
 void NavigationSystem::Join(NavAgent& a) {
   if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
-  if (crowd_ != nullptr && a.slot_ < 0) AddToCrowd(a);
+  if (crowd_ && a.slot_ < 0) AddToCrowd(a);
 }
 
 void NavigationSystem::Leave(NavAgent& a) {
-  if (crowd_ != nullptr && a.slot_ >= 0) crowd_->removeAgent(a.slot_);
+  if (crowd_ && a.slot_ >= 0) crowd_->Remove(a.slot_);
   a.slot_ = -1;
   a.velocity_ = Vec3(0.0f);
   std::erase(agents_, &a);
 }
 
 void NavigationSystem::AddToCrowd(NavAgent& a) {
-  if (crowd_ == nullptr || !mesh_) return;
+  if (!crowd_ || !mesh_) return;
   const auto at = mesh_->NearestPoint(a.transform().position());
   if (!at) {
     Log::Warning("navigation: '" + a.gameObject().name + "' is nowhere near the mesh; it stays put");
     return;
   }
-  dtCrowdAgentParams params{};
-  params.radius = NonNegative(a.radius);
-  params.height = std::max(0.01f, NonNegative(a.height));
-  params.maxAcceleration = NonNegative(a.acceleration);
-  params.maxSpeed = NonNegative(a.speed);
-  params.collisionQueryRange = params.radius * 5.0f;
-  params.pathOptimizationRange = params.radius * 30.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                       DT_CROWD_OPTIMIZE_TOPO;
-  params.separationWeight = 2.0f;
-  params.userData = &a;
-  int slot = crowd_->addAgent(&at->x, &params);
+  int slot = crowd_->Add(&at->x, ParamsOf(a));
   if (slot < 0) {
+    if (capacity_ >= Crowd::kMaxAgents) {
+      Log::Error("navigation: the crowd is full at " + std::to_string(Crowd::kMaxAgents) + " agents; '" +
+                 a.gameObject().name + "' stays put");
+      return;
+    }
     // Full: a crowd twice the size takes everyone again, this agent included.
     if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
     BuildCrowd(capacity_ * 2);
@@ -160,22 +177,22 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
 }
 
 void NavigationSystem::SendTarget(NavAgent& a) {
-  if (crowd_ == nullptr || a.slot_ < 0) return;
+  if (!crowd_ || a.slot_ < 0) return;
   const auto goal = mesh_->NearestPoint(a.destination_);
   if (!goal) return;
   Vec3 onPoly;
   const dtPolyRef ref = mesh_->NearestPoly(*goal, Vec3(0.5f, 1.0f, 0.5f), &onPoly);
   if (ref == 0) return;
   a.destination_ = onPoly;
-  crowd_->requestMoveTarget(a.slot_, ref, &onPoly.x);
+  crowd_->RequestMoveTarget(a.slot_, ref, &onPoly.x);
   a.targetSent_ = true;
   a.arrived_ = false;
   a.finalApproach_ = false;
 }
 
 void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
-  if (crowd_ == nullptr || a.slot_ < 0) return;
-  crowd_->removeAgent(a.slot_);
+  if (!crowd_ || a.slot_ < 0) return;
+  crowd_->Remove(a.slot_);
   a.slot_ = -1;
   a.transform().SetPosition(position);
   AddToCrowd(a);
@@ -184,14 +201,7 @@ void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
 void NavigationSystem::SyncParams(NavAgent& a) {
   if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ && a.height == a.sentHeight_)
     return;
-  dtCrowdAgentParams params = crowd_->getAgent(a.slot_)->params;
-  params.radius = NonNegative(a.radius);
-  params.height = std::max(0.01f, NonNegative(a.height));
-  params.maxAcceleration = NonNegative(a.acceleration);
-  params.maxSpeed = NonNegative(a.speed);
-  params.collisionQueryRange = params.radius * 5.0f;
-  params.pathOptimizationRange = params.radius * 30.0f;
-  crowd_->updateAgentParameters(a.slot_, &params);
+  crowd_->SetParams(a.slot_, ParamsOf(a));
   a.sentSpeed_ = a.speed;
   a.sentAccel_ = a.acceleration;
   a.sentRadius_ = a.radius;
@@ -218,7 +228,7 @@ void NavigationSystem::PostUpdate() {
 }
 
 void NavigationSystem::UpdateCrowd(float dt) {
-  if (crowd_ == nullptr || !(dt > 0.0f)) return;
+  if (!crowd_ || !(dt > 0.0f)) return;
   // Copy: re-placing an agent may rebuild the crowd.
   const std::vector<NavAgent*> agents = agents_;
   for (NavAgent* a : agents) {
@@ -230,19 +240,18 @@ void NavigationSystem::UpdateCrowd(float dt) {
     if (a->slot_ < 0) continue;
     SyncParams(*a);
     if (a->stopped_) {
-      dtCrowdAgent* ag = crowd_->getEditableAgent(a->slot_);
-      if (ag->targetState != DT_CROWDAGENT_TARGET_NONE) crowd_->resetMoveTarget(a->slot_);
-      for (int i = 0; i < 3; ++i) ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0.0f;
+      if (crowd_->agent(a->slot_).targetState != CrowdTarget::None) crowd_->ResetMoveTarget(a->slot_);
+      crowd_->Halt(a->slot_);
       a->targetSent_ = false;
       a->finalApproach_ = false;
     } else if (a->hasDestination_ && !a->targetSent_ && !a->arrived_) {
       SendTarget(*a);
     }
   }
-  crowd_->update(dt, nullptr);
+  crowd_->Update(dt, *pool_);
   for (NavAgent* a : agents_) {
     if (a->slot_ < 0) continue;
-    dtCrowdAgent* ag = crowd_->getEditableAgent(a->slot_);
+    const CrowdAgent* ag = &crowd_->agent(a->slot_);
     const Vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
     a->transform().SetPosition(pos);
     a->written_ = pos;
@@ -251,17 +260,17 @@ void NavigationSystem::UpdateCrowd(float dt) {
     if (a->hasDestination_ && !a->arrived_ && (a->targetSent_ || a->finalApproach_)) {
       float d = 0.0f;
       bool straight = a->finalApproach_;
-      if (!a->finalApproach_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0) {
+      if (!a->finalApproach_ && ag->targetState == CrowdTarget::Valid && ag->cornerCount > 0) {
         Vec3 prev = pos;
         bool reachesEnd = false;
-        for (int i = 0; i < ag->ncorners; ++i) {
+        for (int i = 0; i < ag->cornerCount; ++i) {
           const Vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]);
           d += glm::length(c - prev);
           prev = c;
           reachesEnd = (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) != 0;
         }
         if (!reachesEnd) d += glm::length(a->destination_ - prev);
-        straight = reachesEnd && ag->ncorners == 1;
+        straight = reachesEnd && ag->cornerCount == 1;
       } else {
         d = glm::length(a->destination_ - pos);
       }
@@ -276,11 +285,10 @@ void NavigationSystem::UpdateCrowd(float dt) {
           Place(*a, goal);
           a->remaining_ = 0.0f;
           if (a->slot_ < 0) continue;
-          ag = crowd_->getEditableAgent(a->slot_);
         }
         // At the goal, or as near as it was asked to come: hold there, keeping the destination.
-        crowd_->resetMoveTarget(a->slot_);
-        for (int i = 0; i < 3; ++i) ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0.0f;
+        crowd_->ResetMoveTarget(a->slot_);
+        crowd_->Halt(a->slot_);
         a->targetSent_ = false;
         a->finalApproach_ = false;
         a->arrived_ = true;
@@ -290,7 +298,7 @@ void NavigationSystem::UpdateCrowd(float dt) {
         a->finalApproach_ = true;
         const float want = std::min(speed, (d - NonNegative(a->stoppingDistance)) / dt);
         const Vec3 v = (a->destination_ - pos) / d * std::max(0.0f, want);
-        crowd_->requestMoveVelocity(a->slot_, &v.x);
+        crowd_->RequestMoveVelocity(a->slot_, &v.x);
       }
     } else if (!a->hasDestination_) {
       a->remaining_ = 0.0f;

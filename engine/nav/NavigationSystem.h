@@ -10,11 +10,11 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 
-class dtCrowd;
-
 namespace hr {
 
+class Crowd;
 class NavAgent;
+class WorkerPool;
 
 class NavigationSystem final : public System {
  public:
@@ -41,6 +41,16 @@ class NavigationSystem final : public System {
   std::vector<Vec3> CalculatePath(const Vec3& from, const Vec3& to) const;
   std::size_t agentCount() const { return agents_.size(); }
 
+  /// Threads the crowd step spreads over, the main thread included; 1 keeps it all on the main
+  /// thread. The count never changes what the crowd does, only how fast. [1, kMaxThreads]
+  void SetThreads(int threads);
+  int threads() const;
+  static constexpr int kMaxThreads = 64;
+  /// The count systems made from now on start with (the command line's --threads); 0 goes back
+  /// to the machine's cores, at most 8.
+  static void SetDefaultThreads(int threads);
+  static int DefaultThreads();
+
   // Used by NavAgent.
   void Join(NavAgent& a);
   void Leave(NavAgent& a);
@@ -53,7 +63,8 @@ class NavigationSystem final : public System {
   void SyncParams(NavAgent& a);
 
   std::unique_ptr<NavMesh> mesh_;
-  dtCrowd* crowd_ = nullptr;
+  std::unique_ptr<WorkerPool> pool_;
+  std::unique_ptr<Crowd> crowd_;
   int capacity_ = 0;
   /// Game seconds between crowd steps.
   static constexpr float kCrowdStep = 0.02f;

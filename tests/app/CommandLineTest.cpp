@@ -40,6 +40,20 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(eq.options.seed, 0u);
 }
 
+TEST(CommandLine, ThreadsGoWithTheGameAndTheBenchmarkAndDefaultToUnset) {
+  EXPECT_FALSE(ParseCommandLine({}, kHome).options.threads.has_value());
+  struct Case {
+    std::vector<std::string> args;
+    int threads;
+  };
+  for (const Case& c : {Case{{"--threads", "1"}, 1}, Case{{"--threads=8"}, 8}, Case{{"--threads", "64"}, 64},
+                        Case{{"--headless", "--bench", "crowd", "--threads", "4"}, 4}}) {
+    const auto r = ParseCommandLine(c.args, kHome);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.threads, c.threads);
+  }
+}
+
 TEST(CommandLine, AScriptImpliesHeadless) {
   EXPECT_TRUE(ParseCommandLine({"--script", "-"}, kHome).options.headless);
   EXPECT_FALSE(ParseCommandLine({}, kHome).options.headless);
@@ -77,6 +91,13 @@ TEST(CommandLine, RejectsBadOptionsWithAReason) {
       {{"--fps", "60", "--fps", "30"}, "given twice"},
       {{"--data-dir", ""}, "--data-dir needs a directory"},
       {{"--start"}, "--start needs a value"},
+      {{"--threads", "0"}, "--threads takes a whole number of threads from 1 to 64, not '0'"},
+      {{"--threads", "65"}, "--threads takes"},
+      {{"--threads", "-2"}, "--threads takes"},
+      {{"--threads", "four"}, "--threads takes"},
+      {{"--threads", "2.5"}, "--threads takes"},
+      {{"--threads"}, "--threads needs a value"},
+      {{"--threads", "2", "--threads", "3"}, "given twice"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args, kHome);

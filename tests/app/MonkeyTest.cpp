@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
@@ -68,6 +69,27 @@ class MonkeyRun : public ::testing::Test {
     return code;
   }
 };
+
+// The counters after "N frames/s, " (the time differs from run to run, the crowd does not).
+std::string Counters(const std::string& line) {
+  const auto at = line.find("frames/s, ");
+  return at == std::string::npos ? "" : line.substr(at + 10);
+}
+
+TEST_F(MonkeyRun, TheCrowdBenchmarkCountsTheSameOnOneThreadAndOnMany) {
+  std::string one, err;
+  ASSERT_EQ(Launch({"--bench", "crowd", "--people", "100", "--frames", "3000", "--threads", "1"}, one, err), 0) << err;
+  ASSERT_NE(Counters(one), "") << one;
+  EXPECT_GT(std::stoll(Counters(one)), 0) << "people reach waypoints in 10 s: " << one;
+  for (const char* threads : {"2", "4", "15"}) {
+    std::string many;
+    ASSERT_EQ(Launch({"--bench", "crowd", "--people", "100", "--frames", "3000", "--threads", threads}, many, err), 0);
+    EXPECT_EQ(Counters(many), Counters(one)) << threads << " threads";
+  }
+  std::string out;
+  EXPECT_EQ(Launch({"--bench", "crowd", "--threads", "0"}, out, err), 2);
+  EXPECT_NE(err.find("--threads takes a whole number of threads from 1 to 64, not '0'"), std::string::npos) << err;
+}
 
 TEST_F(MonkeyRun, PlaysGameAfterGameWithoutBreakingAnInvariant) {
   std::string out, err;

@@ -1,0 +1,137 @@
+// The crowd step: Detour's path corridors, local boundaries, proximity grid, navmesh queries and
+// obstacle avoidance, driven the way Detour's own crowd drives them, with each per-agent phase
+// (path upkeep, neighbours, corners, steering, avoidance, integration, separation, moving along
+// the surface) run over a WorkerPool. A phase writes only its own agent and reads what earlier
+// phases wrote, so positions and velocities come out bit-identical whatever the thread count.
+// Slots are handed out lowest-free-first and every serial pass goes in slot order.
+// This is the whole contract NavigationSystem uses; it borrows the mesh, which must outlive it.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <DetourLocalBoundary.h>
+#include <DetourNavMesh.h>
+#include <DetourObstacleAvoidance.h>
+#include <DetourPathCorridor.h>
+
+class dtNavMeshQuery;
+class dtProximityGrid;
+
+namespace hr {
+
+class WorkerPool;
+
+struct CrowdAgentParams {
+  float radius = 0.5f;
+  float height = 2.0f;
+  float maxAcceleration = 8.0f;
+  float maxSpeed = 3.5f;
+  /// Neighbours and walls are looked for this far around. [units, > 0]
+  float collisionQueryRange = 2.5f;
+  /// How far ahead the corridor may be shortened by a visibility test. [units]
+  float pathOptimizationRange = 15.0f;
+  float separationWeight = 2.0f;
+  bool anticipateTurns = true;
+  bool obstacleAvoidance = true;
+  bool separation = true;
+  bool optimizeVisibility = false;
+  bool optimizeTopology = true;
+};
+
+enum class CrowdTarget : std::uint8_t { None, Failed, Valid, Requesting, Velocity };
+
+struct CrowdAgent {
+  static constexpr int kMaxNeighbours = 6;
+  static constexpr int kMaxCorners = 4;
+  static constexpr int kMaxPath = 256;
+
+  bool active = false;
+  bool walking = false;  // on the mesh; false: nowhere near it, held where it is
+  bool partial = false;  // the corridor ends short of the target
+  CrowdAgentParams params;
+  dtPathCorridor corridor;
+  dtLocalBoundary boundary;
+  float topologyOptTime = 0;
+  float targetReplanTime = 0;
+  int neighbours[kMaxNeighbours] = {};
+  float neighbourDist[kMaxNeighbours] = {};
+  int neighbourCount = 0;
+  float desiredSpeed = 0;
+  float npos[3] = {};
+  float disp[3] = {};
+  float dvel[3] = {};  // wanted velocity
+  float nvel[3] = {};  // wanted velocity after avoidance
+  float vel[3] = {};   // actual velocity
+  float cornerVerts[kMaxCorners * 3] = {};
+  unsigned char cornerFlags[kMaxCorners] = {};
+  dtPolyRef cornerPolys[kMaxCorners] = {};
+  int cornerCount = 0;
+  CrowdTarget targetState = CrowdTarget::None;
+  bool targetReplan = false;
+  dtPolyRef targetRef = 0;
+  float targetPos[3] = {};  // the goal, or the velocity asked for
+};
+
+class Crowd {
+ public:
+  /// Null when Detour cannot allocate. capacity [1, kMaxAgents]; maxRadius bounds the agents'
+  /// radii for placement and the neighbour grid. [units, > 0]
+  static std::unique_ptr<Crowd> Create(int capacity, float maxRadius, const dtNavMesh& mesh);
+  ~Crowd();
+  Crowd(const Crowd&) = delete;
+  Crowd& operator=(const Crowd&) = delete;
+
+  /// The neighbour grid keeps agent numbers in 16 bits.
+  static constexpr int kMaxAgents = 65535;
+
+  int capacity() const { return capacity_; }
+  /// The slot, or -1 when the crowd is full.
+  int Add(const float* pos, const CrowdAgentParams& params);
+  void Remove(int slot);
+  void SetParams(int slot, const CrowdAgentParams& params);
+  /// False when ref is 0.
+  bool RequestMoveTarget(int slot, dtPolyRef ref, const float* pos);
+  void RequestMoveVelocity(int slot, const float* vel);
+  void ResetMoveTarget(int slot);
+  /// Zeroes every velocity of the agent (a hold or an arrival).
+  void Halt(int slot);
+
+  const CrowdAgent& agent(int slot) const { return agents_[static_cast<std::size_t>(slot)]; }
+  dtObstacleAvoidanceParams& avoidance() { return avoidance_; }
+
+  /// One step of dt seconds for every active agent, its loops spread over the pool.
+  void Update(float dt, WorkerPool& pool);
+
+ private:
+  struct Scratch;
+  Crowd(int capacity, float maxRadius, const dtNavMesh& mesh);
+  Scratch* NewScratch();
+  bool Init();
+
+  void CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt);
+  void UpdateMoveRequest(Scratch& s, CrowdAgent& ag);
+  void OptimizeTopology(float dt);
+  void FindNeighbours(Scratch& s, int slot);
+  void FindCorners(Scratch& s, CrowdAgent& ag);
+  void Steer(CrowdAgent& ag);
+  void PlanVelocity(Scratch& s, CrowdAgent& ag);
+  void SeparationPush(int slot);
+  void MoveAlongSurface(Scratch& s, CrowdAgent& ag);
+
+  template <class Fn>
+  void ForEachWalking(WorkerPool& pool, int minChunk, Fn&& fn);
+
+  int capacity_;
+  float maxRadius_;
+  const dtNavMesh& mesh_;
+  std::unique_ptr<CrowdAgent[]> agents_;
+  std::vector<int> active_;  // this step's agents, in slot order
+  std::vector<std::unique_ptr<Scratch>> scratch_;  // one per worker
+  dtProximityGrid* grid_ = nullptr;
+  dtQueryFilter filter_;
+  dtObstacleAvoidanceParams avoidance_{};
+  float placementHalfExtents_[3] = {};
+};
+
+}  // namespace hr

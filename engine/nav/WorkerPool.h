@@ -1,0 +1,68 @@
+// A fixed pool of worker threads for data-parallel loops: ParallelFor splits [0, n) into chunks
+// that the caller's thread and the workers take in turn, and returns once every chunk is done.
+// Which thread runs a chunk varies from run to run; callers keep results independent of it by
+// writing only per-item state and per-worker scratch (the worker index says whose scratch).
+// With one thread there are no workers and everything runs on the caller's thread.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace hr {
+
+class WorkerPool {
+ public:
+  /// threads counts the caller's thread: 1 starts no worker. [1, kMaxThreads]
+  explicit WorkerPool(int threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  static constexpr int kMaxThreads = 64;
+  /// Threads that run chunks, the caller's included.
+  int threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  /// Calls fn(worker, begin, end) over [0, n) in chunks of at least minChunk items; worker is in
+  /// [0, threads()), 0 being the caller. Small loops run on the caller alone. Not re-entrant.
+  template <class Fn>
+  void ParallelFor(int n, int minChunk, Fn&& fn) {
+    if (n <= 0) return;
+    if (workers_.empty() || n < 2 * minChunk) {
+      fn(0, 0, n);
+      return;
+    }
+    using F = std::remove_reference_t<Fn>;
+    Run(n, minChunk, [](void* ctx, int worker, int begin, int end) { (*static_cast<F*>(ctx))(worker, begin, end); },
+        const_cast<void*>(static_cast<const void*>(&fn)));
+  }
+
+ private:
+  using Call = void (*)(void* ctx, int worker, int begin, int end);
+  void Run(int n, int minChunk, Call call, void* ctx);
+  void WorkerLoop(int worker);
+  void TakeChunks(int worker);
+
+  std::vector<std::thread> workers_;
+  // One job at a time: the fields below are written by the caller before the generation bumps.
+  Call call_ = nullptr;
+  void* ctx_ = nullptr;
+  int n_ = 0;
+  int chunk_ = 1;
+  std::atomic<int> next_{0};
+  std::atomic<int> busy_{0};  // workers still inside the current job
+  std::atomic<std::uint32_t> generation_{0};
+  std::atomic<bool> stop_{false};
+  // Idle workers sleep here once they have spun a while.
+  std::mutex sleepLock_;
+  std::condition_variable wake_;
+  void Publish();
+};
+
+/// The machine's cores, at most 8 and at least 1: the default thread count of the crowd.
+int DefaultWorkerThreads();
+
+}  // namespace hr
