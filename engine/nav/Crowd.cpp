@@ -95,7 +95,7 @@ Crowd::Scratch* Crowd::NewScratch() {
 
 int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
   int slot = -1;
-  for (int i = 0; i < capacity_; ++i)
+  for (int i = firstFree_; i < capacity_; ++i)
     if (!agents_[static_cast<std::size_t>(i)].active) {
       slot = i;
       break;
@@ -129,11 +129,14 @@ int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
   ag.targetRef = 0;
   dtVset(ag.targetPos, 0, 0, 0);
   ag.active = true;
+  firstFree_ = slot + 1;
   return slot;
 }
 
 void Crowd::Remove(int slot) {
-  if (slot >= 0 && slot < capacity_) agents_[static_cast<std::size_t>(slot)].active = false;
+  if (slot < 0 || slot >= capacity_) return;
+  agents_[static_cast<std::size_t>(slot)].active = false;
+  firstFree_ = std::min(firstFree_, slot);
 }
 
 void Crowd::SetParams(int slot, const CrowdAgentParams& params) { agents_[static_cast<std::size_t>(slot)].params = params; }

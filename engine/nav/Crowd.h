@@ -82,8 +82,8 @@ class Crowd {
   Crowd(const Crowd&) = delete;
   Crowd& operator=(const Crowd&) = delete;
 
-  /// The neighbour grid keeps agent numbers in 16 bits.
-  static constexpr int kMaxAgents = 65535;
+  /// Detour's neighbour grid numbers its entries in 16 bits and an agent takes up to four.
+  static constexpr int kMaxAgents = 16383;
 
   int capacity() const { return capacity_; }
   /// The slot, or -1 when the crowd is full.
@@ -126,6 +126,7 @@ class Crowd {
   float maxRadius_;
   const dtNavMesh& mesh_;
   std::unique_ptr<CrowdAgent[]> agents_;
+  int firstFree_ = 0;  // no free slot below this
   std::vector<int> active_;  // this step's agents, in slot order
   std::vector<std::unique_ptr<Scratch>> scratch_;  // one per worker
   dtProximityGrid* grid_ = nullptr;

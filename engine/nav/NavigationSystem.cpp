@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <DetourNavMesh.h>
 
@@ -154,8 +155,9 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
   int slot = crowd_->Add(&at->x, ParamsOf(a));
   if (slot < 0) {
     if (capacity_ >= Crowd::kMaxAgents) {
+      if (std::exchange(crowdFullLogged_, true)) return;
       Log::Error("navigation: the crowd is full at " + std::to_string(Crowd::kMaxAgents) + " agents; '" +
-                 a.gameObject().name + "' stays put");
+                 a.gameObject().name + "' and any more stay put");
       return;
     }
     // Full: a crowd twice the size takes everyone again, this agent included.

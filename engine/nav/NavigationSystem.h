@@ -69,6 +69,7 @@ class NavigationSystem final : public System {
   /// Game seconds between crowd steps.
   static constexpr float kCrowdStep = 0.02f;
   float pending_ = 0;  // game time not yet stepped
+  bool crowdFullLogged_ = false;
   std::vector<NavAgent*> agents_;  // enabled agents, in the crowd or waiting for a mesh
 };
 
