@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -38,9 +40,13 @@ void Platform::OpenURL(const std::string& link) {
     Log::Error("platform: cannot start " + prog + " to open a link: " + std::strerror(rc));
     return;
   }
-  // Reap it without waiting: the opener usually hands over and exits at once.
-  int status = 0;
-  (void)waitpid(pid, &status, WNOHANG);
+  // An opener may stay up (a browser started in the foreground): wait for it off the game's
+  // thread so that it is reaped the moment it ends, never left a zombie until the game exits.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   Log::Info("platform: opened " + link);
 }
 
