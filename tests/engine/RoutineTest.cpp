@@ -125,3 +125,31 @@ TEST_F(Routines, FixedStepsRunFiftyTimesAGameSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hitch (a stalled frame, a debugger break, a window drag) must not let the game jump: a
+// long frame counts as at most a third of a second of game time.
+TEST_F(Routines, ALongFrameCountsAtMostAThirdOfASecondOfGameTime) {
+  struct Case { double real; double game; };
+  const Case cases[] = {{0.01, 0.01}, {1.0 / 3.0, 1.0 / 3.0}, {0.5, 1.0 / 3.0}, {5.0, 1.0 / 3.0}, {3600.0, 1.0 / 3.0}};
+  for (const Case& c : cases) {
+    auto& counter = hr::GameObject::Create("C").AddComponent<Counter>();
+    auto& w = hr::GameObject::Create("W").AddComponent<Waiter>();
+    w.StartRoutine(w.WaitGame(1.0f));
+    Frames(1);  // starts run with a zero-length first step
+    const double before = hr::Time::time;
+    const int fixedBefore = counter.fixed;
+    world().Frame(c.real);
+    EXPECT_NEAR(hr::Time::time - before, c.game, 1e-6) << c.real;
+    EXPECT_NEAR(hr::Time::deltaTime, c.game, 1e-6) << c.real;
+    EXPECT_NEAR(hr::Time::unscaledDeltaTime, c.real, 1e-6 * c.real) << c.real;
+    // Fixed steps follow the game time (what is left over from earlier frames adds at most one).
+    const int steps = counter.fixed - fixedBefore;
+    EXPECT_GE(steps, static_cast<int>(c.game / 0.02 + 1e-9)) << c.real;
+    EXPECT_LE(steps, static_cast<int>(c.game / 0.02 + 1e-9) + 1) << c.real;
+    EXPECT_TRUE(w.marks.empty()) << c.real;  // a one-second wait outlives any single frame
+  }
+}
+
+}  // namespace

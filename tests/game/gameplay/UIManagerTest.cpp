@@ -77,31 +77,47 @@ TEST(ResultPanels, CountersSaturateInsteadOfOverflowing) {
   EXPECT_EQ(GameData::Shared().Coins, std::numeric_limits<std::int32_t>::max());
 }
 
-TEST(ResultPanels, TheFirstReportDecidesTheLevel) {
-  for (bool wonFirst : {true, false}) {
+TEST(ResultPanels, TheFirstReportDecidesTheLevelAndLaterReportsChangeNothing) {
+  // Each report: 'C' completion, 'F' failure, '.' one second of play, '|' until a panel shows.
+  struct Case { const char* reports; bool won; const char* ignoredLine; };
+  const Case cases[] = {
+      {"C.F", true, "failure report is ignored"},  // the bull dies after the winning hit
+      {"FFC", false, "completion report is ignored"},
+      {"CC", true, nullptr},                       // two winning hits in one frame
+      {"C..C", true, nullptr},
+      {"C|C", true, nullptr},                      // a report after the panel is up
+      {"F|F", false, nullptr},
+  };
+  for (const Case& c : cases) {
     GameplayWorld w;
     auto& ads = spinetest::FakeAds::Create();
     w.Play(0, 0);
     UIManager& ui = *UIManager::Instance;
     GamePlayHandler::instance->Score = 100;
-    if (wonFirst) {
-      ui.OnLevelComplete.Invoke();
-      w.RunFor(1.0);
-      ui.OnLevelFailedEvent.Invoke();  // the bull dies after the winning hit
-    } else {
-      ui.OnLevelFailedEvent.Invoke();
-      ui.OnLevelFailedEvent.Invoke();
-      ui.OnLevelComplete.Invoke();
+    GamePlayHandler::instance->Coins = 3;
+    auto panelUp = [&] { return ui.LevelCompletePannel->activeSelf() || ui.LevelFailedPannel->activeSelf(); };
+    for (const char* r = c.reports; *r != 0; ++r) {
+      if (*r == 'C') ui.OnLevelComplete.Invoke();
+      if (*r == 'F') ui.OnLevelFailedEvent.Invoke();
+      if (*r == '.') w.RunFor(1.0);
+      if (*r == '|') {
+        ASSERT_TRUE(FramesUntil(w, panelUp)) << c.reports;
+      }
     }
-    EXPECT_TRUE(spinetest::HasLog(wonFirst ? "failure report is ignored" : "completion report is ignored"));
-    w.RunFor(2.9);
-    FramesUntil(w, [&] { return ui.LevelCompletePannel->activeSelf() || ui.LevelFailedPannel->activeSelf(); });
+    if (c.ignoredLine != nullptr) {
+      EXPECT_TRUE(spinetest::HasLog(c.ignoredLine)) << c.reports;
+    }
+    FramesUntil(w, panelUp);
+    const int coinsAtPanel = GameData::Shared().Coins;
     w.Frames(300 * 12);
-    EXPECT_EQ(ui.LevelCompletePannel->activeSelf(), wonFirst);
-    EXPECT_EQ(ui.LevelFailedPannel->activeSelf(), !wonFirst);
-    // Paid and scored once.
-    EXPECT_EQ(GameData::Shared().TotalScores, 100);
-    EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 1);
+    EXPECT_EQ(ui.LevelCompletePannel->activeSelf(), c.won) << c.reports;
+    EXPECT_EQ(ui.LevelFailedPannel->activeSelf(), !c.won) << c.reports;
+    // Scored, paid, saved and announced once.
+    EXPECT_EQ(GameData::Shared().TotalScores, 100) << c.reports;
+    EXPECT_EQ(GameData::Shared().Coins, coinsAtPanel) << c.reports;
+    EXPECT_EQ(GameData::Shared().Coins, (c.won ? 3 : 0) + ui.lastAwardedCoins()) << c.reports;
+    EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 1) << c.reports;
+    EXPECT_EQ(Count(ads.calls, "ShowBigBanner(true)"), 1) << c.reports;
   }
 }
 
