@@ -13,14 +13,7 @@ GameData& GameData::Shared() {
   return record;
 }
 
-void GameData::RestoreShipped() {
-  AttackLevelCompleted = 0;
-  SurvivalLevelCompleted = 0;
-  TotalScores = 0;
-  Coins = 0;
-  FirstTime = true;
-  bulls = ShippedBulls();
-}
+void GameData::RestoreShipped() { *this = GameData{}; }
 
 bool GameData::ResetForFirstRun() {
   if (!FirstTime) return false;

@@ -44,8 +44,7 @@ std::optional<std::string> KeepCorruptCopy(const std::string& key, const std::st
 
 // Reports what went wrong with a saved text. Returns false when the record must not be saved
 // over this run (the text is unparsable and no copy of it could be kept).
-template <class Result>
-bool Report(const char* key, const char* what, const std::string& text, const Result& r) {
+bool Report(const char* key, const char* what, const std::string& text, const savecodec::ReadResult& r) {
   if (r.status == savecodec::ReadStatus::Unparsable) {
     const std::string why = r.problems.empty() ? "unreadable" : r.problems.front();
     if (auto kept = KeepCorruptCopy(key, text)) {

@@ -1,10 +1,10 @@
 #include "game/SaveCodec.h"
 
-#include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-
-#include <nlohmann/json.hpp>
+#include <optional>
 
 namespace savecodec {
 namespace {
@@ -58,143 +58,125 @@ std::optional<std::int32_t> AsInt32(const json& v) {
   return std::nullopt;
 }
 
-template <class T>
-bool Parse(const std::string& text, json& out, ReadResult<T>& result) {
-  if (IsBlank(text)) {
-    result.status = ReadStatus::Empty;
-    return false;
+bool IsList(const hr::Field& f) { return static_cast<bool>(f.element); }
+
+ojson WriteRecord(hr::Inspectable& record) {
+  hr::FieldList fields;
+  record.Fields(fields);
+  ojson out = ojson::object();
+  for (const hr::Field& f : fields.fields()) {
+    if (IsList(f)) {
+      ojson list = ojson::array();
+      for (std::size_t i = 0; hr::Inspectable* entry = f.element(i); ++i) list.push_back(WriteRecord(*entry));
+      out[f.name] = std::move(list);
+      continue;
+    }
+    const json v = f.get();
+    assert((v.is_boolean() || v.is_number_integer()) && "saved records hold flags, whole numbers and lists");
+    if (v.is_boolean()) out[f.name] = v.get<bool>();
+    else out[f.name] = v.get<std::int64_t>();
   }
-  out = json::parse(text, nullptr, false);
-  if (out.is_discarded()) {
-    result.status = ReadStatus::Unparsable;
-    result.problems.push_back("not valid JSON");
-    return false;
-  }
-  if (!out.is_object()) {
-    result.status = ReadStatus::Unparsable;
-    result.problems.push_back(std::string("JSON ") + out.type_name() + ", not an object");
-    return false;
-  }
-  result.status = ReadStatus::Parsed;
-  return true;
+  return out;
 }
 
-template <class T>
-void ReadInt(const json& obj, const char* key, std::int32_t& field, ReadResult<T>& result) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return;
-  if (auto v = AsInt32(*it)) {
-    field = *v;
-    return;
+// Reads the members of `shape` out of `obj` into `out`; `prefix` names nested members in problem
+// lines ("bulls.0.").
+void ReadRecord(const json& obj, hr::Inspectable& shape, const std::string& prefix, json& out,
+                std::vector<std::string>& problems) {
+  hr::FieldList fields;
+  shape.Fields(fields);
+  for (const hr::Field& f : fields.fields()) {
+    const std::string path = prefix + f.name;
+    const auto it = obj.find(f.name);
+    if (IsList(f)) {
+      if (it == obj.end()) continue;
+      if (!it->is_array()) {
+        problems.push_back("member \"" + path + "\" holds " + Shown(*it) + ", not a list; counted as missing");
+        continue;
+      }
+      hr::Inspectable* entryShape = f.element(0);
+      assert(entryShape != nullptr && "a saved list's shape needs one entry");
+      json list = json::array();
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        const json& entry = (*it)[i];
+        const std::string key = path + "." + std::to_string(i);
+        json read = json::object();
+        if (!entry.is_object()) {
+          problems.push_back("member \"" + key + "\" holds " + Shown(entry) +
+                             ", not an entry; counted as an entry without members");
+        }
+        // A bad entry reads as one without members (a hostile one may be nested too deep to copy).
+        static const json kNoMembers = json::object();
+        if (entryShape != nullptr) ReadRecord(entry.is_object() ? entry : kNoMembers, *entryShape, key + ".", read, problems);
+        list.push_back(std::move(read));
+      }
+      out[f.name] = std::move(list);
+      continue;
+    }
+    const bool isFlag = f.get().is_boolean();
+    out[f.name] = isFlag ? json(false) : json(0);
+    if (it == obj.end()) continue;
+    if (isFlag) {
+      if (it->is_boolean()) out[f.name] = it->get<bool>();
+      else problems.push_back("member \"" + path + "\" holds " + Shown(*it) + ", not true or false; counted as missing");
+    } else if (const auto v = AsInt32(*it)) {
+      out[f.name] = *v;
+    } else {
+      problems.push_back("member \"" + path + "\" holds " + Shown(*it) + ", not a 32-bit whole number; counted as missing");
+    }
   }
-  result.problems.push_back(std::string("member \"") + key + "\" holds " + Shown(*it) +
-                            ", not a 32-bit whole number; counted as missing");
-}
-
-template <class T>
-void ReadBool(const json& obj, const std::string& key, bool& field, ReadResult<T>& result,
-              const std::string& path = {}) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return;
-  if (it->is_boolean()) {
-    field = it->get<bool>();
-    return;
-  }
-  result.problems.push_back("member \"" + (path.empty() ? key : path) + "\" holds " + Shown(*it) +
-                            ", not true or false; counted as missing");
 }
 }  // namespace
 
-std::string WriteGameData(const GameData& r) {
-  ojson j = ojson::object();
-  j["AttackLevelCompleted"] = r.AttackLevelCompleted;
-  j["SurvivalLevelCompleted"] = r.SurvivalLevelCompleted;
-  j["TotalScores"] = r.TotalScores;
-  j["Coins"] = r.Coins;
-  j["FirstTime"] = r.FirstTime;
-  ojson list = ojson::array();
-  for (const Bulls& b : r.bulls) list.push_back(ojson{{"isUnlocked", b.isUnlocked}});
-  j["bulls"] = std::move(list);
-  return j.dump();
-}
+std::string Write(hr::Inspectable& record) { return WriteRecord(record).dump(); }
 
-std::string WriteGA(const GA& r) {
-  ojson j = ojson::object();
-  j["FirstLoading"] = r.FirstLoading;
-  j["MainMenu"] = r.MainMenu;
-  j["LevelSelection"] = r.LevelSelection;
-  j["CharacterSelection"] = r.CharacterSelection;
-  j["GarageSelection"] = r.GarageSelection;
-  j["ModeSelection"] = r.ModeSelection;
-  return j.dump();
-}
-
-ReadResult<GameDataText> ReadGameData(const std::string& text) {
-  ReadResult<GameDataText> result;
-  json obj;
-  if (!Parse(text, obj, result)) return result;
-  GameDataText& v = result.value;
-  ReadInt(obj, "AttackLevelCompleted", v.AttackLevelCompleted, result);
-  ReadInt(obj, "SurvivalLevelCompleted", v.SurvivalLevelCompleted, result);
-  ReadInt(obj, "TotalScores", v.TotalScores, result);
-  ReadInt(obj, "Coins", v.Coins, result);
-  ReadBool(obj, "FirstTime", v.FirstTime, result);
-  if (auto it = obj.find("bulls"); it != obj.end()) {
-    if (!it->is_array()) {
-      result.problems.push_back("member \"bulls\" holds " + Shown(*it) + ", not a list; counted as missing");
-    } else {
-      std::vector<bool> unlocked;
-      unlocked.reserve(it->size());
-      for (std::size_t i = 0; i < it->size(); ++i) {
-        const json& entry = (*it)[i];
-        bool flag = false;
-        const std::string key = "bulls." + std::to_string(i);
-        if (entry.is_object()) {
-          ReadBool(entry, "isUnlocked", flag, result, key + ".isUnlocked");
-        } else {
-          result.problems.push_back("member \"" + key + "\" holds " + Shown(entry) +
-                                    ", not an entry; counted as an entry without members");
-        }
-        unlocked.push_back(flag);
-      }
-      v.bulls = std::move(unlocked);
-    }
+ReadResult Read(const std::string& text, hr::Inspectable& shape) {
+  ReadResult result;
+  if (IsBlank(text)) return result;
+  const json obj = json::parse(text, nullptr, false);
+  if (obj.is_discarded()) {
+    result.status = ReadStatus::Unparsable;
+    result.problems.push_back("not valid JSON");
+    return result;
   }
+  if (!obj.is_object()) {
+    result.status = ReadStatus::Unparsable;
+    result.problems.push_back(std::string("JSON ") + obj.type_name() + ", not an object");
+    return result;
+  }
+  result.status = ReadStatus::Parsed;
+  ReadRecord(obj, shape, "", result.value, result.problems);
   return result;
 }
 
-ReadResult<GAText> ReadGA(const std::string& text) {
-  ReadResult<GAText> result;
-  json obj;
-  if (!Parse(text, obj, result)) return result;
-  GAText& v = result.value;
-  ReadBool(obj, "FirstLoading", v.FirstLoading, result);
-  ReadBool(obj, "MainMenu", v.MainMenu, result);
-  ReadBool(obj, "LevelSelection", v.LevelSelection, result);
-  ReadBool(obj, "CharacterSelection", v.CharacterSelection, result);
-  ReadBool(obj, "GarageSelection", v.GarageSelection, result);
-  ReadBool(obj, "ModeSelection", v.ModeSelection, result);
-  return result;
+ReadResult ReadGameData(const std::string& text) {
+  GameData shape;
+  return Read(text, shape);
 }
 
-void Apply(const GameDataText& p, GameData& live) {
-  live.AttackLevelCompleted = p.AttackLevelCompleted;
-  live.SurvivalLevelCompleted = p.SurvivalLevelCompleted;
-  live.TotalScores = p.TotalScores;
-  live.Coins = p.Coins;
-  live.FirstTime = p.FirstTime;
-  if (!p.bulls) return;
-  const std::size_t n = std::min(live.bulls.size(), p.bulls->size());
-  for (std::size_t i = 0; i < n; ++i) live.bulls[i].isUnlocked = (*p.bulls)[i];
+ReadResult ReadGA(const std::string& text) {
+  GA shape;
+  return Read(text, shape);
 }
 
-void Apply(const GAText& p, GA& live) {
-  live.FirstLoading = p.FirstLoading;
-  live.MainMenu = p.MainMenu;
-  live.LevelSelection = p.LevelSelection;
-  live.CharacterSelection = p.CharacterSelection;
-  live.GarageSelection = p.GarageSelection;
-  live.ModeSelection = p.ModeSelection;
+void Apply(const hr::Json& parsed, hr::Inspectable& live) {
+  hr::FieldList fields;
+  live.Fields(fields);
+  for (const hr::Field& f : fields.fields()) {
+    const auto it = parsed.find(f.name);
+    if (it == parsed.end()) continue;
+    if (IsList(f)) {
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        hr::Inspectable* entry = f.element(i);
+        if (entry == nullptr) break;
+        Apply((*it)[i], *entry);
+      }
+      continue;
+    }
+    std::string error;
+    [[maybe_unused]] const bool ok = f.set(*it, error);
+    assert(ok && "a parsed value always fits its member");
+  }
 }
 
 }  // namespace savecodec

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
+#include <optional>
+
 #include "engine/core/GameObject.h"
 #include "game/SaveCodec.h"
 #include "game/spine/SpineWorld.h"
@@ -94,6 +98,87 @@ TEST(PersistentDataManager, QuittingWritesBothRecordsAndTheNextRunLoadsThem) {
   EXPECT_FALSE(GameData::Shared().FirstTime);
   EXPECT_EQ(Unlocks(GameData::Shared()), (std::vector<bool>{true, true, false, false}));
   EXPECT_TRUE(GA::Shared().FirstLoading);
+  EXPECT_TRUE(LogLines(hr::LogLevel::Error).empty());
+}
+
+// Every member of both records, walked through the records' own field lists so that a member
+// added later is covered too, saved at each edge value to prefs.json and read back by a second run.
+TEST(PersistentDataManager, EveryMemberAtItsEdgeValuesSurvivesASaveAndASecondRun) {
+  const std::int64_t wholeNumbers[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1,
+                                        std::numeric_limits<std::int32_t>::max()};
+  // Each step sets one member (or one bull's flag) of one record to one value.
+  struct Step { bool gameData; std::string member; std::optional<std::size_t> bull; hr::Json value; };
+  std::vector<Step> steps;
+  for (bool gameData : {true, false}) {
+    hr::FieldList fields;
+    if (gameData) GameData::Shared().Fields(fields);
+    else GA::Shared().Fields(fields);
+    for (const hr::Field& f : fields.fields()) {
+      if (f.element) {
+        for (std::size_t i = 0; i < GameData::kBullCount; ++i)
+          for (bool v : {true, false}) steps.push_back({gameData, f.name, i, v});
+      } else if (f.get().is_boolean()) {
+        for (bool v : {true, false}) steps.push_back({gameData, f.name, std::nullopt, v});
+      } else {
+        for (std::int64_t v : wholeNumbers) steps.push_back({gameData, f.name, std::nullopt, v});
+      }
+    }
+  }
+  ASSERT_GE(steps.size(), 5u * 4 + 2 + 4 * 2 + 6 * 2);
+  for (const Step& step : steps) {
+    SpineWorld w;
+    StartStore(w);
+    hr::Inspectable& record = step.gameData ? static_cast<hr::Inspectable&>(GameData::Shared()) : GA::Shared();
+    hr::FieldList fields;
+    record.Fields(fields);
+    const hr::Field* f = fields.Find(step.member);
+    ASSERT_NE(f, nullptr);
+    std::string error;
+    if (step.bull) {
+      hr::FieldList entry;
+      f->element(*step.bull)->Fields(entry);
+      ASSERT_TRUE(entry.fields().front().set(step.value, error)) << error;
+    } else {
+      ASSERT_TRUE(f->set(step.value, error)) << error;
+    }
+    const hr::Json saved = hr::InspectToJson(record);
+    w.Quit();
+    const std::string onDisk = ReadText(w.dir() / "prefs.json");
+    EXPECT_NE(onDisk.find(step.value.dump()), std::string::npos) << step.member;
+
+    w.Restart();
+    StartStore(w);
+    EXPECT_EQ(hr::InspectToJson(step.gameData ? static_cast<hr::Inspectable&>(GameData::Shared()) : GA::Shared()), saved)
+        << step.member << " " << step.value;
+    EXPECT_TRUE(LogLines(hr::LogLevel::Error).empty()) << step.member;
+  }
+}
+
+// A prefs.json as earlier versions wrote it loads member for member.
+TEST(PersistentDataManager, AFileWrittenByAnEarlierVersionStillLoads) {
+  SpineWorld w;
+  w.world().Frame();
+  hr::Prefs::Close();
+  {
+    std::ofstream out(w.dir() / "prefs.json", std::ios::binary | std::ios::trunc);
+    out << R"({"GameAnalytics":"{\"FirstLoading\":true,\"MainMenu\":true,\"LevelSelection\":false,)"
+           R"(\"CharacterSelection\":true,\"GarageSelection\":false,\"ModeSelection\":true}",)"
+           R"("GameData":"{\"AttackLevelCompleted\":7,\"SurvivalLevelCompleted\":10,\"TotalScores\":90840,)"
+           R"(\"Coins\":1234,\"FirstTime\":false,\"bulls\":[{\"isUnlocked\":true},{\"isUnlocked\":true},)"
+           R"({\"isUnlocked\":false},{\"isUnlocked\":true}]}","sounds_settings_key":"True"})";
+  }
+  w.Restart();
+  StartStore(w);
+  const GameData& d = GameData::Shared();
+  EXPECT_EQ(d.AttackLevelCompleted, 7);
+  EXPECT_EQ(d.SurvivalLevelCompleted, 10);
+  EXPECT_EQ(d.TotalScores, 90840);
+  EXPECT_EQ(d.Coins, 1234);
+  EXPECT_FALSE(d.FirstTime);
+  EXPECT_EQ(Unlocks(d), (std::vector<bool>{true, true, false, true}));
+  const GA& ga = GA::Shared();
+  EXPECT_TRUE(ga.FirstLoading && ga.MainMenu && ga.CharacterSelection && ga.ModeSelection);
+  EXPECT_FALSE(ga.LevelSelection || ga.GarageSelection);
   EXPECT_TRUE(LogLines(hr::LogLevel::Error).empty());
 }
 
