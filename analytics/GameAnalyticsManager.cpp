@@ -1,5 +1,6 @@
 #include "analytics/GameAnalyticsManager.h"
 
+#include "engine/core/LongLived.h"
 #include "engine/core/GameObject.h"
 #include "game/GameManager.h"
 #include "game/PersistentDataManager.h"
@@ -7,14 +8,7 @@
 
 namespace GameAnalyticsTalvorin {
 
-void GameAnalyticsManager::Awake() {
-  if (instance && instance.get() != this) {
-    hr::GameObject::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  hr::GameObject::DontDestroyOnLoad(gameObject());
-}
+void GameAnalyticsManager::Awake() { hr::RegisterLongLived(instance, *this); }
 
 void GameAnalyticsManager::Start() {
   if (instance.get() != this) return;

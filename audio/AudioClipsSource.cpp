@@ -1,6 +1,7 @@
 #include "audio/AudioClipsSource.h"
 
 #include "audio/ClipBank.h"
+#include "engine/core/LongLived.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Widgets.h"
@@ -63,15 +64,8 @@ HR_REGISTER_TYPE("AudioClipsSource",
 
 // ---- the clip player ----------------------------------------------------------------------------
 
-void AudioManager::Awake() {
-  // Its own registration; it never becomes the clip library.
-  if (Instance && Instance.get() != this) {
-    hr::GameObject::Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  hr::GameObject::DontDestroyOnLoad(gameObject());
-}
+// Its own registration; it never becomes the clip library.
+void AudioManager::Awake() { hr::RegisterLongLived(Instance, *this); }
 
 hr::AudioSource* AudioManager::CheckNullAudioSource(hr::AudioSource* audio, bool is3D) {
   if (audio) return audio;

@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include "analytics/GameAnalyticsManager.h"
+#include "engine/core/LongLived.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -22,14 +23,7 @@ void WithAds(F&& f) {
 }
 }  // namespace
 
-void GameManager::Awake() {
-  if (instance && instance.get() != this) {
-    hr::GameObject::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  hr::GameObject::DontDestroyOnLoad(gameObject());
-}
+void GameManager::Awake() { hr::RegisterLongLived(instance, *this); }
 
 void GameManager::Start() {
   if (instance.get() != this) return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/LongLived.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
@@ -64,14 +65,7 @@ bool Report(const char* key, const char* what, const std::string& text, const sa
 
 void PersistentDataManager::Awake() { GetInstance(); }
 
-void PersistentDataManager::GetInstance() {
-  if (instance && instance.get() != this) {
-    hr::GameObject::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  hr::GameObject::DontDestroyOnLoad(gameObject());
-}
+void PersistentDataManager::GetInstance() { hr::RegisterLongLived(instance, *this); }
 
 void PersistentDataManager::Start() {
   if (!IsInstance()) return;
