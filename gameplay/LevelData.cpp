@@ -8,9 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#ifndef HORNRUSH_ASSETS_DIR
-#define HORNRUSH_ASSETS_DIR "assets"
-#endif
+#include "engine/platform/Platform.h"
 
 namespace gameplay {
 
@@ -229,6 +227,6 @@ std::optional<LevelCatalogue> LoadLevelCatalogue(const std::filesystem::path& fi
   return ParseLevelCatalogue(text.str(), error, file.filename().string());
 }
 
-std::filesystem::path ShippedLevelsFile() { return std::filesystem::path(HORNRUSH_ASSETS_DIR) / "levels.json"; }
+std::filesystem::path ShippedLevelsFile() { return hr::Platform::AssetsDirectory() / "levels.json"; }
 
 }  // namespace gameplay

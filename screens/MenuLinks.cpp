@@ -7,10 +7,6 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 
-#ifndef HORNRUSH_ASSETS_DIR
-#define HORNRUSH_ASSETS_DIR "assets"
-#endif
-
 namespace {
 
 bool AllDigits(std::string_view s) {
@@ -110,4 +106,4 @@ MenuLinks MenuLinks::Load(const std::filesystem::path& path) {
   return links;
 }
 
-std::filesystem::path MenuLinks::DefaultPath() { return std::filesystem::path(HORNRUSH_ASSETS_DIR) / "links.json"; }
+std::filesystem::path MenuLinks::DefaultPath() { return hr::Platform::AssetsDirectory() / "links.json"; }

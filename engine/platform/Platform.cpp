@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -68,5 +69,23 @@ void Platform::Reset() {
 
 void Platform::SetDataDirectory(const std::filesystem::path& dir) { dataDir = dir; }
 const std::filesystem::path& Platform::dataDirectory() { return dataDir; }
+
+std::filesystem::path Platform::FindAssets(const char* overrideDir, const std::filesystem::path& executable) {
+  if (overrideDir != nullptr && *overrideDir != 0) return overrideDir;
+  // bin/hornrush and share/hornrush are siblings wherever the prefix is moved.
+  return executable.parent_path().parent_path() / "share" / "hornrush";
+}
+
+const std::filesystem::path& Platform::AssetsDirectory() {
+  static const std::filesystem::path dir = [] {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path found = FindAssets(std::getenv("HORNRUSH_ASSETS_DIR"), ec ? std::filesystem::path() : exe);
+    if (!std::filesystem::is_directory(found, ec))
+      Log::Error("platform: no game data at " + found.string() + "; set HORNRUSH_ASSETS_DIR to the data folder");
+    return found;
+  }();
+  return dir;
+}
 
 }  // namespace hr

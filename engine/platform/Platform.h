@@ -25,6 +25,12 @@ class Platform {
   /// Where preferences, analytics and logs live (--data-dir); empty until the executable sets it.
   static void SetDataDirectory(const std::filesystem::path& dir);
   static const std::filesystem::path& dataDirectory();
+  /// Where the shipped data (levels.json, links.json, ...) lives: $HORNRUSH_ASSETS_DIR when set,
+  /// else share/hornrush beside the executable's bin/ folder, as installed (the build tree
+  /// mirrors that layout). Found once.
+  static const std::filesystem::path& AssetsDirectory();
+  /// The rule behind AssetsDirectory, for a given override and executable path.
+  static std::filesystem::path FindAssets(const char* overrideDir, const std::filesystem::path& executable);
   static void Reset();
 };
 

@@ -70,5 +70,21 @@ TEST(Platform, AMissingOpenerIsAnErrorAndStartsNothing) {
   Platform::Reset();
 }
 
+TEST(Platform, GameDataIsFoundBesideTheBinaryUnlessTheOverrideNamesAFolder) {
+  struct Case { const char* override; const char* executable; const char* found; };
+  const Case cases[] = {
+      {nullptr, "/usr/bin/hornrush", "/usr/share/hornrush"},
+      {"", "/opt/games/hornrush/bin/hornrush", "/opt/games/hornrush/share/hornrush"},
+      {"/srv/data", "/usr/bin/hornrush", "/srv/data"},
+      {nullptr, "/home/a/build/app/hornrush", "/home/a/build/share/hornrush"},  // the build tree
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Platform::FindAssets(c.override, c.executable), std::filesystem::path(c.found)) << c.executable;
+}
+
+TEST(Platform, TheTestsFindTheShippedDataThroughTheBuildTreesMirror) {
+  EXPECT_TRUE(std::filesystem::exists(Platform::AssetsDirectory() / "levels.json")) << Platform::AssetsDirectory();
+}
+
 }  // namespace
 }  // namespace hr

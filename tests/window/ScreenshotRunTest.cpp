@@ -54,7 +54,7 @@ TEST(ScreenshotRun, TheScreensScenarioDrawsEveryScreen) {
   hr::app::App app;
   std::istringstream in;
   std::ostringstream out, err;
-  const std::string script = std::string(HORNRUSH_ASSETS_DIR) + "/../tests/app/screens.script";
+  const std::string script = std::string(HORNRUSH_SOURCE_DIR) + "/tests/app/screens.script";
   const int code = app.Run({"--data-dir", data.string(), "--seed", "5", "--script", script}, in, out, err,
                            [](const char*) { return std::string(); });
   hr::Prefs::Close();
