@@ -40,48 +40,44 @@ SDL_AudioDeviceID OpenDevice(int rate, SDL_AudioSpec& got) {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::Open(int sampleRate) {
+std::unique_ptr<AudioOutput> AudioOutput::Open(int sampleRate, Refuse refuse) {
   std::unique_ptr<AudioOutput> self(new AudioOutput());
   self->sampleRate_ = std::clamp(sampleRate, 8000, 192000);
   std::string why;
-  const bool real = MaySoundHere();
-  if (real && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  // Each attempt holds the subsystem only while its device is open.
+  auto attempt = [&self](bool refuse) {
+    SdlSubsystem audio = SdlSubsystem::Init(SDL_INIT_AUDIO);
+    if (!audio) return false;
     SDL_AudioSpec got{};
-    self->device_ = OpenDevice(self->sampleRate_, got);
-    if (self->device_ == 0) {
-      why = SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-  } else if (real) {
-    why = SDL_GetError();
-  } else {
+    SdlAudioDevice device(refuse ? 0 : OpenDevice(self->sampleRate_, got));
+    if (!device) return false;
+    self->audio_ = std::move(audio);
+    self->device_ = std::move(device);
+    return true;
+  };
+  if (!MaySoundHere()) {
     why = "no sound device on this machine";
+  } else if (!attempt(refuse != Refuse::None)) {
+    why = refuse != Refuse::None ? "refused (test)" : SDL_GetError();
   }
-  if (self->device_ == 0) {
+  if (!self->device_) {
     // The dummy driver keeps the mixer running on the device clock, so playback still advances.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec got{};
-      self->device_ = OpenDevice(self->sampleRate_, got);
-    }
+    (void)attempt(refuse == Refuse::DeviceAndFallback);
     Log::Warning("sound is off: " + why);
   }
-  if (self->device_ == 0) return self;
-  self->ownsSubsystem_ = true;
+  if (!self->device_) return self;
   const char* driver = SDL_GetCurrentAudioDriver();
   self->driver_ = driver ? driver : "";
-  SDL_PauseAudioDevice(self->device_, 0);
+  SDL_PauseAudioDevice(self->device_.get(), 0);
   return self;
 }
 
-AudioOutput::~AudioOutput() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+AudioOutput::~AudioOutput() = default;
 
 int AudioOutput::queuedFrames() const {
-  if (device_ == 0) return 0;
-  return static_cast<int>(SDL_GetQueuedAudioSize(device_) / sizeof(float));
+  if (!device_) return 0;
+  return static_cast<int>(SDL_GetQueuedAudioSize(device_.get()) / sizeof(float));
 }
 
 void AudioOutput::MixBlock(AudioSystem& system, std::vector<float>& out, int frames, int sampleRate) {
@@ -92,13 +88,13 @@ void AudioOutput::MixBlock(AudioSystem& system, std::vector<float>& out, int fra
 }
 
 void AudioOutput::Feed(AudioSystem& system, double leadSeconds) {
-  if (device_ == 0) return;
+  if (!device_) return;
   system.SetOutputAttached(true);
   const int target = static_cast<int>(std::clamp(leadSeconds, 0.005, 0.5) * sampleRate_);
   const int missing = target - queuedFrames();
   if (missing <= 0) return;
   MixBlock(system, buffer_, missing, sampleRate_);
-  if (SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0) {
+  if (SDL_QueueAudio(device_.get(), buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0) {
     Log::Warning(std::string("sound output failed: ") + SDL_GetError());
   }
 }

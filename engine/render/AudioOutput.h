@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SdlHandles.h"
+
 namespace hr {
 class AudioSystem;
 }
@@ -16,12 +18,14 @@ namespace hr::render {
 class AudioOutput {
  public:
   /// Opens the default device, else SDL's dummy driver. Never null; check active().
-  static std::unique_ptr<AudioOutput> Open(int sampleRate = 44100);
+  /// Tests only: which device opens are refused as if the device were missing.
+  enum class Refuse { None, Device, DeviceAndFallback };
+  static std::unique_ptr<AudioOutput> Open(int sampleRate = 44100, Refuse refuse = Refuse::None);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  bool active() const { return device_ != 0; }
+  bool active() const { return static_cast<bool>(device_); }
   const std::string& driver() const { return driver_; }
   int sampleRate() const { return sampleRate_; }
   /// Samples queued ahead of the speakers [frames].
@@ -35,11 +39,12 @@ class AudioOutput {
 
  private:
   AudioOutput() = default;
-  unsigned device_ = 0;
+  // The subsystem is taken before the device and released after it.
+  SdlSubsystem audio_;
+  SdlAudioDevice device_;
   int sampleRate_ = 44100;
   std::string driver_;
   std::vector<float> buffer_;
-  bool ownsSubsystem_ = false;
 };
 
 }  // namespace hr::render

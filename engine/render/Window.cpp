@@ -17,10 +17,19 @@ bool HaveDisplay() {
   return (x != nullptr && *x != '\0') || (wl != nullptr && *wl != '\0');
 }
 
+// What one attempt on one video driver gives: released in reverse on the way out unless the
+// window takes it over.
+struct Opened {
+  SdlSubsystem video;
+  SdlWindowHandle window;
+  GlContextHandle context;
+};
+
+using Step = WindowOptions::Step;
+
 // One attempt on one video driver (null: SDL's own choice). Video is reference counted, so a
-// second window joins the driver already running. Leaves the count as it was on failure.
-bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& window,
-             SDL_GLContext& context, std::string& error) {
+// second window joins the driver already running; a failed attempt leaves the count as it was.
+bool TryOpen(const char* driver, const WindowOptions& options, Opened& out, std::string& error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     if (driver != nullptr) {
       SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
@@ -28,13 +37,15 @@ bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& wind
       SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // back to SDL_VIDEODRIVER or SDL's own choice
     }
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("video driver ") + (driver ? driver : "default") + ": " + SDL_GetError();
+  Opened o;
+  if (options.failAt != Step::Video) o.video = SdlSubsystem::Init(SDL_INIT_VIDEO);
+  if (!o.video) {
+    error = std::string("video driver ") + (driver ? driver : "default") + ": " +
+            (options.failAt == Step::Video ? "refused (test)" : SDL_GetError());
     return false;
   }
   if (driver != nullptr && std::strcmp(SDL_GetCurrentVideoDriver(), driver) != 0) {
     error = std::string("video runs on ") + SDL_GetCurrentVideoDriver() + ", not " + driver;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -51,30 +62,36 @@ bool TryOpen(const char* driver, const WindowOptions& options, SDL_Window*& wind
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-  window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            options.width, options.height, flags);
-  if (window == nullptr) {
-    error = std::string("window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (options.failAt != Step::CreateWindow) {
+    o.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags));
+  }
+  if (!o.window) {
+    error = std::string("window: ") + (options.failAt == Step::CreateWindow ? "refused (test)" : SDL_GetError());
     return false;
   }
-  context = SDL_GL_CreateContext(window);
-  if (context == nullptr) {
-    error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
-    window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Creating a context makes it current; the context current before (another window's) is
+  // made current again if this attempt fails.
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+  auto restorePrevious = [&] {
+    if (previousContext != nullptr) SDL_GL_MakeCurrent(previousWindow, previousContext);
+  };
+  if (options.failAt != Step::CreateContext) o.context.reset(SDL_GL_CreateContext(o.window.get()));
+  if (!o.context) {
+    error = std::string("OpenGL 3.3 core context: ") +
+            (options.failAt == Step::CreateContext ? "refused (test)" : SDL_GetError());
+    restorePrevious();
     return false;
   }
-  if (epoxy_gl_version() < 33) {
-    error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    context = nullptr;
-    window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const int version = options.failAt == Step::GlVersion ? 21 : epoxy_gl_version();
+  if (version < 33) {
+    error = "OpenGL 3.3 is not available (got " + std::to_string(version) + ")";
+    o.context.reset();
+    restorePrevious();
     return false;
   }
+  out = std::move(o);
   return true;
 }
 
@@ -85,38 +102,40 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     error = "window size must be positive";
     return nullptr;
   }
-  std::unique_ptr<Window> self(new Window());
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
-    error = std::string("SDL events: ") + SDL_GetError();
+  SdlSubsystem events;
+  if (options.failAt != Step::Events) events = SdlSubsystem::Init(SDL_INIT_EVENTS);
+  if (!events) {
+    error = std::string("SDL events: ") + (options.failAt == Step::Events ? "refused (test)" : SDL_GetError());
     return nullptr;
   }
-  SDL_GLContext context = nullptr;
-  bool opened = false;
+  Opened opened;
+  bool ok = false;
   std::string firstError;
   const char* requested = std::getenv("SDL_VIDEODRIVER");
   const bool wantOffscreen =
       options.forceOffscreen || (!HaveDisplay() && (requested == nullptr || *requested == '\0'));
   if (!wantOffscreen) {
-    opened = TryOpen(nullptr, options, self->window_, context, firstError);
+    ok = TryOpen(nullptr, options, opened, firstError);
   } else if (!options.allowOffscreen) {
     firstError = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
   }
-  if (!opened && !options.allowOffscreen) {
+  if (!ok && !options.allowOffscreen) {
     error = firstError;
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     return nullptr;
   }
-  if (!opened) {
-    opened = TryOpen("offscreen", options, self->window_, context, error);
-    if (!opened && !firstError.empty()) error = firstError + "; " + error;
+  if (!ok) {
+    ok = TryOpen("offscreen", options, opened, error);
+    if (!ok && !firstError.empty()) error = firstError + "; " + error;
   }
-  if (!opened) {
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    return nullptr;
-  }
-  self->context_ = context;
+  if (!ok) return nullptr;
+
+  std::unique_ptr<Window> self(new Window());
+  self->events_ = std::move(events);
+  self->video_ = std::move(opened.video);
+  self->window_ = std::move(opened.window);
+  self->context_ = std::move(opened.context);
   const char* driver = SDL_GetCurrentVideoDriver();
   self->driver_ = driver ? driver : "";
   self->offscreen_ = self->driver_ == "offscreen";
@@ -127,35 +146,32 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 }
 
 Window::~Window() {
-  MakeCurrent();
-  if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  // The context goes first and must not be current when it does.
+  if (SDL_GL_GetCurrentContext() == context_.get()) SDL_GL_MakeCurrent(nullptr, nullptr);
 }
 
 void Window::RefreshSize() {
   int w = 0;
   int h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_.get(), &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_.get(), &w, &h);
   width_ = w > 0 ? w : 1;
   height_ = h > 0 ? h : 1;
 }
 
 void Window::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
-  if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+  if (on) SDL_GetWindowSize(window_.get(), &windowedWidth_, &windowedHeight_);
+  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     fullscreen_ = on;
     // Without a window manager X keeps the screen's size; the window's own size comes back here.
-    if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
   }
   RefreshSize();
 }
 
 bool Window::HandleEvent(const SDL_Event& event) {
-  if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
+  if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_.get())) {
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
         event.window.event == SDL_WINDOWEVENT_RESIZED) {
       RefreshSize();
@@ -170,10 +186,10 @@ bool Window::HandleEvent(const SDL_Event& event) {
   return false;
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window_); }
+void Window::Present() { SDL_GL_SwapWindow(window_.get()); }
 
 void Window::MakeCurrent() const {
-  if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  if (SDL_GL_GetCurrentContext() != context_.get()) SDL_GL_MakeCurrent(window_.get(), static_cast<SDL_GLContext>(context_.get()));
 }
 
 bool Window::ReadPixels(PixelImage& out) const {

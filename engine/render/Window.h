@@ -7,9 +7,7 @@
 #include <string>
 
 #include "engine/render/Png.h"
-
-struct SDL_Window;
-union SDL_Event;
+#include "engine/render/SdlHandles.h"
 
 namespace hr::render {
 
@@ -22,6 +20,9 @@ struct WindowOptions {
   bool forceOffscreen = false;
   /// Falls back to the offscreen driver when no visible window can be made (off: fail instead).
   bool allowOffscreen = true;
+  /// Tests only: the step of opening that fails as if SDL or GL had refused it.
+  enum class Step { None, Events, Video, CreateWindow, CreateContext, GlVersion };
+  Step failAt = Step::None;
 };
 
 class Window {
@@ -51,14 +52,17 @@ class Window {
   /// Reads the frame being drawn (the back buffer, before Present) as RGBA, top row first.
   [[nodiscard]] bool ReadPixels(PixelImage& out) const;
 
-  SDL_Window* handle() const { return window_; }
+  SDL_Window* handle() const { return window_.get(); }
 
  private:
   Window() = default;
   void RefreshSize();
 
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;
+  // Declared in the order they are taken, so that they are released in reverse.
+  SdlSubsystem events_;
+  SdlSubsystem video_;
+  SdlWindowHandle window_;
+  GlContextHandle context_;
   bool offscreen_ = false;
   bool fullscreen_ = false;
   int windowedWidth_ = 0;  // the size to come back to from fullscreen, in window units
