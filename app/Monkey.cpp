@@ -18,8 +18,10 @@
 #include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/PersistentDataManager.h"
+#include "gameplay/Autoplay.h"
 #include "gameplay/GamePlayHandler.h"
 #include "scenes/GameScenes.h"
+#include "screens/UIManager.h"
 #include "sdk/SdkControl.h"
 
 namespace hr::app {
@@ -28,6 +30,21 @@ namespace {
 constexpr std::array<const char*, 3> kAxes = {"Horizontal", "Vertical", "Mouse X"};
 constexpr std::array<const char*, 11> kKeys = {"space", "escape", "return", "w", "a", "s", "d",
                                                "left", "right", "up", "down"};
+
+// Buttons that lead on towards a level, and those that leave one.
+bool LeadsIntoALevel(const std::string& name) {
+  static const char* const kForward[] = {"PlayButton", "ModeFight", "ModeSurvival", "Play", "NextLevel", "Restart", "OK", "Resume"};
+  for (const char* f : kForward)
+    if (name == f) return true;
+  return name.rfind("AttackLevel", 0) == 0 || name.rfind("SurvivalLevel", 0) == 0;
+}
+
+bool LeavesALevelOrTheGame(const std::string& name) {
+  static const char* const kLeaving[] = {"MainMenu", "Home", "Back", "ExitButton", "ExitYes"};
+  for (const char* f : kLeaving)
+    if (name == f) return true;
+  return false;
+}
 
 // Parses the stored text only when it differs from the one last found readable.
 bool RecordReadable(const char* key, std::string& lastReadable) {
@@ -81,26 +98,83 @@ void Monkey::BeginGame() {
   (void)sdk::ApplySdkSetting("reward", pick({"earn", "skip", "close"}));
   (void)sdk::ApplySdkSetting("consent", pick({"not_required", "required", "obtained", "unknown"}));
   (void)sdk::ApplySdkSetting("consent.form", pick({"on", "off"}));
+  // How long this game is played before heading for the exit [s of clock time].
+  gameLength_ = std::uniform_real_distribution<double>(60.0, 900.0)(rng_);
+  gameBegan_ = Time::unscaledTime;
+  restless_ = false;
+}
+
+// Buttons that a player who only steers still presses: the objective's OK and the result panels'.
+bool HandsOffButton(const std::string& name) {
+  return name == "OkButton" || name == "NextLevel" || name == "Restart" || name == "MainMenu";
+}
+
+void Monkey::PressAButton(bool inLevel) {
+  std::vector<Button*> buttons, forward;
+  for (Button* b : FindObjectsOfType<Button>()) {
+    if (!b->IsClickable()) continue;
+    const std::string& name = b->gameObject().name;
+    if (inLevel && handsOff_ && !HandsOffButton(name)) continue;
+    // Leaving is kept rare, so that a game gets far and a level is played out, until the game
+    // has lasted long enough: then the way out is taken, so that games end and start anew.
+    const bool leaving = LeavesALevelOrTheGame(name);
+    if (leaving && !restless_ && !Chance(0.15)) continue;
+    buttons.push_back(b);
+    if (restless_ ? leaving : LeadsIntoALevel(name)) forward.push_back(b);
+  }
+  // Mostly on towards a level from the menus (or out, once restless); anything on screen in a
+  // level.
+  const bool lean = restless_ || !inLevel;
+  const std::vector<Button*>& from = (lean && !forward.empty() && Chance(0.8)) ? forward : buttons;
+  if (from.empty()) return;
+  Button* b = from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng_)];
+  ++presses_;
+  b->Click();
+}
+
+void Monkey::FollowScene() {
+  const std::string& scene = SceneManager::GetActiveScene().name;
+  const UIManager* ui = UIManager::Instance.get();
+  if (scene == "GamePlay" && ui != nullptr && !levelDecided_ && (ui->levelWon() || ui->levelFailed())) {
+    levelDecided_ = true;
+    ++(ui->levelWon() ? outcomes_.won : outcomes_.lost);
+  }
+  // A restart or next level reloads GamePlay: a new UIManager means a new level.
+  const bool newLevel = scene == "GamePlay" && (scene_ != "GamePlay" || ui != levelUi_);
+  if (newLevel) {
+    if (scene_ == "GamePlay" && !levelDecided_) ++outcomes_.left;
+    levelDecided_ = false;
+    levelUi_ = ui;
+    // Some levels are played by the expert bot through the player's controls, some only steered
+    // at random (the crowd escapes, the bulls catch up), the rest with every button in reach.
+    const double style = std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
+    handsOff_ = style >= 0.4 && style < 0.7;
+    if (style < 0.4) gameplay::StartAutoplay();
+    else gameplay::StopAutoplay();
+  } else if (scene != "GamePlay" && scene_ == "GamePlay") {
+    if (!levelDecided_) ++outcomes_.left;
+    gameplay::StopAutoplay();
+  }
+  scene_ = scene;
 }
 
 void Monkey::Act() {
-  // About three presses a second: frantic, yet slow enough for a level to get going.
-  if (Chance(0.01)) {
-    std::vector<Button*> buttons;
-    for (Button* b : FindObjectsOfType<Button>())
-      if (b->IsClickable()) buttons.push_back(b);
-    if (!buttons.empty()) {
-      Button* b = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(rng_)];
-      ++presses_;
-      b->Click();
-    }
-  }
+  FollowScene();
+  if (!restless_ && Time::unscaledTime - gameBegan_ > gameLength_) restless_ = true;
+  const bool inLevel = scene_ == "GamePlay";
+  // About three presses a second in the menus: frantic, yet slow enough for a screen to settle.
+  // Fewer in a level, so that it gets played.
+  if (Chance(inLevel ? 0.003 : 0.01)) PressAButton(inLevel);
   if (Chance(0.02)) {
     const char* axis = kAxes[std::uniform_int_distribution<std::size_t>(0, kAxes.size() - 1)(rng_)];
     const float v = Chance(0.3) ? 0.0f : std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng_);
     Input::SetAxis(axis, v);
   }
-  if (Chance(0.005)) Input::TapKey(kKeys[std::uniform_int_distribution<std::size_t>(0, kKeys.size() - 1)(rng_)]);
+  // A player who only steers keeps to the steering keys (no Escape, no Return).
+  if (Chance(0.005)) {
+    const std::size_t first = inLevel && handsOff_ ? 3 : 0;
+    Input::TapKey(kKeys[std::uniform_int_distribution<std::size_t>(first, kKeys.size() - 1)(rng_)]);
+  }
   if (Chance(0.01)) {
     Input::SetPointerPosition({std::uniform_real_distribution<float>(0.0f, 1920.0f)(rng_),
                                std::uniform_real_distribution<float>(0.0f, 1080.0f)(rng_)});
@@ -115,7 +189,8 @@ void Monkey::Act() {
     const bool down = t != nullptr && !t->ended;
     Input::SetTouch(id, down && Chance(0.5) ? t->position : at, !down || Chance(0.5));
   }
-  if (Chance(0.001)) {
+  // Focus changes pause a level; in a level they come rarely enough for it to be played out.
+  if (Chance(inLevel ? (handsOff_ ? 0.00002 : 0.0002) : 0.001)) {
     focused_ = !focused_;
     World::Current().SetFocus(focused_);
   } else if (!focused_ && Chance(0.01)) {
@@ -190,6 +265,7 @@ int Monkey::Run(double seconds, const std::function<World*()>& startGame, const 
   }
   out << "monkey: " << games_ << " games, " << frames_ << " frames, " << presses_ << " presses, "
       << static_cast<long long>(spent) << " s; no invariant broken (seed " << seed_ << ")" << std::endl;
+  out << "monkey: levels won " << outcomes_.won << ", lost " << outcomes_.lost << ", left " << outcomes_.left << std::endl;
   out << "monkey: frames per scene:";
   for (const auto& [scene, n] : framesIn_) out << " " << scene << " " << n;
   out << std::endl;

@@ -1,7 +1,10 @@
 // Monkey play: random presses of the buttons on screen, random axes, keys, pointer presses and
 // focus changes, and randomly drawn ad stand-in behaviour, game after game on one data directory,
 // with the game's invariants checked after every frame. A broken invariant stops the run with
-// the seed and frame that reproduce it.
+// the seed and frame that reproduce it. Presses lean towards the buttons that lead into a level
+// and away from those that leave one, and levels are played by the expert bot, only steered, or
+// played with every button, so that most frames are spent in levels and levels are won, lost and
+// left.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -39,9 +42,17 @@ class Monkey {
   long long games() const { return games_; }
   long long frames() const { return frames_; }
   long long presses() const { return presses_; }
+  /// Frames spent in each scene so far.
+  const std::map<std::string, long long>& framesIn() const { return framesIn_; }
+  /// How the levels played so far ended.
+  struct Outcomes { long long won = 0, lost = 0, left = 0; };
+  const Outcomes& outcomes() const { return outcomes_; }
 
  private:
   bool Chance(double p);
+  void PressAButton(bool inLevel);
+  // Notices a level being entered or left (once per frame, before the input).
+  void FollowScene();
   std::mt19937_64 rng_;
   std::uint64_t seed_;
   long long games_ = 0;
@@ -51,6 +62,14 @@ class Monkey {
   int maxSurvival_ = 0;
   bool focused_ = true;
   std::map<std::string, long long> framesIn_;
+  Outcomes outcomes_;
+  std::string scene_;
+  bool levelDecided_ = false;  // the level being played has reached a result panel
+  const void* levelUi_ = nullptr;
+  bool handsOff_ = false;
+  double gameBegan_ = 0;
+  double gameLength_ = 0;
+  bool restless_ = false;  // the game has lasted its length: the monkey heads for the exit  // this level only steers and presses OK and the result panels  // the level's interface, to tell a reload from the same level
   // The stored records as last found readable.
   std::string checkedGameData_;
   std::string checkedAnalytics_;

@@ -98,6 +98,15 @@ TEST_F(MonkeyRun, PlaysGameAfterGameWithoutBreakingAnInvariant) {
   EXPECT_NE(out.find("no invariant broken (seed 11)"), std::string::npos) << out;
   EXPECT_NE(out.find("MainMenu"), std::string::npos) << out;
   EXPECT_NE(out.find("Loading"), std::string::npos) << out;
+  // Most of the run is spent in levels, not on the way to them.
+  const auto count = [&](const std::string& label) {
+    const auto at = out.find(label);
+    return at == std::string::npos ? -1LL : std::stoll(out.substr(at + label.size()));
+  };
+  const long long frames = count("games, "), inLevels = count("GamePlay ");
+  ASSERT_GT(frames, 0) << out;
+  EXPECT_GE(static_cast<double>(inLevels) / static_cast<double>(frames), 0.4) << out;
+  EXPECT_GT(count("levels won ") + count(", lost ") + count(", left "), 0) << out;
   // The records it left are whole.
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.json"));
 }
