@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/EngineLinks.h"
+#include "gameplay/FxHooks.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
 #include "screens/UIManager.h"
@@ -74,6 +75,7 @@ void CrowdController::FixedUpdate() {
 void CrowdController::TakeDamage(float amount) {
   hr::Log::Info("ABC");
   currentHealth -= amount;
+  gameplay::ShowHit(transform().position());
   if (HealthBar) {
     HealthBar->fillAmount = MaxHealth != 0.0f ? currentHealth / MaxHealth : 0.0f;
     if (currentHealth <= 20.0f) HealthBar->color = kRed;
@@ -87,6 +89,7 @@ void CrowdController::Die() {
     hr::Log::Info("True");
     if (GamePlayHandler* level = GamePlayHandler::instance.get()) {
       level->Coins = gameplay::SaturatingAdd(level->Coins, 1);
+      gameplay::ShowCoins(transform().position(), 1);
       level->CrowdDeadCounter = gameplay::SaturatingAdd(level->CrowdDeadCounter, 1);
     }
   }
@@ -159,6 +162,7 @@ void PlayerDamage::OnTriggerEnter(hr::Collider& other) {
   if (!other.gameObject().CompareTag("AI")) return;
   if (BullMovement* bull = BullMovement::instance.get()) bull->EnemyAvailalbe = true;
   TakeDamage(kHitOnContact);
+  gameplay::ShowHit(transform().position());
 }
 
 void PlayerDamage::OnTriggerStay(hr::Collider& other) {

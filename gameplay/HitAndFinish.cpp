@@ -7,6 +7,8 @@
 #include "game/GameManager.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/CrowdController.h"
+#include "gameplay/FxHooks.h"
+#include "engine/fx/Effects.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/LevelData.h"
@@ -68,6 +70,8 @@ void FinishPoint::OnTriggerEnter(hr::Collider& other) {
   GamePlayHandler* level = GamePlayHandler::instance.get();
   if (gm == nullptr || level == nullptr) return;
   hr::GameObject& who = other.gameObject();
+  if (who.CompareTag("Player"))
+    if (auto* gate = gameObject().GetComponent<hr::fx::GateFlourish>()) gate->Crossed();
 
   if (gm->GameMode == gameplay::kAttack) {
     if (who.CompareTag("Crowd")) {
@@ -96,13 +100,16 @@ void FinishPoint::OnTriggerEnter(hr::Collider& other) {
   }
   Coins = gameplay::FinishCoins(gm->SurvivalLevelSelected, Coins);
   level->Coins = gameplay::SaturatingAdd(level->Coins, Coins);
+  gameplay::ShowCoins(transform().position(), Coins);
   level->Score = gameplay::SaturatingAdd(level->Score, Score);
   if (level->vUI) level->vUI->SetEnabled(false);
   if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelComplete.Invoke();
   hr::Log::Info("Player Won!!!!!!!!!!!!");
 }
 
-void FinishPoint::OnTriggerExit(hr::Collider&) {
+void FinishPoint::OnTriggerExit(hr::Collider& other) {
+  if (other.gameObject().CompareTag("Player"))
+    if (auto* gate = gameObject().GetComponent<hr::fx::GateFlourish>()) gate->Left();
   GameManager* gm = GameManager::instance.get();
   if (gm != nullptr && gm->GameMode == gameplay::kAttack && Blocker) Blocker->SetActive(false);
 }

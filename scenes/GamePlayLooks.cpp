@@ -159,7 +159,7 @@ void Waypoint(GameObject& waypoint) {
   Shape(waypoint, MeshKind::Cylinder, {1.0f, 0.85f, 0.2f, 0.6f}, {0.0f, 0.02f, 0.0f}, {0.8f, 0.01f, 0.8f}).unlit = true;
 }
 
-void Finish(GameObject& finish, GameObject& blocker, float width) {
+GameObject& Finish(GameObject& finish, GameObject& blocker, float width) {
   const glm::vec4 post{0.92f, 0.92f, 0.92f, 1.0f};
   const glm::vec4 dark{0.08f, 0.08f, 0.08f, 1.0f};
   const glm::vec4 light{0.97f, 0.97f, 0.97f, 1.0f};
@@ -169,19 +169,24 @@ void Finish(GameObject& finish, GameObject& blocker, float width) {
     Shape(finish, MeshKind::Box, {0.95f, 0.75f, 0.1f, 1.0f}, {x + (x < 0 ? 0.7f : -0.7f), 5.7f, 0.0f}, {1.4f, 0.8f, 0.05f});
     Shape(finish, MeshKind::Cylinder, post, {x, 5.9f, 0.0f}, {0.1f, 1.4f, 0.1f});
   }
-  // A chequered banner over the road and a chequered line across it.
+  // A chequered banner over the road, on a child of its own so that it can bounce, and a
+  // chequered line across the road.
+  GameObject& banner = GameObject::Create("Banner", &finish);
+  constexpr float kBannerY = 4.3f;
+  banner.transform().localPosition = {0.0f, kBannerY, 0.0f};
   constexpr int kBannerSquares = 12;
   const float square = width / kBannerSquares;
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < kBannerSquares; ++i) {
       const float x = -width / 2 + square * (static_cast<float>(i) + 0.5f);
-      Shape(finish, MeshKind::Box, (i + row) % 2 == 0 ? dark : light, {x, 4.55f - 0.5f * static_cast<float>(row), 0.0f},
-            {square, 0.5f, 0.2f});
+      Shape(banner, MeshKind::Box, (i + row) % 2 == 0 ? dark : light,
+            {x, 4.55f - kBannerY - 0.5f * static_cast<float>(row), 0.0f}, {square, 0.5f, 0.2f});
       Shape(finish, MeshKind::Box, (i + row) % 2 == 0 ? dark : light,
             {x, 0.02f, -0.5f + square / 2 + square * static_cast<float>(row)}, {square, 0.02f, square})
           .unlit = true;
     }
   Shape(blocker, MeshKind::Box, {0.9f, 0.2f, 0.1f, 0.45f}, glm::vec3(0.0f), {width, 2.0f, 0.3f});
+  return banner;
 }
 
 void Person(GameObject& person, std::size_t index) {

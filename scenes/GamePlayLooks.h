@@ -46,8 +46,8 @@ void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery&
                   const Scenery* mixed = nullptr);
 void Hurdle(GameObject& hurdle, glm::vec3 size);
 void Waypoint(GameObject& waypoint);
-/// The finish gate, `width` units wide, and its blocker.
-void Finish(GameObject& finish, GameObject& blocker, float width);
+/// The finish gate, `width` units wide, and its blocker; returns the banner's object.
+GameObject& Finish(GameObject& finish, GameObject& blocker, float width);
 void Person(GameObject& person, std::size_t index);
 /// What sets one bull apart from another: coat, horns and build. Shared by the level's figures
 /// and the selection screen's previews so that the bull chosen is the bull played.

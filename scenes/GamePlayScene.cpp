@@ -5,6 +5,7 @@
 #include "audio/AudioClipsSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
+#include "engine/fx/Effects.h"
 #include "engine/camera/Skybox.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -128,9 +129,12 @@ GameObject& BuildFinish() {
   trigger.center = {0.0f, 1.5f, 0.0f};
   GameObject& blocker = Hidden("Blocker", &marker);
   blocker.transform().localPosition = {0.0f, 1.0f, 4.0f};
-  looks::Finish(marker, blocker, trigger.size.x);
+  GameObject& banner = looks::Finish(marker, blocker, trigger.size.x);
   auto& finish = marker.AddComponent<FinishPoint>();
   finish.Blocker = &blocker;
+  auto& flourish = marker.AddComponent<fx::GateFlourish>();
+  flourish.banner = &banner;
+  flourish.width = trigger.size.x;
   return marker;
 }
 
@@ -162,6 +166,7 @@ GameObject& BuildPerson(std::size_t i) {
   crowd.HealthBar = &image;
   looks::Person(person, i);
   looks::AddPersonBar(person, crowd);
+  person.AddComponent<fx::DustTrail>();
   return person;
 }
 
@@ -193,6 +198,7 @@ GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullDef& def, Image& 
   looks::BullLook look = looks::PlayerBullLook(i);
   look.body = def.color;
   looks::Bull(bull, look);
+  bull.AddComponent<fx::DustTrail>().spread = 0.45f;
   return bull;
 }
 
@@ -220,6 +226,7 @@ GameObject& BuildEnemyBull(std::size_t i) {
   trigger.isTrigger = true;
   trigger.radius = 1.2f;
   looks::Bull(bull, looks::EnemyBullLook());
+  bull.AddComponent<fx::DustTrail>().spread = 0.45f;
   return bull;
 }
 
@@ -231,6 +238,7 @@ GameObject& BuildOnFootPlayer(Image& healthBar) {
   player.GetComponent<CharacterMotor>()->runSpeed = kOnFootRunSpeed;
   player.AddComponent<PlayerDamage>().healthBar = &healthBar;
   looks::Runner(player);
+  player.AddComponent<fx::DustTrail>();
   return player;
 }
 

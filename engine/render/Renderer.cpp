@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
 #include "engine/render/AudioOutput.h"
+#include "engine/render/EffectsDraw.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/InputDevices.h"
 #include "engine/render/WindowSystem.h"
@@ -85,9 +86,13 @@ void Renderer::Prepare(World& world) {
     FillView(world, scene_);
   }
   CollectMeshes(world, scene_);
+  CollectEffects(world, scene_);
   BuildUiDrawList(ui_);
   const float aspect = static_cast<float>(window_->width()) / static_cast<float>(std::max(window_->height(), 1));
-  AddWorldBars(world, ProjectionMatrix(scene_.camera, aspect) * ViewMatrix(scene_.camera), scene_.camera.position, ui_);
+  const glm::mat4 viewProjection = ProjectionMatrix(scene_.camera, aspect) * ViewMatrix(scene_.camera);
+  // Coins under the world bars, both beneath the canvases.
+  AddFlyingCoins(world, viewProjection, ui_);
+  AddWorldBars(world, viewProjection, scene_.camera.position, ui_);
   sceneRenderer_->Prepare(scene_, window_->width(), window_->height());
 }
 
