@@ -24,8 +24,10 @@ constexpr float kTargetReplanDelay = 1.0f;  // seconds
 constexpr float kTopologyOptInterval = 0.5f;  // seconds
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolveFactor = 0.7f;
-// Agents per chunk: below this a loop is cheaper on one thread than handed round.
-constexpr int kMinChunk = 24;
+// Agents per chunk, so that a chunk is worth handing to another thread (tens of microseconds):
+// searches and avoidance cost microseconds an agent, integration and pushes a fraction of one.
+constexpr int kMinChunkSearch = 24;
+constexpr int kMinChunkLight = 1000;
 
 float Dist2DSqr(const float* a, const float* b) {
   const float dx = b[0] - a[0], dz = b[2] - a[2];
@@ -64,6 +66,8 @@ bool Crowd::Init() {
   grid_ = dtAllocProximityGrid();
   if (grid_ == nullptr || !grid_->init(capacity_ * 4, maxRadius_ * 3.0f)) return false;
   agents_ = std::make_unique<CrowdAgent[]>(static_cast<std::size_t>(capacity_));
+  spots_ = std::make_unique<Spot[]>(static_cast<std::size_t>(capacity_));
+  for (auto& p : pushed_) p = std::make_unique<float[]>(static_cast<std::size_t>(capacity_) * 3);
   for (int i = 0; i < capacity_; ++i)
     if (!agents_[static_cast<std::size_t>(i)].corridor.init(CrowdAgent::kMaxPath)) return false;
   // Detour's default avoidance set-up; callers tune it through avoidance().
@@ -196,7 +200,7 @@ void Crowd::Update(float dt, WorkerPool& pool) {
   if (active_.empty()) return;
 
   // Paths: still valid, and new targets searched all the way at once.
-  ForEachWalking(pool, kMinChunk, [&](Scratch& s, int, CrowdAgent& ag) {
+  ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int, CrowdAgent& ag) {
     CheckPathValidity(s, ag, dt);
     if (ag.walking) UpdateMoveRequest(s, ag);
   });
@@ -208,18 +212,21 @@ void Crowd::Update(float dt, WorkerPool& pool) {
   for (int slot : active_) {
     const CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
     const float r = ag.params.radius;
+    spots_[static_cast<std::size_t>(slot)] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height};
+    // Agents off the mesh stay where they are through the pushes.
+    for (auto& p : pushed_) dtVcopy(&p[static_cast<std::size_t>(slot) * 3], ag.npos);
     grid_->addItem(static_cast<unsigned short>(slot), ag.npos[0] - r, ag.npos[2] - r, ag.npos[0] + r, ag.npos[2] + r);
   }
 
   // Neighbours and walls, corners and the wanted velocity: each reads only positions.
-  ForEachWalking(pool, kMinChunk, [&](Scratch& s, int slot, CrowdAgent& ag) {
+  ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int slot, CrowdAgent& ag) {
     FindNeighbours(s, slot);
     FindCorners(s, ag);
     Steer(ag);
   });
   // Avoidance reads the neighbours' wanted velocities, all written by now.
-  ForEachWalking(pool, kMinChunk, [&](Scratch& s, int, CrowdAgent& ag) { PlanVelocity(s, ag); });
-  ForEachWalking(pool, kMinChunk * 4, [&](Scratch&, int, CrowdAgent& ag) {
+  ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int, CrowdAgent& ag) { PlanVelocity(s, ag); });
+  ForEachWalking(pool, kMinChunkLight, [&](Scratch&, int slot, CrowdAgent& ag) {
     const float maxDelta = ag.params.maxAcceleration * dt;
     float dv[3];
     dtVsub(dv, ag.nvel, ag.vel);
@@ -228,16 +235,22 @@ void Crowd::Update(float dt, WorkerPool& pool) {
     dtVadd(ag.vel, ag.vel, dv);
     if (dtVlen(ag.vel) > 0.0001f) dtVmad(ag.npos, ag.npos, ag.vel, dt);
     else dtVset(ag.vel, 0, 0, 0);
+    dtVcopy(&pushed_[0][static_cast<std::size_t>(slot) * 3], ag.npos);
   });
 
   // Overlaps pushed apart a few times over; each push is decided from the positions before it.
   for (int iter = 0; iter < kCollisionIterations; ++iter) {
-    ForEachWalking(pool, kMinChunk * 2, [&](Scratch&, int slot, CrowdAgent&) { SeparationPush(slot); });
-    const bool last = iter + 1 == kCollisionIterations;
-    ForEachWalking(pool, last ? kMinChunk : kMinChunk * 4, [&](Scratch& s, int, CrowdAgent& ag) {
-      dtVadd(ag.npos, ag.npos, ag.disp);
-      if (last) MoveAlongSurface(s, ag);
-    });
+    const float* from = pushed_[iter % 2].get();
+    float* to = pushed_[(iter + 1) % 2].get();
+    if (iter + 1 < kCollisionIterations) {
+      ForEachWalking(pool, kMinChunkLight, [&](Scratch&, int slot, CrowdAgent&) { SeparationPush(slot, from, to); });
+    } else {
+      ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int slot, CrowdAgent& ag) {
+        SeparationPush(slot, from, to);
+        dtVcopy(ag.npos, &to[static_cast<std::size_t>(slot) * 3]);
+        MoveAlongSurface(s, ag);
+      });
+    }
   }
 }
 
@@ -355,10 +368,9 @@ void Crowd::FindNeighbours(Scratch& s, int slot) {
   for (int i = 0; i < found; ++i) {
     const int other = s.ids[i];
     if (other == slot) continue;
-    const CrowdAgent& nei = agents_[static_cast<std::size_t>(other)];
-    float diff[3];
-    dtVsub(diff, ag.npos, nei.npos);
-    if (std::fabs(diff[1]) >= (ag.params.height + nei.params.height) / 2.0f) continue;
+    const Spot& nei = spots_[static_cast<std::size_t>(other)];
+    float diff[3] = {ag.npos[0] - nei.x, ag.npos[1] - nei.y, ag.npos[2] - nei.z};
+    if (std::fabs(diff[1]) >= (ag.params.height + nei.height) / 2.0f) continue;
     diff[1] = 0;
     const float distSqr = dtVlenSqr(diff);
     if (distSqr > range * range) continue;
@@ -474,15 +486,16 @@ void Crowd::PlanVelocity(Scratch& s, CrowdAgent& ag) {
   q.sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel, ag.nvel, &avoidance_);
 }
 
-void Crowd::SeparationPush(int slot) {
+void Crowd::SeparationPush(int slot, const float* from, float* to) {
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  const float* pos = &from[static_cast<std::size_t>(slot) * 3];
   dtVset(ag.disp, 0, 0, 0);
   float w = 0;
   for (int j = 0; j < ag.neighbourCount; ++j) {
     const int other = ag.neighbours[j];
     const CrowdAgent& nei = agents_[static_cast<std::size_t>(other)];
     float diff[3];
-    dtVsub(diff, ag.npos, nei.npos);
+    dtVsub(diff, pos, &from[static_cast<std::size_t>(other) * 3]);
     diff[1] = 0;
     float dist = dtVlenSqr(diff);
     const float reach = ag.params.radius + nei.params.radius;
@@ -501,6 +514,7 @@ void Crowd::SeparationPush(int slot) {
     w += 1.0f;
   }
   if (w > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / w);
+  dtVadd(&to[static_cast<std::size_t>(slot) * 3], pos, ag.disp);
 }
 
 void Crowd::MoveAlongSurface(Scratch& s, CrowdAgent& ag) {

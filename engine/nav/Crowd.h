@@ -116,7 +116,7 @@ class Crowd {
   void FindCorners(Scratch& s, CrowdAgent& ag);
   void Steer(CrowdAgent& ag);
   void PlanVelocity(Scratch& s, CrowdAgent& ag);
-  void SeparationPush(int slot);
+  void SeparationPush(int slot, const float* from, float* to);
   void MoveAlongSurface(Scratch& s, CrowdAgent& ag);
 
   template <class Fn>
@@ -126,6 +126,15 @@ class Crowd {
   float maxRadius_;
   const dtNavMesh& mesh_;
   std::unique_ptr<CrowdAgent[]> agents_;
+  // Where each agent stood when the grid was filled, packed tight: the neighbour search reads
+  // dozens of these per agent, and the agents themselves are far apart in memory.
+  struct Spot {
+    float x, y, z, height;
+  };
+  std::unique_ptr<Spot[]> spots_;
+  // Positions between the rounds of pushing overlaps apart: each round reads one and writes the
+  // other, so a round is one pass over the agents.
+  std::unique_ptr<float[]> pushed_[2];
   int firstFree_ = 0;  // no free slot below this
   std::vector<int> active_;  // this step's agents, in slot order
   std::vector<std::unique_ptr<Scratch>> scratch_;  // one per worker
