@@ -48,24 +48,37 @@ void WorkerPool::Publish() {
 
 void WorkerPool::TakeChunks(int worker) {
   for (;;) {
-    const int begin = next_.fetch_add(chunk_, std::memory_order_relaxed);
-    if (begin >= n_) return;
-    call_(ctx_, worker, begin, std::min(n_, begin + chunk_));
+    std::uint64_t cur = next_.load();
+    const std::uint32_t begin = static_cast<std::uint32_t>(cur);
+    if (begin == kClosed) return;
+    const int n = n_.load();
+    const int chunk = chunk_.load();
+    Call call = call_.load();
+    void* ctx = ctx_.load();
+    if (begin >= static_cast<std::uint32_t>(n)) return;
+    const std::uint32_t end = std::min<std::uint32_t>(static_cast<std::uint32_t>(n), begin + static_cast<std::uint32_t>(chunk));
+    // Fails if another thread took this chunk or a newer job began since the fields were read.
+    if (!next_.compare_exchange_weak(cur, (cur & ~0xffffffffull) | end)) continue;
+    call(ctx, worker, static_cast<int>(begin), static_cast<int>(end));
+    done_.fetch_add(static_cast<int>(end - begin), std::memory_order_release);
   }
 }
 
 void WorkerPool::Run(int n, int minChunk, Call call, void* ctx) {
-  call_ = call;
-  ctx_ = ctx;
-  n_ = n;
+  const std::uint64_t job = static_cast<std::uint64_t>(++job_) << 32;
+  // Closed while the fields change, so a late claim on the last job cannot pair them with it.
+  next_.store(job | kClosed);
+  call_.store(call);
+  ctx_.store(ctx);
+  n_.store(n);
   // A few chunks per thread even out uneven items without much bookkeeping.
   const int pieces = threads() * 4;
-  chunk_ = std::max({1, minChunk, (n + pieces - 1) / pieces});
-  next_.store(0, std::memory_order_relaxed);
-  busy_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
+  chunk_.store(std::max({1, minChunk, (n + pieces - 1) / pieces}));
+  done_.store(0);
+  next_.store(job);
   Publish();
   TakeChunks(0);
-  for (int spin = 0; busy_.load(std::memory_order_acquire) != 0; ++spin) {
+  for (int spin = 0; done_.load(std::memory_order_acquire) != n; ++spin) {
     if (spin < kSpins) Relax();
     else std::this_thread::yield();
   }
@@ -88,7 +101,6 @@ void WorkerPool::WorkerLoop(int worker) {
     seen = now;
     if (stop_.load(std::memory_order_acquire)) return;
     TakeChunks(worker);
-    busy_.fetch_sub(1, std::memory_order_acq_rel);
   }
 }
 

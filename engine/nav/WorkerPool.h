@@ -45,21 +45,27 @@ class WorkerPool {
   void Run(int n, int minChunk, Call call, void* ctx);
   void WorkerLoop(int worker);
   void TakeChunks(int worker);
+  void Publish();
 
+  static constexpr std::uint32_t kClosed = 0xffffffffu;
   std::vector<std::thread> workers_;
-  // One job at a time: the fields below are written by the caller before the generation bumps.
-  Call call_ = nullptr;
-  void* ctx_ = nullptr;
-  int n_ = 0;
-  int chunk_ = 1;
-  std::atomic<int> next_{0};
-  std::atomic<int> busy_{0};  // workers still inside the current job
+  // The job: its generation (high half) and next item (low half) in one word, so a chunk is
+  // claimed only for the job it was meant for. A worker that wakes late finds the job closed or
+  // done and goes back to sleep: nobody waits for a thread that never got a core, only for the
+  // chunks taken. The job's fields are atomics because a late worker may read them while the
+  // next job writes them; its claim then fails.
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<Call> call_{nullptr};
+  std::atomic<void*> ctx_{nullptr};
+  std::atomic<int> n_{0};
+  std::atomic<int> chunk_{1};
+  std::atomic<int> done_{0};  // items finished in the current job
+  std::uint32_t job_ = 0;
+  // Bumped for every job, to wake sleepers.
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<bool> stop_{false};
-  // Idle workers sleep here once they have spun a while.
   std::mutex sleepLock_;
   std::condition_variable wake_;
-  void Publish();
 };
 
 /// The machine's cores, at most 8 and at least 1: the default thread count of the crowd.
