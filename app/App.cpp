@@ -18,6 +18,7 @@
 #include "engine/render/WindowSystem.h"
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameData.h"
 #include "scenes/CrowdBenchScene.h"
 #include "scenes/GameScenes.h"
@@ -193,6 +194,8 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
         return kExitBadInput;
       }
     }
+    // Headless, the interface lays out for a screen of this size; a window then says its own.
+    UiScreen::SetPixelSize(o.width, o.height);
     if (o.bench) {
       const int code = RunBench(o, out, err);
       return code;
@@ -207,6 +210,8 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
     if (!o.headless) {
       render::RendererOptions ro;
       ro.window.allowOffscreen = false;
+      ro.window.width = o.width;
+      ro.window.height = o.height;
       std::string why;
       window = render::Renderer::Create(ro, why);
       if (!window) {

@@ -28,6 +28,15 @@ std::filesystem::path DefaultDataDir(const EnvLookup& env) {
   return std::filesystem::path(home) / ".local" / "share" / "hornrush";
 }
 
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  auto w = ParseInteger(text.substr(0, x), 1, 16384);
+  auto h = ParseInteger(text.substr(x + 1), 1, 16384);
+  if (!w || !h) return std::nullopt;
+  return std::pair<int, int>{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const EnvLookup& env) {
   ParsedCommandLine out;
   Options& o = out.options;
@@ -48,7 +57,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     }
     const bool takesValue = name == "--script" || name == "--data-dir" || name == "--fps" || name == "--seed" ||
                             name == "--start" || name == "--ads-config-url" || name == "--monkey" ||
-                            name == "--bench" || name == "--people" || name == "--frames" || name == "--threads";
+                            name == "--bench" || name == "--people" || name == "--frames" || name == "--threads" ||
+                            name == "--size";
     const bool flag = name == "--headless" || name == "--window" || name == "--help" || name == "-h" || name == "--version";
     if (!takesValue && !flag) {
       if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
@@ -115,6 +125,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
       auto n = ParseInteger(value, 1, 64);
       if (!n) return fail("--threads takes a whole number of threads from 1 to 64, not '" + value + "'");
       o.threads = static_cast<int>(*n);
+    } else if (name == "--size") {
+      auto size = ParseSize(value);
+      if (!size)
+        return fail("--size takes WIDTHxHEIGHT in pixels, each a whole number from 1 to 16384 (such as 1280x720), not '" +
+                    value + "'");
+      o.width = size->first;
+      o.height = size->second;
     } else if (name == "--ads-config-url") {
       // The scheme is checked when the document is fetched: a refused address means the defaults.
       o.adsConfigUrl = value;
@@ -151,6 +168,8 @@ std::string UsageText() {
          "  --seed N           seed of the game's random source\n"
          "  --start SCENE      create the long-lived managers, then load SCENE instead of the splash\n"
          "  --ads-config-url URL  address (http or https) of the ads configuration document\n"
+         "  --size WxH         window size in pixels (1280x720; at most the screen, same shape);\n"
+         "                     headless, the screen the interface lays out on\n"
          "  --monkey SECONDS   random play across every screen for SECONDS of clock time, checking the\n"
          "                     game's invariants every frame (with --seed to replay a run)\n"
          "  --bench crowd      the reference crowd scene: --people N (30), --frames F (3000) after\n"

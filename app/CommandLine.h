@@ -33,6 +33,9 @@ struct Options {
   /// Threads of the crowd step, the main thread included; unset: the machine's cores, at most
   /// 8. [1, 64]
   std::optional<int> threads;
+  /// The window's size in pixels (headless: the screen the interface lays out on). [1, 16384]
+  int width = 1280;
+  int height = 720;
   bool help = false;
   bool version = false;
 };
@@ -48,6 +51,8 @@ using EnvLookup = std::function<std::string(const char*)>;
 
 /// args excludes the program name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const EnvLookup& env);
+/// "WxH" as two whole numbers from 1 to 16384; nullopt for anything else.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text);
 /// $XDG_DATA_HOME/hornrush, else ~/.local/share/hornrush; empty if neither can be found.
 std::filesystem::path DefaultDataDir(const EnvLookup& env);
 std::string UsageText();

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UISystem.h"
 #include "sdk/analytics/AnalyticsService.h"
 
 namespace hr::app {
@@ -340,6 +341,16 @@ PathValue Paths::Get(std::string_view path) const {
     return WalkJson(std::move(v), segs, 1, "'" + root + "'");
   }
 
+  if (root == "ui") {
+    if (!World::HasCurrent()) return Missing("no world is running");
+    Json widgets = Json::array();
+    for (const WidgetInfo& w : UISystem::VisibleWidgets())
+      widgets.push_back({{"name", w.name},
+                         {"kind", w.kind},
+                         {"rect", Json::array({w.rect.min.x, w.rect.min.y, w.rect.size().x, w.rect.size().y})}});
+    return WalkJson(Json{{"widgets", std::move(widgets)}}, segs, 1, "'ui'");
+  }
+
   if (root == "prefs") {
     if (segs.size() == 1) return PathValue{Json(Prefs::All()), {}};
     const std::string key = Join(segs, 1, segs.size());
@@ -422,7 +433,7 @@ std::string Paths::Set(std::string_view path, const Json& value) const {
     return {};
   }
   if (root == "scene" || root == "frame" || root == "time" || root == "unscaledTime" || root == "log" ||
-      root == "analytics" || root == "timeScale" || root == "targetFrameRate")
+      root == "ui" || root == "analytics" || root == "timeScale" || root == "targetFrameRate")
     return "'" + std::string(path) + "' is read-only (use load SCENE to change scene)";
   if (root == "prefs") {
     if (segs.size() == 1) return "set one preference: prefs.KEY";

@@ -4,6 +4,12 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
+
+bool TouchStick::OnPad(glm::vec2 point) const {
+  const hr::Graphic* top = hr::UISystem::GraphicAt(point);
+  return top != nullptr && &top->gameObject() == &gameObject();
+}
 
 void TouchStick::Update() {
   auto* pad = gameObject().GetComponent<hr::RectTransform>();
@@ -13,13 +19,13 @@ void TouchStick::Update() {
     // Whichever finger lands on the pad owns the stick, so another can press the buttons.
     // Just shown: the touch that revealed the controls may already rest on the pad.
     for (const hr::Touch& t : hr::Input::touches())
-      if ((t.began || justEnabled_) && !t.ended && rect.Contains(t.position)) {
+      if ((t.began || justEnabled_) && !t.ended && OnPad(t.position)) {
         finger_ = t.id;
         dragging_ = true;
         break;
       }
     if (!dragging_ && hr::Input::pointerTouchId() < 0 && hr::Input::GetPointerDown() &&
-        rect.Contains(hr::Input::pointerPosition())) {
+        OnPad(hr::Input::pointerPosition())) {
       finger_ = -1;
       dragging_ = true;
     }
@@ -39,7 +45,7 @@ void TouchStick::Update() {
   }
   const glm::vec2 half = rect.size() * 0.5f;
   if (!(half.x > 0.0f && half.y > 0.0f)) return;
-  glm::vec2 push = (finger - rect.center()) / half;
+  glm::vec2 push = (hr::UiScreen::FromReference(finger) - rect.center()) / half;
   if (!std::isfinite(push.x) || !std::isfinite(push.y)) push = glm::vec2(0.0f);
   const float length = glm::length(push);
   if (length > 1.0f) push /= length;

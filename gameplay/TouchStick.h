@@ -26,6 +26,9 @@ class TouchStick : public hr::Component {
 
  private:
   void Release();
+  /// The pad is the topmost graphic at this reference-frame point: a panel over it keeps the
+  /// finger from the stick.
+  bool OnPad(glm::vec2 point) const;
   bool dragging_ = false;
   int finger_ = -1;
   bool justEnabled_ = false;  // the touch that owns the stick; -1 for the mouse pointer

@@ -8,24 +8,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "sdk/BannerNetwork.h"
+#include "sdk/BannerPlacement.h"
 #include "sdk/SdkState.h"
 
 namespace hr::sdk {
 namespace {
-
-glm::vec2 AnchorFor(int position) {
-  using P = bannernet::AdPosition;
-  switch (static_cast<P>(position)) {
-    case P::Top: return {0.5f, 0.0f};
-    case P::Bottom: return {0.5f, 1.0f};
-    case P::TopLeft: return {0.0f, 0.0f};
-    case P::TopRight: return {1.0f, 0.0f};
-    case P::BottomLeft: return {0.0f, 1.0f};
-    case P::BottomRight: return {1.0f, 1.0f};
-    case P::Center: return {0.5f, 0.5f};
-  }
-  return {0.5f, 1.0f};
-}
 
 std::string LabelFor(const std::string& presenting) {
   if (presenting == "banner:interstitial" || presenting == "video:interstitial") return "Interstitial ad";
@@ -40,12 +27,18 @@ std::string LabelFor(const std::string& presenting) {
 void SdkOverlay::Build() {
   GameObject& root = GameObject::Create("SdkOverlay");
   GameObject::DontDestroyOnLoad(root);
-  root.AddComponent<Canvas>().sortingOrder = kSortingOrder;
+  auto& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = kSortingOrder;
+  canvas.external = true;
   root.AddComponent<RectTransform>().Stretch();
   root_ = &root;
 
   GameObject& full = GameObject::Create("SdkAdOverlay", &root);
   full.AddComponent<RectTransform>().Stretch();
+  // A full-screen ad covers the banners too.
+  auto& above = full.AddComponent<Canvas>();
+  above.sortingOrder = kSortingOrder + 1;
+  above.external = true;
   auto& dim = full.AddComponent<Image>();
   dim.color = {0.0f, 0.0f, 0.0f, 0.85f};
   dim.sprite = MakeSprite("SdkAdOverlay", kReferenceSize);
@@ -103,10 +96,10 @@ void SdkOverlay::Sync() {
     if (!on) continue;
     const BannerViewInfo& b = visible[i];
     auto* rect = image->gameObject().GetComponent<RectTransform>();
-    const glm::vec2 anchor = AnchorFor(b.position);
+    const glm::vec2 anchor = BannerAnchor(b.position);
     rect->anchorMin = rect->anchorMax = rect->pivot = anchor;
     rect->anchoredPosition = {0.0f, 0.0f};
-    rect->sizeDelta = glm::vec2(static_cast<float>(b.width), static_cast<float>(b.height)) * kBannerScale;
+    rect->sizeDelta = BannerLayoutRect(b.position, b.width, b.height).size();
     image->color = b.loaded ? glm::vec4{1.0f, 0.85f, 0.3f, 1.0f} : glm::vec4{0.6f, 0.6f, 0.6f, 1.0f};
     if (!image->sprite || image->sprite->size != rect->sizeDelta) image->sprite = MakeSprite("SdkBanner", rect->sizeDelta);
     if (auto* caption = image->gameObject().GetComponentInChildren<Text>())

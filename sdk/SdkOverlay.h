@@ -20,8 +20,6 @@ class SdkOverlay final : public System {
  public:
   /// Drawn above every game canvas.
   static constexpr int kSortingOrder = 10000;
-  /// Reference pixels per banner size unit.
-  static constexpr float kBannerScale = 2.0f;
 
   int Order() const override { return 50; }
   /// After the frame's updates and before rendering.

@@ -141,7 +141,7 @@ Rgba TintFor(ButtonLook look, Rgba c) {
 
 void BuildUiDrawList(UiDrawList& out) {
   out.Clear();
-  out.reference = kReferenceSize;
+  out.reference = UiScreen::LayoutSize();
   for (Graphic* g : UISystem::DrawOrder()) {
     auto* rt = g->gameObject().GetComponent<RectTransform>();
     if (rt == nullptr) continue;

@@ -16,6 +16,7 @@
 #include "engine/render/WindowSystem.h"
 #include "engine/render/WorldBar.h"
 #include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
 
 namespace hr::render {
 
@@ -31,6 +32,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   self->window_ = Window::Open(options.window, error);
   if (!self->window_) return nullptr;
   self->window_->MakeCurrent();
+  UiScreen::SetPixelSize(self->window_->width(), self->window_->height());
   self->sceneRenderer_ = SceneRenderer::Create(error);
   if (!self->sceneRenderer_) return nullptr;
   self->uiRenderer_ = UiRenderer::Create(error);
@@ -72,6 +74,7 @@ void Renderer::PumpEvents(World& world) {
     if (input_) input_->HandleEvent(event, ww, wh);
   }
   if (input_) input_->EndEvents(Time::unscaledDeltaTime);
+  UiScreen::SetPixelSize(window_->width(), window_->height());
 }
 
 void Renderer::Prepare(World& world) {
@@ -87,6 +90,7 @@ void Renderer::Prepare(World& world) {
   }
   CollectMeshes(world, scene_);
   CollectEffects(world, scene_);
+  UiScreen::SetPixelSize(window_->width(), window_->height());
   BuildUiDrawList(ui_);
   const float aspect = static_cast<float>(window_->width()) / static_cast<float>(std::max(window_->height(), 1));
   const glm::mat4 viewProjection = ProjectionMatrix(scene_.camera, aspect) * ViewMatrix(scene_.camera);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,16 @@ struct Opened {
 };
 
 using Step = WindowOptions::Step;
+
+// The screen's usable area less a margin for the window's frame; zero when unknown.
+PixelSize UsableScreen() {
+  // The offscreen driver's display is a stand-in: its surfaces may be any size.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) return {};
+  SDL_Rect r{};
+  if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayUsableBounds(0, &r) != 0) return {};
+  constexpr int kFrame = 40;
+  return {r.w > kFrame ? r.w - kFrame / 2 : r.w, r.h > kFrame ? r.h - kFrame : r.h};
+}
 
 // One attempt on one video driver (null: SDL's own choice). Video is reference counted, so a
 // second window joins the driver already running; a failed attempt leaves the count as it was.
@@ -63,8 +74,11 @@ bool TryOpen(const char* driver, const WindowOptions& options, Opened& out, std:
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.failAt != Step::CreateWindow) {
+    // A window larger than the screen would hide its own edges: it opens at the largest size of
+    // the same shape that fits.
+    const PixelSize size = FitWithin({options.width, options.height}, UsableScreen());
     o.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags));
+                                    size.width, size.height, flags));
   }
   if (!o.window) {
     error = std::string("window: ") + (options.failAt == Step::CreateWindow ? "refused (test)" : SDL_GetError());
@@ -96,6 +110,14 @@ bool TryOpen(const char* driver, const WindowOptions& options, Opened& out, std:
 }
 
 }  // namespace
+
+PixelSize FitWithin(PixelSize want, PixelSize bounds) {
+  if (bounds.width < 1 || bounds.height < 1) return want;
+  if (want.width <= bounds.width && want.height <= bounds.height) return want;
+  const double scale = std::min(static_cast<double>(bounds.width) / want.width,
+                                static_cast<double>(bounds.height) / want.height);
+  return {std::max(1, static_cast<int>(want.width * scale)), std::max(1, static_cast<int>(want.height * scale))};
+}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
   if (options.width < 1 || options.height < 1) {

@@ -25,6 +25,15 @@ struct WindowOptions {
   Step failAt = Step::None;
 };
 
+/// The largest size of the same shape as `want` that fits in `bounds` (want itself when it fits);
+/// bounds below 1 mean no limit is known.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+PixelSize FitWithin(PixelSize want, PixelSize bounds);
+
 class Window {
  public:
   /// Opens the window; on failure returns null and says why in `error`.

@@ -35,7 +35,8 @@ void AddWorldBars(World& world, const glm::mat4& viewProjection, const glm::vec3
     if (!(clip.w > 1e-4f)) return;  // behind the camera
     const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
     if (std::fabs(ndc.x) > 1.2f || std::fabs(ndc.y) > 1.2f) return;
-    const glm::vec2 centre((ndc.x * 0.5f + 0.5f) * kReferenceSize.x, (0.5f - ndc.y * 0.5f) * kReferenceSize.y);
+    const glm::vec2 layout = UiScreen::LayoutSize();
+    const glm::vec2 centre((ndc.x * 0.5f + 0.5f) * layout.x, (0.5f - ndc.y * 0.5f) * layout.y);
     const float distance = std::max(glm::distance(at, eye), 0.01f);
     const glm::vec2 half = glm::max(bar.size, glm::vec2(0.0f)) * std::clamp(10.0f / distance, 0.35f, 1.6f) * 0.5f;
     UiBox back;

@@ -3,9 +3,29 @@
 #include "engine/core/GameObject.h"
 
 namespace hr {
+namespace {
+glm::ivec2 gPixels{1920, 1080};
+}  // namespace
+
+void UiScreen::SetPixelSize(int width, int height) { gPixels = {width < 1 ? 1 : width, height < 1 ? 1 : height}; }
+
+glm::ivec2 UiScreen::PixelSize() { return gPixels; }
+
+glm::vec2 UiScreen::LayoutSize() {
+  const double aspect = static_cast<double>(gPixels.x) / static_cast<double>(gPixels.y);
+  const double reference = static_cast<double>(kReferenceSize.x) / kReferenceSize.y;
+  if (aspect >= reference) return {static_cast<float>(kReferenceSize.y * aspect), kReferenceSize.y};
+  return {kReferenceSize.x, static_cast<float>(kReferenceSize.x / aspect)};
+}
+
+glm::vec2 UiScreen::ToReference(glm::vec2 p) { return p * kReferenceSize / LayoutSize(); }
+
+glm::vec2 UiScreen::FromReference(glm::vec2 p) { return p * LayoutSize() / kReferenceSize; }
+
+UiRect UiScreen::ToReference(const UiRect& r) { return {ToReference(r.min), ToReference(r.max)}; }
 
 UiRect RectTransform::WorldRect() const {
-  UiRect parent{{0.0f, 0.0f}, kReferenceSize};
+  UiRect parent{{0.0f, 0.0f}, UiScreen::LayoutSize()};
   if (Transform* p = transform().parent())
     if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parent = pr->WorldRect();
   const glm::vec2 psize = parent.size();
@@ -41,9 +61,10 @@ void RectTransform::Fields(FieldList& f) {
       .Add("pivot", pivot)
       .Add("anchoredPosition", anchoredPosition)
       .Add("sizeDelta", sizeDelta);
+  // [x, y, w, h] in the reference frame, where pointer positions are.
   f.AddComputed("rect", [this] {
-    const UiRect r = WorldRect();
-    return Json::array({r.min.x, r.min.y, r.max.x, r.max.y});
+    const UiRect r = ScreenRect();
+    return Json::array({r.min.x, r.min.y, r.size().x, r.size().y});
   });
 }
 

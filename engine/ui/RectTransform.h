@@ -1,6 +1,8 @@
-// RectTransform: where a UI element sits, in the 1920 x 1080 reference frame measured from the
-// top left (y grows downwards). Anchors are fractions of the parent's rect; the element's rect is
-// the anchored area grown by sizeDelta and moved by anchoredPosition.
+// RectTransform: where a UI element sits, in layout units measured from the top left (y grows
+// downwards). Anchors are fractions of the parent's rect; the element's rect is the anchored area
+// grown by sizeDelta and moved by anchoredPosition. The screen's layout rect is the 1920 x 1080
+// reference frame widened or heightened to the window's shape (UiScreen), so one layout unit is
+// square on screen at any aspect and anchored elements move apart instead of stretching.
 #pragma once
 #include <glm/glm.hpp>
 
@@ -18,6 +20,22 @@ struct UiRect {
 
 inline constexpr glm::vec2 kReferenceSize{1920.0f, 1080.0f};
 
+/// The screen the interface lays out on. Pointer positions and the runner's rects use the
+/// reference frame stretched over the window; layout uses units that are square on screen.
+class UiScreen {
+ public:
+  /// The window's drawable size in pixels; values below 1 count as 1.
+  static void SetPixelSize(int width, int height);
+  static glm::ivec2 PixelSize();
+  /// The layout rect's size: 1920 wide and at least 1080 high on screens narrower than 16:9,
+  /// 1080 high and at least 1920 wide on wider ones.
+  static glm::vec2 LayoutSize();
+  /// Layout units to the stretched reference frame and back.
+  static glm::vec2 ToReference(glm::vec2 layoutPoint);
+  static glm::vec2 FromReference(glm::vec2 referencePoint);
+  static UiRect ToReference(const UiRect& layoutRect);
+};
+
 class RectTransform final : public Component {
   HR_COMPONENT(RectTransform)
 
@@ -34,9 +52,11 @@ class RectTransform final : public Component {
   /// Reference pixels added to the anchored area's size.
   glm::vec2 sizeDelta{100.0f, 100.0f};
 
-  /// The element's rect in the reference frame, scaled by the transforms' localScale about the
-  /// pivot (tweens pulse buttons that way).
+  /// The element's rect in layout units, scaled by the transforms' localScale about the pivot
+  /// (tweens pulse buttons that way).
   UiRect WorldRect() const;
+  /// The same rect in the stretched reference frame, where pointer positions are.
+  UiRect ScreenRect() const { return UiScreen::ToReference(WorldRect()); }
 
   /// Helpers for scene builders: a fixed-size element centred at a point of the parent.
   void Place(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);

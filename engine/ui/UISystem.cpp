@@ -38,7 +38,8 @@ std::vector<Graphic*> UISystem::DrawOrder() {
   return out;
 }
 
-Graphic* UISystem::GraphicAt(glm::vec2 point) {
+Graphic* UISystem::GraphicAt(glm::vec2 referencePoint) {
+  const glm::vec2 point = UiScreen::FromReference(referencePoint);
   const auto order = DrawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Graphic* g = *it;
@@ -54,6 +55,26 @@ Button* UISystem::ButtonAt(glm::vec2 point) {
   if (top == nullptr) return nullptr;
   Button* b = ButtonOf(top);
   return b && b->IsClickable() ? b : nullptr;
+}
+
+std::vector<WidgetInfo> UISystem::VisibleWidgets() {
+  std::vector<WidgetInfo> out;
+  for (Graphic* g : DrawOrder()) {
+    Canvas* c = g->canvas();
+    if (c == nullptr || c->external || !(g->color.a > 0.0f)) continue;
+    auto* rt = g->gameObject().GetComponent<RectTransform>();
+    if (rt == nullptr) continue;
+    WidgetInfo w{g->gameObject().name, "image", rt->ScreenRect()};
+    if (auto* text = dynamic_cast<Text*>(g)) {
+      if (text->text.empty()) continue;
+      w.kind = "text";
+    } else if (auto* image = dynamic_cast<Image*>(g)) {
+      if (image->backdrop) continue;
+      if (g->gameObject().GetComponent<Button>() != nullptr) w.kind = "button";
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
 }
 
 void UISystem::RouteFingers() {

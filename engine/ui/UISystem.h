@@ -4,6 +4,7 @@
 // its own. The draw order it computes is the renderer's too.
 #pragma once
 #include <map>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,13 @@
 
 namespace hr {
 
+/// A widget as the runner lists it.
+struct WidgetInfo {
+  std::string name;
+  const char* kind = "image";  ///< "text", "image" or "button"
+  UiRect rect;                 ///< in the stretched reference frame
+};
+
 class UISystem final : public System {
  public:
   int Order() const override { return -100; }
@@ -21,10 +29,13 @@ class UISystem final : public System {
   /// Shown graphics, back to front: by canvas sortingOrder, then hierarchy order.
   static std::vector<Graphic*> DrawOrder();
   /// The topmost pointer-taking graphic at a reference-frame point, or null.
-  static Graphic* GraphicAt(glm::vec2 point);
+  static Graphic* GraphicAt(glm::vec2 referencePoint);
   /// The button that a press at this point would reach (null if the top graphic is no button's
   /// or the button is not clickable).
   static Button* ButtonAt(glm::vec2 point);
+  /// Every shown text, image and button of the game's canvases, back to front: backdrops,
+  /// empty texts, see-through images and external canvases are left out.
+  static std::vector<WidgetInfo> VisibleWidgets();
 
  private:
   void RouteFingers();

@@ -9,7 +9,7 @@ namespace hr {
 
 void Canvas::Fields(FieldList& f) {
   Component::Fields(f);
-  f.Add("sortingOrder", sortingOrder);
+  f.Add("sortingOrder", sortingOrder).Add("external", external);
 }
 
 Canvas* Graphic::canvas() const {

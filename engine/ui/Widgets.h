@@ -19,6 +19,8 @@ class Canvas final : public Component {
  public:
   /// Canvases with a higher order draw above and take the pointer first.
   int sortingOrder = 0;
+  /// Drawn for a service over the game (the ads' overlay), not the game's own interface.
+  bool external = false;
   void Fields(FieldList& fields) override;
 };
 
@@ -45,6 +47,8 @@ class Image final : public Graphic {
   ImageFill fillMethod = ImageFill::None;
   /// Share of the image drawn when filled. [0, 1]
   float fillAmount = 1;
+  /// A fill behind a screen's or a panel's content (background, shade): not content itself.
+  bool backdrop = false;
 
   const SpriteRef& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
   void Fields(FieldList& fields) override;

@@ -54,6 +54,21 @@ TEST(CommandLine, ThreadsGoWithTheGameAndTheBenchmarkAndDefaultToUnset) {
   }
 }
 
+TEST(CommandLine, SizeSetsTheWindowAndDefaultsTo1280x720) {
+  const Options defaults = ParseCommandLine({}, kHome).options;
+  EXPECT_EQ(defaults.width, 1280);
+  EXPECT_EQ(defaults.height, 720);
+  auto r = ParseCommandLine({"--size", "800x600"}, kHome);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.width, 800);
+  EXPECT_EQ(r.options.height, 600);
+  auto eq = ParseCommandLine({"--size=2560x1080", "--headless"}, kHome);
+  ASSERT_EQ(eq.error, "");
+  EXPECT_EQ(eq.options.width, 2560);
+  EXPECT_EQ(eq.options.height, 1080);
+  EXPECT_EQ(ParseSize("1x16384"), (std::pair<int, int>{1, 16384}));
+}
+
 TEST(CommandLine, AScriptImpliesHeadless) {
   EXPECT_TRUE(ParseCommandLine({"--script", "-"}, kHome).options.headless);
   EXPECT_FALSE(ParseCommandLine({}, kHome).options.headless);
@@ -98,6 +113,14 @@ TEST(CommandLine, RejectsBadOptionsWithAReason) {
       {{"--threads", "2.5"}, "--threads takes"},
       {{"--threads"}, "--threads needs a value"},
       {{"--threads", "2", "--threads", "3"}, "given twice"},
+      {{"--size", "800"}, "--size takes WIDTHxHEIGHT"},
+      {{"--size", "0x600"}, "--size takes"},
+      {{"--size", "800x-600"}, "--size takes"},
+      {{"--size", "800x600x2"}, "--size takes"},
+      {{"--size", "16385x600"}, "--size takes"},
+      {{"--size", "99999999999999999999x600"}, "--size takes"},
+      {{"--size", "x"}, "--size takes"},
+      {{"--size"}, "--size needs a value"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args, kHome);

@@ -84,6 +84,27 @@ TEST_F(PathsTest, ClockAndSceneRoots) {
   EXPECT_NE(paths.Set("frame", 3), "");
 }
 
+TEST_F(PathsTest, RectsAndWidgetsReadInTheReferenceFrameAsXYWidthHeight) {
+  auto& canvas = hr::GameObject::Create("Canvas");
+  canvas.AddComponent<hr::Canvas>();
+  canvas.AddComponent<hr::RectTransform>().Stretch();
+  auto& tile = hr::GameObject::Create("Tile", &canvas);
+  tile.AddComponent<hr::RectTransform>().Place({1.0f, 0.0f}, {-100, 100}, {200, 200});
+  tile.AddComponent<hr::Image>();
+  EXPECT_EQ(Get("object.Tile.rect"), Json::parse("[1720, 0, 200, 200]"));
+  EXPECT_EQ(Get("ui.widgets"), Json::parse(R"([{"name":"Tile","kind":"image","rect":[1720,0,200,200]}])"));
+  EXPECT_EQ(Get("ui.widgets.0.kind"), "image");
+  // At 4:3 the layout rect is 1920 x 1440: the tile keeps its shape and its corner.
+  hr::UiScreen::SetPixelSize(800, 600);
+  const Json r = Get("object.Tile.rect");
+  hr::UiScreen::SetPixelSize(1920, 1080);
+  ASSERT_TRUE(r.is_array());
+  EXPECT_NEAR(r[0].get<double>(), 1720.0, 1e-3);
+  EXPECT_NEAR(r[2].get<double>(), 200.0, 1e-3);
+  EXPECT_NEAR(r[3].get<double>(), 150.0, 1e-3);
+  EXPECT_NE(paths.Set("ui.widgets", Json::array()), "");
+}
+
 TEST_F(PathsTest, ObjectShortcutsReadFalseOrNullWhenAbsent) {
   auto& button = hr::GameObject::Create("PlayButton");
   button.AddComponent<hr::Button>().interactable = false;

@@ -31,6 +31,119 @@ class Ui : public hrtest::WorldFixture {
   }
 };
 
+// Lays the interface out for a window of this size while in scope.
+struct ScreenSize {
+  ScreenSize(int w, int h) { hr::UiScreen::SetPixelSize(w, h); }
+  ~ScreenSize() { hr::UiScreen::SetPixelSize(1920, 1080); }
+};
+
+struct AspectCase {
+  int width, height;
+  glm::vec2 layout;
+};
+const AspectCase kAspects[] = {
+    {1280, 720, {1920, 1080}},  {1920, 1080, {1920, 1080}}, {800, 600, {1920, 1440}},
+    {1920, 1200, {1920, 1200}}, {2520, 1080, {2520, 1080}}, {2560, 1080, {2560, 1080}},
+};
+
+TEST(UiScreen, TheLayoutRectKeepsTheReferenceFrameAndGrowsOneAxisToTheWindowsShape) {
+  for (const AspectCase& c : kAspects) {
+    ScreenSize size(c.width, c.height);
+    const glm::vec2 layout = hr::UiScreen::LayoutSize();
+    EXPECT_NEAR(layout.x, c.layout.x, 0.01f) << c.width << "x" << c.height;
+    EXPECT_NEAR(layout.y, c.layout.y, 0.01f) << c.width << "x" << c.height;
+    // Layout units are square on screen.
+    EXPECT_NEAR(c.width / layout.x, c.height / layout.y, 1e-4f) << c.width << "x" << c.height;
+    // The corners meet the reference frame's corners, where the pointer is.
+    EXPECT_NEAR(hr::UiScreen::ToReference(layout).x, 1920.0f, 0.01f);
+    EXPECT_NEAR(hr::UiScreen::ToReference(layout).y, 1080.0f, 0.01f);
+    EXPECT_NEAR(hr::UiScreen::FromReference({960, 540}).y, layout.y / 2, 0.01f);
+  }
+  ScreenSize zero(0, -5);
+  EXPECT_EQ(hr::UiScreen::PixelSize(), glm::ivec2(1, 1)) << "a size below one pixel counts as one";
+}
+
+TEST_F(Ui, ASquareTileStaysSquareOnScreenAndCornerAnchorsStayInTheirCorners) {
+  auto& tile = hr::GameObject::Create("Tile", canvas);
+  tile.AddComponent<hr::RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+  auto& corner = hr::GameObject::Create("Corner", canvas);
+  auto& cr = corner.AddComponent<hr::RectTransform>();
+  cr.anchorMin = cr.anchorMax = cr.pivot = {1.0f, 1.0f};
+  cr.sizeDelta = {100, 50};
+  for (const AspectCase& c : kAspects) {
+    ScreenSize size(c.width, c.height);
+    const hr::UiRect r = tile.GetComponent<hr::RectTransform>()->ScreenRect();
+    // Reference units to pixels per axis: a square on screen has equal pixel sides.
+    const float pxW = r.size().x * c.width / 1920.0f;
+    const float pxH = r.size().y * c.height / 1080.0f;
+    EXPECT_NEAR(pxW, pxH, 0.01f) << c.width << "x" << c.height;
+    EXPECT_NEAR(r.center().x, 960.0f, 0.01f);
+    EXPECT_NEAR(r.center().y, 540.0f, 0.01f);
+    const hr::UiRect k = cr.ScreenRect();
+    EXPECT_NEAR(k.max.x, 1920.0f, 0.01f);
+    EXPECT_NEAR(k.max.y, 1080.0f, 0.01f);
+    EXPECT_NEAR(k.size().x * c.width / 1920.0f, 2 * k.size().y * c.height / 1080.0f, 0.01f);
+  }
+}
+
+TEST_F(Ui, ThePointerHitsWhatIsDrawnUnderItAtEveryAspect) {
+  auto& button = MakeButton("Corner", {0, 0}, {200, 100});
+  auto& rt = *button.gameObject().GetComponent<hr::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {1.0f, 1.0f};
+  rt.anchoredPosition = {-150, -100};
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  for (const AspectCase& c : kAspects) {
+    ScreenSize size(c.width, c.height);
+    const hr::UiRect r = rt.ScreenRect();
+    EXPECT_EQ(hr::UISystem::ButtonAt(r.center()), &button) << c.width << "x" << c.height;
+    EXPECT_EQ(hr::UISystem::ButtonAt(r.min - glm::vec2(2)), nullptr) << c.width << "x" << c.height;
+  }
+  ScreenSize size(800, 600);
+  Tap(rt.ScreenRect().center());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Ui, VisibleWidgetsListContentButNotBackdropsEmptyTextsOrExternalCanvases) {
+  auto& back = hr::GameObject::Create("Back", canvas);
+  back.AddComponent<hr::RectTransform>().Stretch();
+  back.AddComponent<hr::Image>().backdrop = true;
+  MakeButton("Play", {300, 200}, {200, 100});
+  auto& label = hr::GameObject::Create("PlayLabel", hr::GameObject::Find("Play"));
+  label.AddComponent<hr::RectTransform>().Stretch();
+  label.AddComponent<hr::Text>().text = "PLAY";
+  auto& empty = hr::GameObject::Create("Empty", canvas);
+  empty.AddComponent<hr::RectTransform>();
+  empty.AddComponent<hr::Text>();
+  auto& clear = hr::GameObject::Create("Clear", canvas);
+  clear.AddComponent<hr::RectTransform>();
+  clear.AddComponent<hr::Image>().color.a = 0;
+  auto& logo = hr::GameObject::Create("Logo", canvas);
+  logo.AddComponent<hr::RectTransform>().Place({0, 0}, {100, 100}, {50, 50});
+  logo.AddComponent<hr::Image>();
+  auto& ads = hr::GameObject::Create("Ads");
+  ads.AddComponent<hr::Canvas>().external = true;
+  ads.AddComponent<hr::RectTransform>().Stretch();
+  auto& banner = hr::GameObject::Create("Banner", &ads);
+  banner.AddComponent<hr::RectTransform>();
+  banner.AddComponent<hr::Image>();
+  auto& off = hr::GameObject::Create("Off");
+  off.AddComponent<hr::Canvas>().SetEnabled(false);
+  off.AddComponent<hr::RectTransform>().Stretch();
+  hr::GameObject::Create("Hidden", &off).AddComponent<hr::Image>();
+
+  const auto widgets = hr::UISystem::VisibleWidgets();
+  ASSERT_EQ(widgets.size(), 3u);
+  EXPECT_EQ(widgets[0].name, "Play");
+  EXPECT_STREQ(widgets[0].kind, "button");
+  EXPECT_EQ(widgets[1].name, "PlayLabel");
+  EXPECT_STREQ(widgets[1].kind, "text");
+  EXPECT_EQ(widgets[2].name, "Logo");
+  EXPECT_STREQ(widgets[2].kind, "image");
+  EXPECT_FLOAT_EQ(widgets[2].rect.min.x, 75.0f);
+  EXPECT_FLOAT_EQ(widgets[2].rect.size().y, 50.0f);
+}
+
 TEST_F(Ui, RectsFollowAnchorsPivotAndSizeInTheReferenceFrame) {
   auto& panel = hr::GameObject::Create("Panel", canvas);
   auto& rt = panel.AddComponent<hr::RectTransform>();

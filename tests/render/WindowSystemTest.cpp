@@ -189,5 +189,24 @@ TEST_F(WindowSystemTest, WindowEventsBecomeFocusChangesAndQuit) {
   EXPECT_TRUE(world.quitRequested());
 }
 
+TEST(FitWithin, AWindowLargerThanTheScreenShrinksToFitKeepingItsShape) {
+  struct Case {
+    PixelSize want, bounds, got;
+  };
+  const Case cases[] = {
+      {{1280, 720}, {1920, 1040}, {1280, 720}},
+      {{2560, 1080}, {1900, 1040}, {1900, 801}},
+      {{800, 600}, {1900, 500}, {666, 500}},
+      {{1280, 720}, {0, 0}, {1280, 720}},
+      {{16384, 1}, {100, 100}, {100, 1}},
+  };
+  for (const Case& c : cases) {
+    const PixelSize got = FitWithin(c.want, c.bounds);
+    EXPECT_EQ(got.width, c.got.width) << c.want.width << "x" << c.want.height;
+    EXPECT_EQ(got.height, c.got.height) << c.want.width << "x" << c.want.height;
+    EXPECT_LE(got.width, std::max(c.bounds.width, c.want.width));
+  }
+}
+
 }  // namespace
 }  // namespace hr::render
