@@ -9,7 +9,10 @@
 namespace MonetizationKorvend {
 
 void CreateAdsObjects() {
-  hr::GameObject::Create("MonetizationManager").AddComponent<MonetizationManager>();
+  auto& ads = hr::GameObject::Create("MonetizationManager").AddComponent<MonetizationManager>();
+  // The screens keep the top centre and the bottom left corner free for these two.
+  ads.BPos = 1;
+  ads.BBPos = 2;
   auto& config = hr::GameObject::Create("ServerIntegrationManager");
   config.AddComponent<ServerIntegrationManager>();
   auto& consent = hr::GameObject::Create("UmpManager");

@@ -85,7 +85,7 @@ void BuildBullSelectionScene() {
   MakeBackdrop("BullSelectionBackground", canvas, colors::kBackdrop);
   auto& h = canvas.AddComponent<BullSelectionHandler>();
 
-  MakeText("BullTitle", canvas, "CHOOSE YOUR BULL", {{0.5f, 0.1f}, {0, 0}, {1400, 130}}, 90, colors::kGold, true);
+  MakeText("BullTitle", canvas, "CHOOSE YOUR BULL", {{0.5f, 0.0f}, {0, kTitleY}, {1400, 130}}, 90, colors::kGold, true);
   Image& coins = MakePanel("CoinsBadge", canvas, {{1.0f, 0.0f}, {-200, 70}, {320, 90}}, colors::kSecondary);
   MakeText("CoinsIcon", coins.gameObject(), "COINS", {{0.0f, 0.5f}, {80, 0}, {140, 80}}, 30, colors::kGold, true);
   h.Coins = &MakeText("Coins", coins.gameObject(), "0", {{1.0f, 0.5f}, {-80, 0}, {150, 80}}, 44, colors::kText, true);

@@ -30,6 +30,7 @@
 #include "gameplay/TouchStick.h"
 #include "scenes/GamePlayLooks.h"
 #include "scenes/GameScenes.h"
+#include "scenes/MenuWidgets.h"
 #include "screens/PausePannelHandler.h"
 #include "screens/UIManager.h"
 
@@ -259,28 +260,55 @@ Text& Label(const std::string& name, GameObject& parent, const std::string& text
   auto& label = g.AddComponent<Text>();
   label.text = text;
   label.fontSize = fontSize;
+  label.color = menu::colors::kText;
   return label;
 }
 
+/// A rounded, shaded button of the menus' theme with a bold label.
 Button& MakeButton(const std::string& name, GameObject& parent, const std::string& caption, glm::vec2 anchor,
-                   glm::vec2 offset, glm::vec2 size, std::function<void()> onClick) {
-  GameObject& g = UiObject(name, &parent);
-  Rect(g).Place(anchor, offset, size);
-  auto& image = g.AddComponent<Image>();
-  image.sprite = MakeSprite("button", size);
-  auto& button = g.AddComponent<Button>();
-  if (onClick) button.onClick.AddListener(std::move(onClick));
-  if (!caption.empty()) Label(name + "Label", g, caption, {0.5f, 0.5f}, {0.0f, 0.0f}, size, 44.0f);
-  return button;
+                   glm::vec2 offset, glm::vec2 size, std::function<void()> onClick,
+                   glm::vec4 color = menu::colors::kPrimary) {
+  if (!onClick) onClick = [] {};
+  return menu::MakeButton(name, parent, caption, {anchor, offset, size}, color, std::move(onClick), 44.0f);
 }
 
+/// Panels draw above the in-level controls, so a thumb on the stick cannot reach through them.
+constexpr int kPanelSortingOrder = 5;
+
+/// A modal panel: a shade over the whole screen and a rounded box right of the big banner's
+/// corner. The named object is the box's area (the screen less that corner), so the panel's
+/// content, placed by fractions of it, keeps clear of the big banner at every screen shape.
 GameObject& Panel(const std::string& name, GameObject& parent, const std::string& title) {
   GameObject& panel = UiObject(name, &parent);
   panel.SetActive(false);
-  Rect(panel).Stretch(0);
-  auto& shade = panel.AddComponent<Image>();
-  shade.color = {0.0f, 0.0f, 0.0f, 0.75f};
-  if (!title.empty()) Label(name + "Title", panel, title, {0.5f, 0.25f}, {0.0f, 0.0f}, {1200.0f, 120.0f}, 80.0f);
+  panel.AddComponent<Canvas>().sortingOrder = kPanelSortingOrder;
+  RectTransform& area = Rect(panel);
+  area.Stretch(0);
+  area.sizeDelta = {-menu::kBigBannerRight, 0.0f};
+  area.anchoredPosition = {menu::kBigBannerRight / 2, 0.0f};
+  GameObject& shadeObject = UiObject(name + "Shade", &panel);
+  RectTransform& whole = Rect(shadeObject);
+  whole.Stretch(0);
+  whole.sizeDelta = {menu::kBigBannerRight, 0.0f};
+  whole.anchoredPosition = {-menu::kBigBannerRight / 2, 0.0f};
+  auto& shade = shadeObject.AddComponent<Image>();
+  shade.color = {0.0f, 0.0f, 0.0f, 0.6f};
+  shade.sprite = MakeSprite("backdrop", kReferenceSize);
+  shade.backdrop = true;
+  // The box runs from a tenth to nine tenths of the height: under the banner's band at the top.
+  GameObject& boxObject = UiObject(name + "Box", &panel);
+  RectTransform& box = Rect(boxObject);
+  box.anchorMin = {0.5f, 0.1f};
+  box.anchorMax = {0.5f, 0.9f};
+  box.sizeDelta = {1240.0f, 0.0f};
+  auto& face = boxObject.AddComponent<Image>();
+  face.sprite = menu::Rounded("panel", {1240.0f, 860.0f}, 28.0f);
+  face.color = menu::colors::kPanel;
+  if (!title.empty()) {
+    Text& heading = Label(name + "Title", panel, title, {0.5f, 0.25f}, {0.0f, 0.0f}, {1100.0f, 120.0f}, 80.0f);
+    heading.color = menu::colors::kGold;
+    heading.bold = true;
+  }
   return panel;
 }
 
@@ -291,12 +319,12 @@ GameObject& MakeStick(const std::string& name, GameObject& parent) {
   Rect(stick).Place({0.0f, 1.0f}, {220.0f, -220.0f}, {300.0f, 300.0f});
   auto& pad = stick.AddComponent<Image>();
   pad.sprite = MakeSprite("stick_ring", {300.0f, 300.0f});
-  pad.color = {1.0f, 1.0f, 1.0f, 0.25f};
+  pad.color = {0.30f, 0.12f, 0.08f, 0.45f};
   GameObject& knob = UiObject(name + "Knob", &stick);
   Rect(knob).Place({0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f});
   auto& cap = knob.AddComponent<Image>();
   cap.sprite = MakeSprite("stick_knob", {130.0f, 130.0f});
-  cap.color = {1.0f, 1.0f, 1.0f, 0.55f};
+  cap.color = {0.93f, 0.62f, 0.11f, 0.85f};
   cap.raycastTarget = false;
   stick.AddComponent<TouchStick>().knob = knob.GetComponent<RectTransform>();
   return stick;
@@ -333,12 +361,20 @@ Interface BuildInterface() {
   // The first two children: hidden during the intro.
   GameObject& hud = UiObject("HUD", &root);
   Rect(hud).Stretch(0);
-  Button& pauseButton = MakeButton("PauseButton", hud, "II", {1.0f, 0.0f}, {-90.0f, 90.0f}, {120.0f, 120.0f}, {});
+  // The top corners: the banner has the top centre, the course's horizon the middle.
+  Button& pauseButton = MakeButton("PauseButton", hud, "II", {1.0f, 0.0f}, {-90.0f, 90.0f}, {120.0f, 120.0f}, {},
+                                   menu::colors::kSecondary);
   GameObject& kills = UiObject("Kills", &hud);
-  Rect(kills).Place({0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 100.0f});
-  Label("KillsLabel", kills, "Kills", {0.3f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f}, 48.0f);
+  Rect(kills).Place({1.0f, 0.0f}, {-330.0f, 90.0f}, {300.0f, 110.0f});
+  auto& badge = kills.AddComponent<Image>();
+  badge.sprite = menu::Rounded("panel", {300.0f, 110.0f}, 18.0f);
+  badge.color = menu::colors::kSecondary;
+  Text& killsLabel = Label("KillsLabel", kills, "KILLS", {0.0f, 0.5f}, {85.0f, 0.0f}, {150.0f, 90.0f}, 36.0f);
+  killsLabel.color = menu::colors::kGold;
+  killsLabel.bold = true;
   ui.Kills = &kills;
-  ui.KillsTxt = &Label("KillsTxt", kills, "0", {0.8f, 0.5f}, {0.0f, 0.0f}, {140.0f, 100.0f}, 56.0f);
+  ui.KillsTxt = &Label("KillsTxt", kills, "0", {1.0f, 0.5f}, {-70.0f, 0.0f}, {120.0f, 90.0f}, 56.0f);
+  ui.KillsTxt->bold = true;
   GameObject& hint = UiObject("Hint", &root);
   Rect(hint).Place({0.5f, 1.0f}, {0.0f, -60.0f}, {1200.0f, 80.0f});
   hint.AddComponent<Text>().text = "";
@@ -346,9 +382,9 @@ Interface BuildInterface() {
   // Objective panel with its typewriter.
   GameObject& objective = Panel("ObjectivePannel", root, "Objective");
   auto& writer = objective.AddComponent<ObjectiveHandler>();
-  writer._text = &Label("ObjectiveText", objective, "", {0.5f, 0.45f}, {0.0f, 0.0f}, {1400.0f, 400.0f}, 52.0f);
+  writer._text = &Label("ObjectiveText", objective, "", {0.5f, 0.45f}, {0.0f, 0.0f}, {1100.0f, 400.0f}, 52.0f);
   Button& ok = MakeButton("OkButton", objective, "OK", {0.5f, 0.75f}, {0.0f, 0.0f}, {320.0f, 130.0f},
-                          OnUi(&UIManager::ObjectPannelOKBtnClick));
+                          OnUi(&UIManager::ObjectPannelOKBtnClick), menu::colors::kConfirm);
   ok.gameObject().SetActive(false);
   writer.OkButton = &ok.gameObject();
   ui.ObjectivePannel = &objective;
@@ -357,14 +393,14 @@ Interface BuildInterface() {
   GameObject& pausePanel = Panel("PausePannel", root, "Paused");
   auto& handler = pausePanel.AddComponent<PausePannelHandler>();
   Button& resume = MakeButton("Resume", pausePanel, "Resume", {0.5f, 0.45f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-                              OnUi(&UIManager::OnGameResume));
+                              OnUi(&UIManager::OnGameResume), menu::colors::kConfirm);
   Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                                OnUi(&UIManager::OnRestartLevel));
-  Button& menu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.75f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-                            OnUi(&UIManager::OnMainMenuButtonClick));
+  Button& mainMenu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.75f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                            OnUi(&UIManager::OnMainMenuButtonClick), menu::colors::kSecondary);
   handler.Resume = &resume.gameObject();
   handler.Restart = &restart.gameObject();
-  handler.MainMenu = &menu.gameObject();
+  handler.MainMenu = &mainMenu.gameObject();
   ui.PausePannel = &pausePanel;
   // The pause button opens the panel and plays its buttons in from small.
   Ref<PausePannelHandler> handlerRef(&handler);
@@ -416,14 +452,18 @@ Interface BuildInterface() {
   touch.touchOnly.emplace_back(&stick);
   touch.pointerOnly.emplace_back(&charge.gameObject());
   // A dark frame behind the bar, so that the health lost shows too.
+  // In the top left corner, over the sky: nothing of the course is hidden.
   GameObject& frame = UiObject("BullHealthFrame", &bullUI);
-  Rect(frame).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {612.0f, 52.0f});
-  frame.AddComponent<Image>().color = {0.05f, 0.05f, 0.07f, 0.7f};
+  Rect(frame).Place({0.0f, 0.0f}, {260.0f, 80.0f}, {440.0f, 60.0f});
+  auto& frameImage = frame.AddComponent<Image>();
+  frameImage.sprite = menu::Rounded("panel", {440.0f, 60.0f}, 18.0f);
+  frameImage.color = menu::colors::kSecondary;
   GameObject& bar = UiObject("BullHealthBar", &bullUI);
-  Rect(bar).Place({0.5f, 0.0f}, {0.0f, 180.0f}, {600.0f, 40.0f});
+  Rect(bar).Place({0.0f, 0.0f}, {260.0f, 80.0f}, {416.0f, 36.0f});
   auto& bullHealth = bar.AddComponent<Image>();
+  bullHealth.sprite = menu::Rounded("bar", {416.0f, 36.0f}, 12.0f);
   bullHealth.fillMethod = ImageFill::Horizontal;
-  bullHealth.color = {0.2f, 0.9f, 0.2f, 1.0f};
+  bullHealth.color = {0.45f, 0.85f, 0.25f, 1.0f};
   out.bullUI = &bullUI;
   out.bullHealth = &bullHealth;
 
@@ -433,6 +473,16 @@ Interface BuildInterface() {
   vCanvas.SetEnabled(false);
   out.vUI = &vCanvas;
   out.playerHealth = vCanvas.gameObject().GetComponent<CharacterHud>()->healthBar.get();
+  // The kit's bar in the menus' theme, where the bull's would be.
+  for (Transform* child : vCanvas.transform().children()) {
+    auto* image = child->gameObject().GetComponent<Image>();
+    auto* rect = child->gameObject().GetComponent<RectTransform>();
+    if (image == nullptr || rect == nullptr) continue;
+    const bool back = child->gameObject().name == "HealthBarBack";
+    rect->Place({0.0f, 0.0f}, {260.0f, 80.0f}, back ? glm::vec2(440.0f, 60.0f) : glm::vec2(416.0f, 36.0f));
+    image->sprite = menu::Rounded(back ? "panel" : "bar", rect->sizeDelta, back ? 18.0f : 12.0f);
+    image->color = back ? menu::colors::kSecondary : glm::vec4(0.45f, 0.85f, 0.25f, 1.0f);
+  }
 
   GameObject& controls = UiObject("mobileControls", nullptr);
   controls.SetActive(false);

@@ -27,6 +27,17 @@ GameObject& MakeCanvas(const char* name) {
   return go;
 }
 
+// A full-screen fill behind the screen's content.
+void MakeBackground(GameObject& canvas) {
+  GameObject& go = GameObject::Create("Background", &canvas);
+  go.AddComponent<RectTransform>().Stretch();
+  auto& image = go.AddComponent<Image>();
+  image.color = {0.05f, 0.05f, 0.08f, 1.0f};
+  image.sprite = MakeSprite("backdrop", kReferenceSize);
+  image.raycastTarget = false;
+  image.backdrop = true;
+}
+
 Image& MakeImage(const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size, glm::vec4 color) {
   GameObject& go = GameObject::Create(name, &parent);
   go.AddComponent<RectTransform>().Place(anchor, {0.0f, 0.0f}, size);
@@ -36,10 +47,11 @@ Image& MakeImage(const char* name, GameObject& parent, glm::vec2 anchor, glm::ve
   return image;
 }
 
-// A loading bar: a dark track with the filling image on top, starting empty.
+// A loading bar: a dark track with the filling image on top, starting empty. It sits above the
+// big banner's corner at the bottom left and below the banner at the top.
 Image& MakeBar(const char* name, GameObject& canvas) {
-  MakeImage("BarTrack", canvas, {0.5f, 0.8f}, {1200.0f, 40.0f}, {0.15f, 0.15f, 0.15f, 1.0f});
-  Image& bar = MakeImage(name, canvas, {0.5f, 0.8f}, {1200.0f, 40.0f}, {0.9f, 0.55f, 0.1f, 1.0f});
+  MakeImage("BarTrack", canvas, {0.5f, 0.5f}, {1200.0f, 40.0f}, {0.15f, 0.15f, 0.15f, 1.0f});
+  Image& bar = MakeImage(name, canvas, {0.5f, 0.5f}, {1200.0f, 40.0f}, {0.9f, 0.55f, 0.1f, 1.0f});
   bar.fillMethod = ImageFill::Horizontal;
   bar.fillAmount = 0;
   return bar;
@@ -48,9 +60,9 @@ Image& MakeBar(const char* name, GameObject& canvas) {
 void BuildSplash() {
   CreateLongLivedManagers();
   GameObject& canvas = MakeCanvas("SplashCanvas");
-  MakeImage("Background", canvas, {0.5f, 0.5f}, kReferenceSize, {0.05f, 0.05f, 0.08f, 1.0f}).raycastTarget = false;
+  MakeBackground(canvas);
   GameObject& title = GameObject::Create("Title", &canvas);
-  title.AddComponent<RectTransform>().Place({0.5f, 0.4f}, {0.0f, 0.0f}, {1200.0f, 200.0f});
+  title.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.0f, -190.0f}, {1200.0f, 200.0f});
   auto& text = title.AddComponent<Text>();
   text.text = "HORNRUSH";
   text.fontSize = 140;
@@ -63,10 +75,10 @@ void BuildSplash() {
 
 void BuildLoading() {
   GameObject& canvas = MakeCanvas("LoadingCanvas");
-  MakeImage("Background", canvas, {0.5f, 0.5f}, kReferenceSize, {0.05f, 0.05f, 0.08f, 1.0f}).raycastTarget = false;
+  MakeBackground(canvas);
   Image& bar = MakeBar("LoadingBar", canvas);
   GameObject& label = GameObject::Create("LoadingProgress", &canvas);
-  label.AddComponent<RectTransform>().Place({0.5f, 0.72f}, {0.0f, 0.0f}, {800.0f, 80.0f});
+  label.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.0f, -80.0f}, {800.0f, 80.0f});
   auto& progress = label.AddComponent<Text>();
   progress.text = "Loading...";
   auto& screen = GameObject::Create("LoadingScriptHandler").AddComponent<LoadingScriptHandler>();

@@ -16,14 +16,15 @@ GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const c
                            const char* prefix, bool watchButtons) {
   GameObject& panel = GameObject::Create(panelName, &canvas);
   panel.AddComponent<RectTransform>().Stretch();
-  MakeText(std::string(panelName) + "Title", panel, title, {{0.5f, 0.12f}, {0, 0}, {1400, 130}}, 90, colors::kGold,
+  MakeText(std::string(panelName) + "Title", panel, title, {{0.5f, 0.0f}, {0, kTitleY}, {1400, 130}}, 90, colors::kGold,
            true);
   const bool attack = watchButtons;
   for (int i = 0; i < LevelSelectionHandler::kLevelCount; ++i) {
     const int col = i % 5;
     const int row = i / 5;
-    const Place at{{0.5f, 0.0f},
-                   {-640.0f + 320.0f * static_cast<float>(col), 400.0f + 330.0f * static_cast<float>(row)},
+    // The grid sits in the middle of the screen, whatever its height.
+    const Place at{{0.5f, 0.5f},
+                   {-640.0f + 320.0f * static_cast<float>(col), -135.0f + 330.0f * static_cast<float>(row)},
                    {250, 250}};
     const std::string index = std::to_string(i);
     auto op = attack ? &LevelSelectionHandler::AttackModeSelected : &LevelSelectionHandler::SurvivalModeSelected;

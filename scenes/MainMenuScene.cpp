@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui/RectTransform.h"
 #include "scenes/MenuBind.h"
 #include "scenes/MenuClips.h"
@@ -14,7 +16,7 @@ using namespace menu;
 namespace {
 
 void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
-  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.0f}, {0, 590}, {900, 460}});
+  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.5f}, {kPanelShift, 40}, {900, 460}});
   MakeText("SettingTitle", panel.gameObject(), "SETTINGS", {{0.5f, 0.0f}, {0, 65}, {800, 90}}, 64, colors::kGold, true);
   // The switches' group: hidden when the panel closes.
   GameObject& group = GameObject::Create("setting", &panel.gameObject());
@@ -50,7 +52,7 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
 
 void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("InfoPannel", canvas, colors::kShade);
-  Image& panel = MakePanel("InfoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {1100, 720}});
+  Image& panel = MakePanel("InfoBox", shade.gameObject(), {{0.5f, 0.5f}, {kPanelShift, 0}, {1100, 720}});
   GameObject& box = panel.gameObject();
   MakeText("InfoTitle", box, "HOW TO PLAY", {{0.5f, 0.0f}, {0, 80}, {1000, 90}}, 64, colors::kGold, true);
   MakeText("InfoAttack", box, "Mode Fight: charge the fleeing crowd with your horns until the target is reached.",
@@ -67,7 +69,7 @@ void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
 
 void BuildExitPanel(MainMenuHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("ExitPanel", canvas, colors::kShade);
-  Image& panel = MakePanel("ExitBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {900, 480}});
+  Image& panel = MakePanel("ExitBox", shade.gameObject(), {{0.5f, 0.5f}, {kPanelShift, 0}, {900, 480}});
   GameObject& box = panel.gameObject();
   MakeText("ExitTitle", box, "QUIT THE GAME?", {{0.5f, 0.0f}, {0, 110}, {800, 100}}, 64, colors::kGold, true);
   MakeText("ExitNote", box, "Your progress is saved.", {{0.5f, 0.0f}, {0, 210}, {800, 70}}, 36);
@@ -94,7 +96,7 @@ void BuildMainMenuScene() {
   h.MoreAppiOS = links.MoreAppiOS;
   h.PrivacyPolicy = links.PrivacyPolicy;
 
-  Image& logo = MakePanel("Logo", canvas, {{0.5f, 0.2f}, {0, 0}, {940, 250}}, colors::kSecondary);
+  Image& logo = MakePanel("Logo", canvas, {{0.5f, 0.0f}, {0, 250}, {940, 250}}, colors::kSecondary);
   MakeText("LogoTitle", logo.gameObject(), "HORNRUSH", {{0.5f, 0.5f}, {0, 0}, {900, 200}}, 150, colors::kGold, true);
   h.Logo = &logo.gameObject();
 
@@ -106,7 +108,7 @@ void BuildMainMenuScene() {
                              Bind(h, &MainMenuHandler::PlayButtonClick), 80)
                       .gameObject();
 
-  // The bottom bar.
+  // The bottom bar: two rows at the bottom right, clear of the big banner's corner.
   struct BarButton {
     const char* name;
     const char* label;
@@ -122,17 +124,20 @@ void BuildMainMenuScene() {
       {"ShareButton", "SHARE", &MainMenuHandler::ShareButtonClick, colors::kSecondary},
       {"ExitButton", "EXIT", &MainMenuHandler::showExitPanel, colors::kDanger},
   };
-  const float spacing = 250.0f;
-  const float first = -spacing * 3.0f;
+  constexpr float kSpacing = 315.0f;
+  constexpr int kPerRow = 4;
   for (std::size_t i = 0; i < std::size(bar); ++i) {
-    Button& b = MakeButton(bar[i].name, canvas, bar[i].label,
-                           {{0.5f, 1.0f}, {first + spacing * static_cast<float>(i), -110}, {230, 110}}, bar[i].color,
+    const int row = static_cast<int>(i) / kPerRow;
+    const int inRow = std::min(kPerRow, static_cast<int>(std::size(bar)) - row * kPerRow);
+    const int fromRight = inRow - 1 - static_cast<int>(i) % kPerRow;
+    const glm::vec2 at{-175.0f - kSpacing * static_cast<float>(fromRight), row == 0 ? -185.0f : -70.0f};
+    Button& b = MakeButton(bar[i].name, canvas, bar[i].label, {{1.0f, 1.0f}, at, {295, 100}}, bar[i].color,
                            Bind(h, bar[i].op), 34);
     if (i == 0) h.SettingButton = &b.gameObject();
     if (i == 1) h.InfoBtn = &b.gameObject();
   }
 
-  // The social pages, down the left edge.
+  // The social pages, down the left edge above the big banner's corner.
   GameObject& social = GameObject::Create("SocialLinks", &canvas);
   social.AddComponent<RectTransform>().Stretch();
   auto& company = social.AddComponent<CompanyInfo>();
@@ -154,7 +159,7 @@ void BuildMainMenuScene() {
   };
   for (std::size_t i = 0; i < std::size(pages); ++i)
     MakeButton(pages[i].name, social, pages[i].label,
-               {{0.0f, 0.5f}, {170, -150.0f + 150.0f * static_cast<float>(i)}, {260, 100}}, pages[i].color,
+               {{0.0f, 0.0f}, {170, 190.0f + 125.0f * static_cast<float>(i)}, {260, 100}}, pages[i].color,
                Bind(company, pages[i].op), 34);
 
   // Panels last, so that they draw over the menu.

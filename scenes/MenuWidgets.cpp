@@ -39,6 +39,7 @@ Image& MakeBackdrop(const std::string& name, GameObject& parent, glm::vec4 color
   // Named for what it is: the renderer rounds sprites whose names say so ("...ground" would).
   image.sprite = MakeSprite("backdrop", kReferenceSize);
   image.color = color;
+  image.backdrop = true;
   return image;
 }
 

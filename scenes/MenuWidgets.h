@@ -24,6 +24,18 @@ inline constexpr glm::vec4 kText{1.0f, 0.96f, 0.88f, 1.0f};
 inline constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 }  // namespace colors
 
+/// Where the game places its ads, as the ads manager's position indices: the banner at the top
+/// centre, the big banner at the bottom left. Every screen keeps its content out of both.
+inline constexpr int kBannerPosition = 1;
+inline constexpr int kBigBannerPosition = 2;
+/// The big banner's corner: 600 x 500 layout units at the bottom left. Content that reaches
+/// that low starts right of this.
+inline constexpr float kBigBannerRight = 620.0f;
+/// Modal boxes sit this far right of the centre, so that they clear the big banner.
+inline constexpr float kPanelShift = 300.0f;
+/// Screen titles sit under the banner's 100 units.
+inline constexpr float kTitleY = 190.0f;
+
 struct Place {
   /// Fraction of the parent rect, (0,0) top left.
   glm::vec2 anchor{0.5f, 0.5f};

@@ -14,7 +14,7 @@ void BuildModeSelectionScene() {
   MakeBackdrop("ModeSelectionBackground", canvas, colors::kBackdrop);
   auto& h = canvas.AddComponent<GameModeHandler>();
 
-  MakeText("ModeTitle", canvas, "CHOOSE A MODE", {{0.5f, 0.14f}, {0, 0}, {1400, 140}}, 96, colors::kGold, true);
+  MakeText("ModeTitle", canvas, "CHOOSE A MODE", {{0.5f, 0.0f}, {0, kTitleY}, {1400, 140}}, 96, colors::kGold, true);
 
   struct Mode {
     const char* name;

@@ -3,9 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/time/Time.h"
 #include "game/GameManager.h"
 
 float LoadingScriptHandler::BarFill(float progress) { return std::clamp(progress / 0.9f, 0.0f, 1.0f); }
+
+float LoadingScriptHandler::WaitFill(double waited, double delay, float progress) {
+  const double share = delay > 0 ? std::clamp(waited / delay, 0.0, 1.0) : 1.0;
+  return std::min(static_cast<float>(share), BarFill(progress));
+}
 
 void LoadingScriptHandler::Start() {
   GameManager* gm = GameManager::instance.get();
@@ -32,13 +38,17 @@ void LoadingScriptHandler::Start() {
 hr::Routine LoadingScriptHandler::LoadScene(std::string name, float timedelay) {
   loadingScene_ = name;
   loadingDelay_ = timedelay;
-  co_await hr::WaitForSeconds{timedelay};
+  const double started = hr::Time::time;
   auto op = hr::SceneManager::LoadSceneAsync(name);
+  op->allowSceneActivation = false;
   while (true) {
     // Done is tested first: in the frame the load finishes the bar keeps its last value.
     if (op->isDone) co_return;
+    // Game time, so a paused game stretches the delay.
+    const double waited = hr::Time::time - started;
     loadProgress_ = op->progress;
-    if (hr::Image* bar = LoadingBar.get()) bar->fillAmount = BarFill(op->progress);
+    if (hr::Image* bar = LoadingBar.get()) bar->fillAmount = WaitFill(waited, timedelay, op->progress);
+    if (waited >= timedelay) op->allowSceneActivation = true;
     co_await hr::NextFrame{};
   }
 }

@@ -8,6 +8,8 @@
 #include "game/gameplay/GameplayWorld.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/TouchStick.h"
+#include "engine/ui/UISystem.h"
+#include "screens/UIManager.h"
 
 namespace gameplaytest {
 namespace {
@@ -77,6 +79,53 @@ TEST(TouchStick, ADragFromThePadSteersAndLettingGoStops) {
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
   Input::SetPointerHeld(false);
   w.Frames(1);
+}
+
+TEST(TouchStick, APanelOverTheControlsDrawsAboveThemAndKeepsTheirFingersOff) {
+  struct Case {
+    const char* what;
+    int mode;
+    const char* stick;
+  };
+  const Case cases[] = {{"Attack", 0, "BullStick"}, {"Survival", 1, "Joystick"}};
+  for (const Case& c : cases) {
+    GameplayWorld w;
+    w.Play(c.mode, 0);
+    Input::SetTouchSeen(true);
+    w.Seconds(0.5);  // the on-foot controls come a moment after the start
+    auto& stick = GameplayWorld::On<TouchStick>(c.stick);
+    ASSERT_TRUE(stick.gameObject().activeInHierarchy()) << c.what;
+    const glm::vec2 centre = stick.gameObject().GetComponent<hr::RectTransform>()->ScreenRect().center();
+    // Before the panel: the finger on the pad steers.
+    Input::SetTouch(0, centre, true);
+    w.Frames(1);
+    EXPECT_TRUE(stick.dragging()) << c.what;
+    Input::SetTouch(0, centre, false);
+    w.Frames(2);
+    ASSERT_FALSE(stick.dragging()) << c.what;
+
+    // The failed panel leaves the controls' canvas on (Survival's stick stays shown under it).
+    UIManager::Instance->OnLevelFailedPannelShow();
+    w.Frames(1);
+    ASSERT_TRUE(GameplayWorld::Object("LevelFailedPannel").activeInHierarchy());
+    const auto order = hr::UISystem::DrawOrder();
+    auto index = [&](const std::string& name) {
+      for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i]->gameObject().name == name) return static_cast<long>(i);
+      return -1L;
+    };
+    const long shade = index("LevelFailedPannelShade");
+    ASSERT_GE(shade, 0) << c.what;
+    for (const char* control : {c.stick, "HitButton", "ChargeButton"})
+      EXPECT_LT(index(control), shade) << c.what << ": " << control << " drawn under the panel";
+    Input::SetTouch(0, centre, true);
+    w.Frames(1);
+    EXPECT_FALSE(stick.dragging()) << c.what << ": the panel takes the finger";
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    Input::SetTouch(0, centre, false);
+    w.Frames(1);
+    Input::SetTouchSeen(false);
+  }
 }
 
 TEST(TouchStick, OneThumbSteersWhileTheOtherChargesWithTheHitButton) {

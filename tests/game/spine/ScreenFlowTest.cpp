@@ -126,6 +126,21 @@ TEST(Splash, ASecondRunInTheSameProcessStartsFromTheShippedState) {
   EXPECT_EQ(fresh->gameObject().scene(), &w.world().persistentScene());
 }
 
+TEST(LoadingScreen, TheBarFollowsTheSlowerOfTheDelayAndTheLoad) {
+  struct Case {
+    double waited, delay;
+    float progress, fill;
+  };
+  const Case cases[] = {
+      {0.0, 4.0, 0.9f, 0.0f},  {1.0, 4.0, 0.9f, 0.25f}, {2.0, 4.0, 0.9f, 0.5f}, {4.0, 4.0, 0.9f, 1.0f},
+      {9.0, 4.0, 0.9f, 1.0f},  {3.0, 4.0, 0.45f, 0.5f}, {3.0, 4.0, 0.0f, 0.0f}, {1.0, 2.0, 0.3f, 1.0f / 3},
+      {1.0, 0.0, 0.45f, 0.5f}, {-1.0, 2.0, 0.9f, 0.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(LoadingScriptHandler::WaitFill(c.waited, c.delay, c.progress), c.fill, 1e-6)
+        << c.waited << " of " << c.delay << " s at " << c.progress;
+}
+
 TEST(LoadingScreen, BarFillIsProgressOverNineTenthsClamped) {
   const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.45f, 0.5f}, {0.3f, 1.0f / 3}, {0.9f, 1.0f},
                                            {1.0f, 1.0f}, {-0.2f, 0.0f}};
@@ -170,13 +185,16 @@ TEST_P(LoadingRoute, ClearsTheFlagWaitsItsDelayThenShowsTheLoadOnTheBar) {
   EXPECT_EQ(ads.calls, (Calls{"HideBanner", "ShowBigBanner(true)"}));
 
   const double started = hr::Time::time;
-  RunUntil(w, started + c.delay - 0.01);
-  EXPECT_EQ(SceneName(), "Loading");
-  EXPECT_EQ(Bar("LoadingBar").fillAmount, 0.0f) << "the bar waits with the delay";
-
-  // From the delay on, each frame shows the load's progress until the scene replaces the screen.
   auto& probe = hr::GameObject::Create("Probe").AddComponent<BarProbe>();
   hr::GameObject::DontDestroyOnLoad(probe.gameObject());
+  RunUntil(w, started + c.delay / 2);
+  EXPECT_EQ(SceneName(), "Loading");
+  EXPECT_NEAR(Bar("LoadingBar").fillAmount, 0.5f, 0.01f) << "half the wait, half the bar";
+  RunUntil(w, started + c.delay - 0.01);
+  EXPECT_EQ(SceneName(), "Loading");
+  EXPECT_NEAR(Bar("LoadingBar").fillAmount, 1.0f - 0.01 / c.delay, 0.01f);
+
+  // The bar fills with the wait, frame by frame, until the scene replaces the screen.
   for (int i = 0; i < 100 && SceneName() == "Loading"; ++i) w.Frames(1);
   EXPECT_EQ(SceneName(), c.scene);
   EXPECT_NEAR(hr::Time::time - started, c.delay, 0.05);

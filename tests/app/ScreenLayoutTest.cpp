@@ -1,0 +1,147 @@
+// Every screen at every window shape, through the runner in this process: no widget the player
+// sees lies under a shown banner or big banner, nothing leaves the screen, and square tiles stay
+// square. The script walks the game as a player would and dumps the runner's paths at each stop.
+#include "app/App.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/store/Prefs.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Each stop: STATE NAME ADS, where ADS says which of banner and big banner must be shown
+// (1 shown, 0 hidden, - either), then the widgets and both banners' rects.
+constexpr const char* kStop =
+    "dump ui.widgets\n"
+    "dump sdk.banner.rect\n"
+    "dump sdk.bigbanner.rect\n";
+
+std::string Walk() {
+  std::string s;
+  auto stop = [&](const char* name, const char* ads) { s += std::string("echo STATE ") + name + " " + ads + "\n" + kStop; };
+  s += "wait 3.2\n";
+  stop("Splash", "11");
+  s += "wait 10 until scene == MainMenu\nframes 5\n";
+  stop("MainMenu", "10");
+  s += "press SettingButton\nframes 2\n";
+  stop("MainMenuSettings", "11");
+  s += "press SettingButton\npress InfoBtn\nframes 2\n";
+  stop("MainMenuInfo", "11");
+  s += "press InfoClose\nframes 2\npress ExitButton\nframes 2\n";
+  stop("MainMenuExit", "01");
+  s += "press ExitNo\nframes 2\npress PlayButton\nframes 5\n";
+  stop("Loading", "01");
+  s += "wait 6 until scene == ModeSelection\nframes 5\n";
+  stop("ModeSelection", "10");
+  s += "press ModeFight\nwait 6 until scene == LevelSelection\nframes 5\n";
+  stop("LevelSelection", "10");
+  s += "dump object.AttackLevel0.rect\n";
+  s += "press AttackLevel0\nwait 6 until scene == BullSelection\nframes 5\n";
+  stop("BullSelection", "10");
+  s += "press Play\nwait 4 until scene == GamePlay\nframes 5\n";
+  stop("Objective", "--");
+  s += "wait 10 until object.OkButton.active == true\npress OkButton\nframes 10\n";
+  stop("AttackPlaying", "10");
+  s += "touch down 0 960 300\nframes 2\ntouch up 0\nframes 2\n";
+  stop("AttackPlayingTouch", "10");
+  s += "press PauseButton\nwait 1\n";
+  stop("Pause", "01");
+  s += "press Resume\nframes 5\ncall UIManager.OnLevelComplete\nwait 6 until object.LevelCompletePannel.active == true\nframes 3\n";
+  stop("LevelComplete", "01");
+  s += "load GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\nframes 5\n"
+       "call UIManager.OnLevelFailedEvent\nwait 4 until object.LevelFailedPannel.active == true\nframes 3\n";
+  stop("LevelFailed", "01");
+  s += "call GameManager.isGamePaused false\nset GameManager.GameMode 1\nload GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\n"
+       "frames 5\n";
+  stop("SurvivalPlaying", "10");
+  s += "press PauseButton\nwait 1\n";
+  stop("SurvivalPause", "01");
+  return s;
+}
+
+struct Aspect {
+  int width, height;
+};
+void PrintTo(const Aspect& a, std::ostream* os) { *os << a.width << "x" << a.height; }
+
+bool Overlap(const hr::Json& a, const hr::Json& b) {
+  constexpr double kEdge = 0.5;  // touching edges do not count
+  const double ax = a[0], ay = a[1], aw = a[2], ah = a[3];
+  const double bx = b[0], by = b[1], bw = b[2], bh = b[3];
+  return ax + kEdge < bx + bw && bx + kEdge < ax + aw && ay + kEdge < by + bh && by + kEdge < ay + ah;
+}
+
+class ScreenLayout : public ::testing::TestWithParam<Aspect> {
+ protected:
+  void TearDown() override { hr::Prefs::Close(); }
+  hrtest::TempDir dir;
+};
+
+TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStaySquare) {
+  const Aspect a = GetParam();
+  std::istringstream in(Walk());
+  std::ostringstream out, err;
+  int code = -1;
+  {
+    hr::app::App app;
+    code = app.Run({"--data-dir", (dir.path() / "data").string(), "--seed", "5", "--fps", "60", "--size",
+                    std::to_string(a.width) + "x" + std::to_string(a.height), "--script", "-"},
+                   in, out, err, [](const char*) { return std::string(); });
+  }
+  ASSERT_EQ(code, 0) << err.str();
+
+  std::istringstream lines(out.str());
+  std::string line;
+  int stops = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("STATE ", 0) != 0) {
+      // The level tile: square on screen, so its reference-frame sides scale with the window's.
+      const hr::Json tile = hr::Json::parse(line, nullptr, false);
+      if (tile.is_array() && tile.size() == 4) {
+        const double pxW = tile[2].get<double>() * a.width / 1920.0;
+        const double pxH = tile[3].get<double>() * a.height / 1080.0;
+        EXPECT_NEAR(pxW, pxH, 0.01) << "AttackLevel0 " << tile.dump();
+      }
+      continue;
+    }
+    std::istringstream head(line.substr(6));
+    std::string name, ads;
+    head >> name >> ads;
+    std::string w, b, bb;
+    ASSERT_TRUE(std::getline(lines, w) && std::getline(lines, b) && std::getline(lines, bb)) << name;
+    const hr::Json widgets = hr::Json::parse(w, nullptr, false);
+    const hr::Json banners[] = {hr::Json::parse(b, nullptr, false), hr::Json::parse(bb, nullptr, false)};
+    ASSERT_TRUE(widgets.is_array()) << name << ": " << w;
+    EXPECT_FALSE(widgets.empty()) << name;
+    for (int i = 0; i < 2; ++i) {
+      if (ads[i] == '1') EXPECT_TRUE(banners[i].is_array()) << name << (i ? ": big banner" : ": banner") << " not shown";
+      if (ads[i] == '0') EXPECT_TRUE(banners[i].is_null()) << name << (i ? ": big banner" : ": banner") << " shown";
+    }
+    for (const hr::Json& widget : widgets) {
+      const hr::Json& r = widget["rect"];
+      for (int i = 0; i < 2; ++i)
+        if (banners[i].is_array())
+          EXPECT_FALSE(Overlap(r, banners[i]))
+              << name << ": " << widget.dump() << " under the " << (i ? "big banner " : "banner ") << banners[i].dump();
+      EXPECT_GE(r[0].get<double>(), -0.5) << name << ": " << widget.dump();
+      EXPECT_GE(r[1].get<double>(), -0.5) << name << ": " << widget.dump();
+      EXPECT_LE(r[0].get<double>() + r[2].get<double>(), 1920.5) << name << ": " << widget.dump();
+      EXPECT_LE(r[1].get<double>() + r[3].get<double>(), 1080.5) << name << ": " << widget.dump();
+    }
+    ++stops;
+  }
+  EXPECT_EQ(stops, 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, ScreenLayout,
+                         ::testing::Values(Aspect{1280, 720}, Aspect{800, 600}, Aspect{1920, 1200}, Aspect{2520, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
