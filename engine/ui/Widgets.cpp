@@ -43,7 +43,7 @@ const char* FillName(ImageFill m) {
 
 void Image::Fields(FieldList& f) {
   Graphic::Fields(f);
-  f.Add("sprite", sprite).Add("overrideSprite", overrideSprite);
+  f.Add("sprite", sprite).Add("overrideSprite", overrideSprite).Add("backdrop", backdrop);
   f.AddComputed("fillMethod", [this] { return Json(FillName(fillMethod)); });
   f.AddComputed(
       "fillAmount", [this] { return Json(fillAmount); },
