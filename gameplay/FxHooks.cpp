@@ -24,7 +24,7 @@ glm::vec2 CoinCounterPoint() {
   if (counter != nullptr && counter->gameObject().activeInHierarchy()) {
     if (const auto* rect = counter->gameObject().GetComponent<hr::RectTransform>()) return rect->WorldRect().center();
   }
-  return {hr::kReferenceSize.x / 2, 60.0f};
+  return {hr::UiScreen::LayoutSize().x / 2, 60.0f};
 }
 
 void ShowCoins(glm::vec3 from, int count) {

@@ -47,10 +47,12 @@ void AddFlyingCoins(World& world, const glm::mat4& viewProjection, UiDrawList& l
     if (coin.age < 0) continue;  // still waiting its turn
     const glm::vec4 clip = viewProjection * glm::vec4(coin.from, 1.0f);
     // From behind the camera a coin rises from the bottom of the screen instead.
-    glm::vec2 start(coin.to.x, kReferenceSize.y);
+    // Layout units, as the counter's rect and the rest of the draw list are.
+    const glm::vec2 screen = UiScreen::LayoutSize();
+    glm::vec2 start(coin.to.x, screen.y);
     if (clip.w > 1e-4f) {
-      start = {(clip.x / clip.w * 0.5f + 0.5f) * kReferenceSize.x, (0.5f - clip.y / clip.w * 0.5f) * kReferenceSize.y};
-      start = glm::clamp(start, glm::vec2(0.0f), kReferenceSize);
+      start = {(clip.x / clip.w * 0.5f + 0.5f) * screen.x, (0.5f - clip.y / clip.w * 0.5f) * screen.y};
+      start = glm::clamp(start, glm::vec2(0.0f), screen);
     }
     const glm::vec2 at = fx::CoinScreenPoint(coin, start);
     // Turning as it flies: its width swings, its height stays.
