@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 namespace hr {
 
@@ -46,25 +47,33 @@ void WorkerPool::Publish() {
   wake_.notify_all();
 }
 
-void WorkerPool::TakeChunks(int worker) {
+int WorkerPool::TakeChunks(int worker) {
+  int taken = 0;
   for (;;) {
     std::uint64_t cur = next_.load();
     const std::uint32_t begin = static_cast<std::uint32_t>(cur);
-    if (begin == kClosed) return;
+    if (begin == kClosed) return taken;
     const int n = n_.load();
     const int chunk = chunk_.load();
     Call call = call_.load();
     void* ctx = ctx_.load();
-    if (begin >= static_cast<std::uint32_t>(n)) return;
+    if (begin >= static_cast<std::uint32_t>(n)) return taken;
     const std::uint32_t end = std::min<std::uint32_t>(static_cast<std::uint32_t>(n), begin + static_cast<std::uint32_t>(chunk));
     // Fails if another thread took this chunk or a newer job began since the fields were read.
     if (!next_.compare_exchange_weak(cur, (cur & ~0xffffffffull) | end)) continue;
     call(ctx, worker, static_cast<int>(begin), static_cast<int>(end));
     done_.fetch_add(static_cast<int>(end - begin), std::memory_order_release);
+    taken += static_cast<int>(end - begin);
   }
 }
 
 void WorkerPool::Run(int n, int minChunk, Call call, void* ctx) {
+  if (soloJobs_ > 0) {
+    --soloJobs_;
+    call(ctx, 0, 0, n);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
   const std::uint64_t job = static_cast<std::uint64_t>(++job_) << 32;
   // Closed while the fields change, so a late claim on the last job cannot pair them with it.
   next_.store(job | kClosed);
@@ -77,10 +86,25 @@ void WorkerPool::Run(int n, int minChunk, Call call, void* ctx) {
   done_.store(0);
   next_.store(job);
   Publish();
-  TakeChunks(0);
+  const int mine = TakeChunks(0);
+  const auto ownDone = std::chrono::steady_clock::now();
   for (int spin = 0; done_.load(std::memory_order_acquire) != n; ++spin) {
     if (spin < kSpins) Relax();
     else std::this_thread::yield();
+  }
+  // On a machine with more runnable threads than cores a worker can lose its core halfway
+  // through a chunk, and the loop waits for it far longer than the caller would have taken
+  // alone. When that keeps happening the caller runs the next loops by itself for a while.
+  // Nothing the loops compute depends on it.
+  if (mine <= 0) return;
+  const double own = std::chrono::duration<double>(ownDone - start).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Worth it only when clearly faster than the caller alone.
+  const bool lost = mine == n || wall > 0.8 * own * n / mine;
+  losses_ = lost ? losses_ + 1 : std::max(0, losses_ - 1);
+  if (losses_ >= kLossesBeforeSolo) {
+    soloJobs_ = kSoloJobs;
+    losses_ = kLossesBeforeSolo / 2;
   }
 }
 

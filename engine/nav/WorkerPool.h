@@ -2,7 +2,8 @@
 // that the caller's thread and the workers take in turn, and returns once every chunk is done.
 // Which thread runs a chunk varies from run to run; callers keep results independent of it by
 // writing only per-item state and per-worker scratch (the worker index says whose scratch).
-// With one thread there are no workers and everything runs on the caller's thread.
+// With one thread there are no workers and everything runs on the caller's thread; on a machine
+// too busy for the workers to keep up, loops run on the caller alone for a while.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -44,7 +45,8 @@ class WorkerPool {
   using Call = void (*)(void* ctx, int worker, int begin, int end);
   void Run(int n, int minChunk, Call call, void* ctx);
   void WorkerLoop(int worker);
-  void TakeChunks(int worker);
+  /// The items this thread ran.
+  int TakeChunks(int worker);
   void Publish();
 
   static constexpr std::uint32_t kClosed = 0xffffffffu;
@@ -61,6 +63,11 @@ class WorkerPool {
   std::atomic<int> chunk_{1};
   std::atomic<int> done_{0};  // items finished in the current job
   std::uint32_t job_ = 0;
+  // Loops lately slower than the caller alone would have been, and loops left to run alone.
+  static constexpr int kLossesBeforeSolo = 4;
+  static constexpr int kSoloJobs = 2048;
+  int losses_ = 0;
+  int soloJobs_ = 0;
   // Bumped for every job, to wake sleepers.
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<bool> stop_{false};
