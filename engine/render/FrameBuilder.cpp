@@ -59,6 +59,9 @@ TextAlign AlignOf(hr::TextAnchor a) {
 }
 
 constexpr float kButtonRadius = 18;
+// How much of the sky's and the ground's colour comes back as ambient light.
+constexpr float kSkyLight = 0.6f;
+constexpr float kGroundLight = 0.45f;
 constexpr float kPressedDrop = 3;
 
 }  // namespace
@@ -95,6 +98,13 @@ void FillView(World&, SceneFrame& frame) {
   frame.sky.horizon = colour("_HorizonColor", frame.sky.horizon);
   frame.sky.bottom = colour("_GroundColor", frame.sky.bottom);
   frame.sky.rotation = sky->GetFloat("_Rotation");
+  // The light from above is the sky's own, and the light from below its ground colour: shapes
+  // take the tint of the sky they stand under.
+  const glm::vec3 top(frame.sky.top.r, frame.sky.top.g, frame.sky.top.b);
+  const glm::vec3 horizon(frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b);
+  const glm::vec3 bottom(frame.sky.bottom.r, frame.sky.bottom.g, frame.sky.bottom.b);
+  frame.light.ambientSky = (top * 0.45f + horizon * 0.55f) * kSkyLight;
+  frame.light.ambientGround = (bottom * 0.7f + horizon * 0.3f) * kGroundLight;
 }
 
 void CollectMeshes(World& world, SceneFrame& frame) {

@@ -42,6 +42,7 @@ inline void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
 inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
 inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
 inline void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
+inline void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
 }  // namespace gl_detail
 
 using GlBuffer = GlName<gl_detail::DeleteBuffer>;
@@ -49,6 +50,7 @@ using GlVertexArray = GlName<gl_detail::DeleteVertexArray>;
 using GlTexture = GlName<gl_detail::DeleteTexture>;
 using GlProgram = GlName<gl_detail::DeleteProgram>;
 using GlFramebuffer = GlName<gl_detail::DeleteFramebuffer>;
+using GlRenderbuffer = GlName<gl_detail::DeleteRenderbuffer>;
 
 GlBuffer MakeBuffer();
 GlVertexArray MakeVertexArray();

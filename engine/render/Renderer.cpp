@@ -13,6 +13,7 @@
 #include "engine/render/EffectsDraw.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/InputDevices.h"
+#include "engine/render/Multisample.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/render/WorldBar.h"
 #include "engine/time/Time.h"
@@ -35,6 +36,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   UiScreen::SetPixelSize(self->window_->width(), self->window_->height());
   self->sceneRenderer_ = SceneRenderer::Create(error);
   if (!self->sceneRenderer_) return nullptr;
+  const bool software = SoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  self->multisample_ = std::make_unique<Multisample>(software && !options.samplesOnSoftware ? 1 : options.samples);
   self->uiRenderer_ = UiRenderer::Create(error);
   if (!self->uiRenderer_) return nullptr;
   if (options.input) self->input_ = std::make_unique<InputDevices>();
@@ -46,6 +49,7 @@ Renderer::~Renderer() {
   // GL objects go while their context is still there and current.
   if (window_) window_->MakeCurrent();
   uiRenderer_.reset();
+  multisample_.reset();
   sceneRenderer_.reset();
   audio_.reset();
   input_.reset();
@@ -100,8 +104,12 @@ void Renderer::Prepare(World& world) {
   sceneRenderer_->Prepare(scene_, window_->width(), window_->height());
 }
 
+int Renderer::samples() const { return multisample_ ? multisample_->samples() : 1; }
+
 void Renderer::Submit() {
+  const bool multisampled = multisample_ && multisample_->Begin(window_->width(), window_->height());
   sceneRenderer_->Submit();
+  if (multisampled) multisample_->End();
   uiRenderer_->Draw(ui_, window_->width(), window_->height());
   // The rasteriser starts now, not when the frame is shown.
   glFlush();

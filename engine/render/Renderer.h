@@ -18,6 +18,7 @@
 namespace hr::render {
 
 class InputDevices;
+class Multisample;
 class AudioOutput;
 
 struct RendererOptions {
@@ -26,6 +27,11 @@ struct RendererOptions {
   bool input = true;
   /// Plays the world's AudioSystem through SDL audio.
   bool audio = true;
+  /// Samples per pixel for smooth edges in the 3D pass (1: none), as many as the driver allows.
+  /// A software rasteriser gets none unless samplesOnSoftware: there four samples cost two to
+  /// three times the frame.
+  int samples = 4;
+  bool samplesOnSoftware = false;
 };
 
 /// Fills the camera, light and sky of a frame; without one the renderer uses FillView (the
@@ -67,6 +73,8 @@ class Renderer {
   /// Seconds the last Draw took on the CPU side (GL calls issued, not waited for).
   double lastDrawSeconds() const { return drawSeconds_; }
   SceneRenderer& sceneRenderer() { return *sceneRenderer_; }
+  /// Samples per pixel of the 3D pass (1: none).
+  int samples() const;
   InputDevices* input() { return input_.get(); }
   AudioOutput* audio() { return audio_.get(); }
 
@@ -80,6 +88,7 @@ class Renderer {
   void Show();
   std::unique_ptr<Window> window_;
   std::unique_ptr<SceneRenderer> sceneRenderer_;
+  std::unique_ptr<Multisample> multisample_;
   std::unique_ptr<UiRenderer> uiRenderer_;
   std::unique_ptr<InputDevices> input_;
   std::unique_ptr<AudioOutput> audio_;

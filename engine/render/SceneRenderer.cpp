@@ -167,7 +167,9 @@ void main() {
   vec3 dir = normalize(vDir);
   float h = dir.y;
   bool up = h >= 0.0;
-  vec3 colour = mix(uHorizon, up ? uTop : uBottom, pow(abs(h), up ? 0.55 : 0.4));
+  // Under the horizon the far ground has gone into the fog: the fog's colour, turning to the
+  // sky's ground colour only well below it.
+  vec3 colour = up ? mix(uHorizon, uTop, pow(h, 0.55)) : mix(uHorizon, uBottom, smoothstep(0.08, 0.6, -h));
   // Soft cloud bands that turn with the sky's rotation, only in the low band where they show.
   if (h > 0.02 && h < 0.45 && uClouds > 0.0) {
     vec2 turned = vec2(uRotation.x * dir.x - uRotation.y * dir.z, uRotation.y * dir.x + uRotation.x * dir.z);
