@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -122,6 +123,7 @@ void BullMovement::TakeDamage(float amount) {
     if (currentHealth <= 30.0f) HealthBar->color = kRed;
   }
   if (currentHealth <= 0.0f) Die();
+  else if (anim) anim->SetTrigger(hr::Figure::kStaggerTrigger);
 }
 
 void BullMovement::Walk() {

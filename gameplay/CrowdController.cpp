@@ -1,6 +1,7 @@
 #include "gameplay/CrowdController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Figure.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
@@ -81,6 +82,7 @@ void CrowdController::TakeDamage(float amount) {
     if (currentHealth <= 20.0f) HealthBar->color = kRed;
   }
   if (currentHealth <= 0.0f) Die();
+  else if (anim && !isdead) anim->SetTrigger(hr::Figure::kStaggerTrigger);
 }
 
 void CrowdController::Die() {

@@ -25,11 +25,11 @@ void Part(GameObject& stage, const std::string& name, glm::vec2 at, glm::vec2 si
 }
 
 // A side view of a bull made of rounded boxes, in the bull's colours, horns and build (the
-// level's figure in units, drawn here at 160 pixels a unit).
+// level's figure in units, drawn here at 220 pixels a unit).
 void DrawBull(GameObject& stage, const std::string& prefix, const BullLook& look) {
   const glm::vec4 legs = look.body * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f);
   constexpr glm::vec4 kEye{0.05f, 0.05f, 0.05f, 1.0f};
-  constexpr float kScale = 160.0f;
+  constexpr float kScale = 220.0f;
   const float length = look.bodyLength * kScale;
   const float height = look.bodyHeight * kScale;
   const float head = look.headSize * kScale * 1.1f;

@@ -24,7 +24,6 @@ MeshRenderer& Shape(GameObject& g, MeshKind kind, glm::vec4 colour, glm::vec3 of
   return r;
 }
 
-constexpr glm::vec4 kSkin{0.93f, 0.75f, 0.6f, 1.0f};
 constexpr glm::vec4 kBarHealthy{0.25f, 0.85f, 0.3f, 1.0f};
 constexpr glm::vec4 kBarLow{0.95f, 0.15f, 0.1f, 1.0f};
 // At or under this much health the bar turns red, as the person's own bar image does.
@@ -187,78 +186,6 @@ GameObject& Finish(GameObject& finish, GameObject& blocker, float width) {
     }
   Shape(blocker, MeshKind::Box, {0.9f, 0.2f, 0.1f, 0.45f}, glm::vec3(0.0f), {width, 2.0f, 0.3f});
   return banner;
-}
-
-void Person(GameObject& person, std::size_t index) {
-  static constexpr glm::vec4 kShirts[] = {{0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.45f, 0.85f, 1}, {0.95f, 0.8f, 0.2f, 1},
-                                          {0.3f, 0.7f, 0.35f, 1}, {0.6f, 0.3f, 0.7f, 1},  {0.95f, 0.55f, 0.2f, 1}};
-  const glm::vec4 shirt = kShirts[index % (sizeof(kShirts) / sizeof(kShirts[0]))];
-  Shape(person, MeshKind::Capsule, shirt, {0.0f, 0.8f, 0.0f}, {0.7f, 0.8f, 0.7f});
-  Shape(person, MeshKind::Sphere, kSkin, {0.0f, 1.75f, 0.0f}, glm::vec3(0.4f));
-}
-
-namespace {
-constexpr glm::vec4 kIvory{0.95f, 0.92f, 0.85f, 1.0f};
-constexpr glm::vec4 kDarkHorn{0.35f, 0.3f, 0.25f, 1.0f};
-constexpr BullLook kPlayerBulls[kPlayerBullLooks] = {
-    // A compact all-rounder with short, upright horns.
-    {"CLASSIC", {0.42f, 0.26f, 0.17f, 1.0f}, {0, 0, 0, 0}, kIvory, 0.45f, 0.15f, 50.0f, 2.1f, 1.0f, 0.65f},
-    // Long and lean, long horns swept out.
-    {"BROWN", {0.62f, 0.36f, 0.14f, 1.0f}, {0, 0, 0, 0}, kIvory, 0.75f, 0.14f, 70.0f, 2.5f, 0.9f, 0.6f},
-    // Heavy and tall, thick dark horns.
-    {"BLACK & WHITE", {0.12f, 0.12f, 0.13f, 1.0f}, {0.95f, 0.95f, 0.92f, 1.0f}, kDarkHorn, 0.6f, 0.24f, 40.0f, 2.3f,
-     1.2f, 0.8f},
-    // The biggest head, wide spreading horns.
-    {"BROWN & WHITE", {0.58f, 0.33f, 0.16f, 1.0f}, {0.96f, 0.93f, 0.86f, 1.0f}, kIvory, 0.9f, 0.2f, 80.0f, 2.3f, 1.1f,
-     0.85f},
-};
-constexpr BullLook kEnemyBull{"ENEMY", {0.35f, 0.08f, 0.06f, 1.0f}, {0, 0, 0, 0}, kDarkHorn, 0.55f, 0.18f, 55.0f, 2.2f, 1.0f,
-                              0.7f};
-}  // namespace
-
-const BullLook& PlayerBullLook(std::size_t index) { return kPlayerBulls[std::min(index, kPlayerBullLooks - 1)]; }
-const BullLook& EnemyBullLook() { return kEnemyBull; }
-
-void Bull(GameObject& bull, const BullLook& look) {
-  const glm::vec4 colour = look.body;
-  const float len = look.bodyLength;
-  const float height = look.bodyHeight;
-  const float legLength = 0.4f;
-  const float bodyY = legLength + height / 2 - 0.05f;
-  Shape(bull, MeshKind::Box, colour, {0.0f, bodyY, 0.0f}, {1.1f, height, len});
-  if (look.patch.a > 0) {
-    // Patches sit just proud of the flanks and back.
-    Shape(bull, MeshKind::Box, look.patch, {0.0f, bodyY + height * 0.26f, -len * 0.15f}, {1.14f, height * 0.5f, len * 0.35f});
-    Shape(bull, MeshKind::Box, look.patch, {0.0f, bodyY, -len / 2 - 0.01f}, {0.7f, height * 0.5f, 0.04f});
-    Shape(bull, MeshKind::Box, look.patch, {0.0f, bodyY - 0.15f, len * 0.25f}, {1.13f, height * 0.45f, len * 0.2f});
-  }
-  const float head = look.headSize;
-  const float headZ = len / 2 + head * 0.3f;
-  const float headY = bodyY + height * 0.2f;
-  Shape(bull, MeshKind::Box, colour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), {0.0f, headY, headZ}, {head * 1.1f, head, head});
-  // A pale muzzle makes the head read as a head at a distance.
-  Shape(bull, MeshKind::Box, {0.8f, 0.62f, 0.55f, 1.0f}, {0.0f, headY - head * 0.2f, headZ + head * 0.5f},
-        {head * 0.8f, head * 0.45f, 0.12f});
-  const float hornY = headY + head * 0.5f + look.hornLength * 0.3f;
-  for (float side : {-1.0f, 1.0f})
-    Shape(bull, MeshKind::Cone, look.horn, {side * (head * 0.55f + look.hornLength * 0.3f), hornY, headZ},
-          {look.hornThickness, look.hornLength, look.hornThickness}, {0.0f, 0.0f, -side * look.hornTilt});
-  // Tail.
-  Shape(bull, MeshKind::Box, colour * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), {0.0f, bodyY, -len / 2 - 0.05f},
-        {0.1f, height * 0.8f, 0.1f}, {-15.0f, 0.0f, 0.0f});
-  for (float x : {-0.4f, 0.4f})
-    for (float z : {-len * 0.36f, len * 0.36f}) {
-      auto& leg = Shape(bull, MeshKind::Box, colour * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), {x, legLength / 2, z},
-                        {0.22f, legLength, 0.22f});
-      // Diagonal pairs step together, as a trotting animal's do.
-      leg.part = render::PartRole::Leg;
-      leg.swing = (x < 0) == (z < 0) ? 0.0f : 0.5f;
-    }
-}
-
-void Runner(GameObject& runner) {
-  Shape(runner, MeshKind::Capsule, {0.15f, 0.3f, 0.75f, 1.0f}, {0.0f, 0.8f, 0.0f}, {0.7f, 0.8f, 0.7f});
-  Shape(runner, MeshKind::Sphere, kSkin, {0.0f, 1.75f, 0.0f}, glm::vec3(0.4f));
 }
 
 void PersonBar::LateUpdate() {

@@ -48,9 +48,13 @@ void Hurdle(GameObject& hurdle, glm::vec3 size);
 void Waypoint(GameObject& waypoint);
 /// The finish gate, `width` units wide, and its blocker; returns the banner's object.
 GameObject& Finish(GameObject& finish, GameObject& blocker, float width);
+/// A person of the crowd: one of kPersonLooks builds, outfits and hats by index (past the last
+/// they come round again in other colours). Fits the crowd's capsule (radius 0.4, height 1.8).
+inline constexpr std::size_t kPersonLooks = 8;
 void Person(GameObject& person, std::size_t index);
 /// What sets one bull apart from another: coat, horns and build. Shared by the level's figures
-/// and the selection screen's previews so that the bull chosen is the bull played.
+/// and the selection screen's previews so that the bull chosen is the bull played. Every build
+/// fits the bulls' body box (1.2 wide, 1.4 high, 2.4 long).
 struct BullLook {
   const char* label;
   glm::vec4 body;
@@ -65,6 +69,17 @@ struct BullLook {
   float bodyLength;
   float bodyHeight;
   float headSize;
+  /// How far the horns' outer half curls back up (degrees) and how far they sweep forward.
+  float hornCurl = 40.0f;
+  float hornSweep = 10.0f;
+  /// Size of the shoulder hump and length of the legs, 1 for the usual.
+  float hump = 1.0f;
+  float legLength = 1.0f;
+  /// Body width in units.
+  float bodyWidth = 0.84f;
+  glm::vec4 eye{0.06f, 0.04f, 0.03f, 1.0f};
+  /// Eyes that glow (drawn without light), for the enemies.
+  bool glowingEyes = false;
 };
 
 inline constexpr std::size_t kPlayerBullLooks = 4;
@@ -75,6 +90,7 @@ const BullLook& EnemyBullLook();
 
 /// A bull figure in this look.
 void Bull(GameObject& bull, const BullLook& look);
+/// The on-foot hero of Survival: the people's rig, dressed to stand out from the crowd.
 void Runner(GameObject& runner);
 
 /// Keeps a person's bar over the head in step with the person's health: drawn while the person is

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Figure.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Skybox.h"
 #include "engine/render/MeshRenderer.h"
@@ -114,8 +115,11 @@ void CollectMeshes(World& world, SceneFrame& frame) {
     DrawItem item;
     item.mesh = static_cast<MeshId>(r.mesh);
     item.shading = r.unlit ? Shading::Unlit : Shading::Lit;
-    const Animator* animator = r.gameObject().GetComponent<Animator>();
-    if (animator != nullptr && !animator->state().empty() && animator->isActiveAndEnabled()) {
+    Figure* figure = r.bone >= 0 ? r.gameObject().GetComponent<Figure>() : nullptr;
+    const Animator* animator = figure == nullptr ? r.gameObject().GetComponent<Animator>() : nullptr;
+    if (figure != nullptr && figure->enabled()) {
+      item.model = r.ModelMatrix(figure->BoneMatrix(r.bone));
+    } else if (animator != nullptr && !animator->state().empty() && animator->isActiveAndEnabled()) {
       const PoseState pose{animator->state(), animator->phase()};
       item.model = r.ModelMatrix(FigureMatrix(pose) * PartMatrix(pose, r.part, r.swing, r.offset, r.size, r.halfHeight()));
     } else {

@@ -187,6 +187,52 @@ MeshData MakePlane() {
   return m;
 }
 
+MeshData MakeTaper() {
+  MeshData m;
+  const float b = 0.5f, t = 0.5f * kTaperTop, h = 0.5f;
+  // Side normals lean out by the slope of the sides.
+  const float lean = (b - t) / (2 * h);
+  auto side = [&](glm::vec3 n) { return glm::normalize(n + glm::vec3(0, lean, 0)); };
+  AddQuad(m, {b, -h, -b}, {t, h, -t}, {t, h, t}, {b, -h, b}, side({1, 0, 0}));
+  AddQuad(m, {-b, -h, -b}, {-b, -h, b}, {-t, h, t}, {-t, h, -t}, side({-1, 0, 0}));
+  AddQuad(m, {-b, -h, b}, {b, -h, b}, {t, h, t}, {-t, h, t}, side({0, 0, 1}));
+  AddQuad(m, {-b, -h, -b}, {-t, h, -t}, {t, h, -t}, {b, -h, -b}, side({0, 0, -1}));
+  AddQuad(m, {-t, h, -t}, {-t, h, t}, {t, h, t}, {t, h, -t}, {0, 1, 0});
+  AddQuad(m, {-b, -h, -b}, {b, -h, -b}, {b, -h, b}, {-b, -h, b}, {0, -1, 0});
+  return m;
+}
+
+MeshData MakeFacet(int segments, int rings) {
+  segments = std::max(segments, 3);
+  rings = std::max(rings, 2);
+  auto point = [&](int s, int r) {
+    const float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);  // 0 = bottom pole
+    const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+    return glm::vec3(0.5f * std::sin(phi) * std::cos(a), -0.5f * std::cos(phi), 0.5f * std::sin(phi) * std::sin(a));
+  };
+  MeshData m;
+  auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const glm::vec3 centre = (a + b + c) / 3.0f;
+    glm::vec3 n = glm::cross(b - a, c - a);
+    if (glm::dot(n, centre) < 0) n = -n;
+    const float len = glm::length(n);
+    if (len < 1e-9f) return;
+    n /= len;
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    for (const glm::vec3& p : {a, b, c}) m.vertices.push_back({p, n});
+    AddTriangle(m, base, base + 1, base + 2, n);
+  };
+  for (int r = 0; r < rings; ++r) {
+    for (int s = 0; s < segments; ++s) {
+      const glm::vec3 a = point(s, r), b = point(s + 1, r), c = point(s + 1, r + 1), d = point(s, r + 1);
+      if (r > 0) face(a, b, c);
+      if (r + 1 < rings) face(a, c, d);
+      else if (r == 0) face(a, b, c);
+    }
+  }
+  return m;
+}
+
 MeshData MakePrimitive(MeshKind kind) {
   switch (kind) {
     case MeshKind::Box: return MakeBox();
@@ -196,6 +242,8 @@ MeshData MakePrimitive(MeshKind kind) {
     case MeshKind::Plane: return MakePlane();
     case MeshKind::Cone: return MakeCone();
     case MeshKind::Wedge: return MakeWedge();
+    case MeshKind::Taper: return MakeTaper();
+    case MeshKind::Facet: return MakeFacet();
   }
   return MakeBox();
 }

@@ -20,8 +20,8 @@ struct MeshData {
   std::vector<std::uint32_t> indices;  ///< three per triangle
 };
 
-enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge };
-inline constexpr int kMeshKindCount = 7;
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Taper, Facet };
+inline constexpr int kMeshKindCount = 9;
 
 /// Unit cube centred on the origin (edges of length 1), flat normals.
 MeshData MakeBox();
@@ -37,6 +37,13 @@ MeshData MakePlane();
 MeshData MakeCone(int segments = 16);
 /// Ramp: unit box whose top slopes from y = +0.5 at z = -0.5 down to y = -0.5 at z = +0.5.
 MeshData MakeWedge();
+/// Unit box whose top face is kTaperTop of the bottom's width and depth, flat normals (limbs,
+/// snouts, torsos: turned over, it widens upwards).
+inline constexpr float kTaperTop = 0.62f;
+MeshData MakeTaper();
+/// Faceted ball of diameter 1 with flat normals: the low-poly look of bodies and heads.
+/// [segments >= 3, rings >= 2]
+MeshData MakeFacet(int segments = 8, int rings = 4);
 MeshData MakePrimitive(MeshKind kind);
 
 }  // namespace hr::render

@@ -8,8 +8,8 @@
 
 namespace hr {
 namespace {
-constexpr std::array<const char*, render::kMeshKindCount> kNames = {"box",   "sphere", "capsule", "cylinder",
-                                                                    "plane", "cone",   "wedge"};
+constexpr std::array<const char*, render::kMeshKindCount> kNames = {"box",  "sphere", "capsule", "cylinder", "plane",
+                                                                    "cone", "wedge",  "taper",   "facet"};
 }
 
 bool ParseMeshKind(std::string_view name, render::MeshKind& out) {
@@ -45,7 +45,7 @@ void MeshRenderer::Fields(FieldList& f) {
       "mesh", [this] { return Json(MeshKindName(mesh)); },
       [this](const Json& j, std::string& err) {
         if (!j.is_string() || !ParseMeshKind(j.get<std::string>(), mesh)) {
-          err = "expected one of box, sphere, capsule, cylinder, plane, cone, wedge";
+          err = "expected one of box, sphere, capsule, cylinder, plane, cone, wedge, taper, facet";
           return false;
         }
         return true;
@@ -60,7 +60,7 @@ void MeshRenderer::Fields(FieldList& f) {
         }
         return true;
       });
-  f.Add("swing", swing);
+  f.Add("swing", swing).Add("bone", bone);
 }
 
 }  // namespace hr

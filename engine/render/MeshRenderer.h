@@ -35,6 +35,9 @@ class MeshRenderer final : public Component {
   render::PartRole part = render::PartRole::None;
   /// Where a limb's swing starts in the cycle [0, 1): opposite legs 0 and 0.5.
   float swing = 0;
+  /// The bone of the object's Figure that carries the shape (its pose is then in that bone's
+  /// frame, and part and swing are not used); -1: none.
+  int bone = -1;
 
   /// The shape's model matrix in the world; pose goes between the object and the shape.
   glm::mat4 ModelMatrix(const glm::mat4& pose = glm::mat4(1.0f)) const;

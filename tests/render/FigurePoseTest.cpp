@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -100,6 +101,43 @@ TEST(FigurePose, TheRendererPosesShapesFromTheObjectsAnimator) {
   }
   const auto [lo, hi] = std::minmax_element(zs.begin(), zs.end());
   EXPECT_GT(*hi - *lo, 0.1f) << "the running leg swings";
+}
+
+TEST(FigurePose, ShapesOnABoneAreDrawnInThatBonesPosedFrame) {
+  World world;
+  GameObject& person = GameObject::Create("Person");
+  person.transform().SetPosition({10, 0, 0});
+  person.transform().SetEulerAngles({0, 90, 0});
+  auto& anim = person.AddComponent<Animator>(AnimatorKind::Person);
+  auto& figure = person.AddComponent<Figure>();
+  // Hips at 0.85, a chest on them; the head piece a unit above the chest joint.
+  figure.skeleton.bones = {{-1, {0, 0.85f, 0}, {}}, {0, {0, 0.08f, 0}, {}}};
+  auto& head = person.AddComponent<MeshRenderer>(MeshKind::Box, Color(1));
+  head.bone = anim::kPersonChest;
+  head.offset = {0, 1, 0};
+  head.size = glm::vec3(0.2f);
+  auto& loose = person.AddComponent<MeshRenderer>(MeshKind::Box, Color(1));
+  loose.offset = {0, 1, 0};
+  auto at = [&](std::size_t i) {
+    SceneFrame frame;
+    CollectMeshes(world, frame);
+    return Apply(frame.items.at(i).model, {0, 0, 0});
+  };
+  world.Frame();
+  const glm::vec3 standing = at(0);
+  EXPECT_NEAR(standing.x, 10.0f, 0.02f);
+  EXPECT_NEAR(standing.y, 1.93f, 0.03f) << "hips, chest and the piece's own offset";
+  EXPECT_NEAR(glm::distance(at(1), glm::vec3(10, 1, 0)), 0.0f, 1e-4f) << "a shape on no bone stays where it was put";
+  // Knocked down: the piece ends low and behind the figure (it faced +x, so behind is -x).
+  anim.SetTrigger("Die");
+  for (int i = 0; i < 600; ++i) world.Frame();
+  ASSERT_EQ(anim.state(), "die");
+  const glm::vec3 down = at(0);
+  EXPECT_LT(down.y, 0.5f);
+  EXPECT_LT(down.x, 9.2f);
+  // A figure switched off stands its pieces at rest in the object's space.
+  figure.SetEnabled(false);
+  EXPECT_NEAR(at(0).y, 1.0f, 1e-4f);
 }
 
 }  // namespace

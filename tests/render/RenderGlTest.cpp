@@ -6,6 +6,7 @@
 
 #include <stb/stb_image.h>
 
+#include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/FrameBuilder.h"
@@ -59,6 +60,32 @@ TEST_F(RenderGlTest, BoxInTheCentreReadsRedAndTheSkyAroundItDoesNot) {
   EXPECT_FALSE(Reddish(corner));
   EXPECT_GT(corner.b, 100) << "the sky is drawn behind the scene";
   EXPECT_EQ(renderer->lastScene().items.size(), 1u);
+}
+
+TEST_F(RenderGlTest, AFiguresPieceIsDrawnWhereItsBoneCarriesIt) {
+  HR_REQUIRE_GL(renderer);
+  renderer->SetViewProvider(LookAtOrigin);
+  GameObject& g = GameObject::Create("Figure");
+  auto& figure = g.AddComponent<Figure>();
+  // A bone 1.5 above the figure's root, which sits a unit below the origin: the piece is drawn
+  // half a unit above the middle of the screen.
+  figure.skeleton.bones = {{-1, {0, -1, 0}, {}}, {0, {0, 1.5f, 0}, {}}};
+  auto& piece = g.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.9f, 0.1f, 0.1f, 1));
+  piece.bone = 1;
+  piece.size = glm::vec3(0.5f);
+  world.Frame();
+  PixelImage img;
+  ASSERT_TRUE(renderer->Capture(world, img));
+  // At 6 units with a 60 degree view, half a unit is 0.072 of the screen's height.
+  EXPECT_TRUE(Reddish(At(img, 0.5f, 0.43f)));
+  EXPECT_FALSE(Reddish(At(img, 0.5f, 0.5f)));
+  EXPECT_FALSE(Reddish(At(img, 0.5f, 0.36f)));
+  // On no bone the same piece sits at the object's origin.
+  piece.bone = -1;
+  world.Frame();
+  ASSERT_TRUE(renderer->Capture(world, img));
+  EXPECT_TRUE(Reddish(At(img, 0.5f, 0.5f)));
+  EXPECT_FALSE(Reddish(At(img, 0.5f, 0.43f)));
 }
 
 TEST_F(RenderGlTest, HiddenRenderersAreNotDrawn) {
