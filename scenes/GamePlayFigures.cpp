@@ -17,6 +17,10 @@ namespace {
 using anim::Bone;
 using render::MeshKind;
 
+// How far from the camera small details still cover a pixel or two at 720 lines. [units]
+constexpr float kFine = 22.0f;
+constexpr float kSmall = 45.0f;
+
 MeshRenderer& Piece(GameObject& g, int bone, MeshKind kind, glm::vec4 colour, glm::vec3 offset, glm::vec3 size,
                     glm::vec3 euler = glm::vec3(0.0f)) {
   auto& r = g.AddComponent<MeshRenderer>(kind, colour);
@@ -75,7 +79,7 @@ BullBuild Measure(const BullLook& look) {
   b.frontJointY = -look.bodyHeight * 0.22f;
   b.backJointY = -look.bodyHeight * 0.18f;
   b.lower = 0.36f * b.leg;
-  b.hoof = 0.09f * b.leg;
+  b.hoof = 0.06f;
   // The upper part reaches from its joint inside the barrel down to the knee.
   b.upper = b.bodyY + b.frontJointY - b.lower - b.hoof;
   return b;
@@ -122,6 +126,9 @@ void BullLegs(GameObject& bull, const BullLook& look, const BullBuild& b) {
     // Fore legs carry the weight of the hump; hind legs have the big thighs.
     const glm::vec3 thigh = front ? glm::vec3(0.2f, upper, 0.26f) : glm::vec3(0.22f, upper, 0.32f);
     Piece(bull, top, MeshKind::Taper, Shade(coat, 0.92f), {0.0f, -upper * 0.5f, 0.0f}, thigh, kUpsideDown);
+    // The shoulder or haunch that carries the leg into the body, swinging with it.
+    Piece(bull, top, MeshKind::Facet, coat, {0.0f, -upper * 0.12f, front ? 0.02f : -0.02f},
+          front ? glm::vec3(0.24f, upper * 0.9f, 0.36f) : glm::vec3(0.26f, upper * 1.0f, 0.44f));
     Piece(bull, top + 1, MeshKind::Taper, sock, {0.0f, -b.lower * 0.5f, 0.0f}, {0.12f, b.lower, 0.13f}, kUpsideDown);
     Piece(bull, top + 2, MeshKind::Box, kHoof, {0.0f, -b.hoof * 0.5f, 0.015f}, {0.14f, b.hoof, 0.16f});
   }
@@ -142,19 +149,21 @@ void BullHead(GameObject& bull, const BullLook& look) {
         {100.0f, 0.0f, 0.0f});
   Piece(bull, head, MeshKind::Box, kNose, {0.0f, -S * 0.24f, S * 0.65f}, {S * 0.46f, S * 0.26f, 0.05f});
   for (float s : {-1.0f, 1.0f})
-    Piece(bull, head, MeshKind::Box, kNostril, {s * S * 0.1f, -S * 0.25f, S * 0.675f}, {0.045f, 0.05f, 0.02f});
+    Piece(bull, head, MeshKind::Box, kNostril, {s * S * 0.1f, -S * 0.25f, S * 0.675f}, {0.045f, 0.05f, 0.02f})
+        .detailDistance = kFine;
   if (look.patch.a > 0)  // a pale blaze down the face
     Piece(bull, head, MeshKind::Box, look.patch, {0.0f, S * 0.12f, S * 0.38f}, {S * 0.3f, S * 0.5f, 0.06f},
           {-12.0f, 0.0f, 0.0f});
   for (float s : {-1.0f, 1.0f}) {
-    auto& eye = Piece(bull, head, MeshKind::Facet, look.eye, {s * S * 0.4f, S * 0.1f, S * 0.24f},
+    auto& eye = Piece(bull, head, MeshKind::Box, look.eye, {s * S * 0.4f, S * 0.1f, S * 0.24f},
                       glm::vec3(look.glowingEyes ? 0.085f : 0.07f));
     eye.unlit = look.glowingEyes;
     if (look.glowingEyes)  // a heavy brow slanting down to the middle
       Piece(bull, head, MeshKind::Box, Shade(look.body, 0.6f), {s * S * 0.24f, S * 0.2f, S * 0.36f},
             {S * 0.38f, 0.06f, 0.1f}, {0.0f, 0.0f, s * 18.0f});
     const int ear = s < 0 ? anim::kBullEarL : anim::kBullEarR;
-    Piece(bull, ear, MeshKind::Facet, face, {s * 0.08f, 0.0f, 0.0f}, {0.2f, 0.06f, 0.11f}, {0.0f, 0.0f, s * 12.0f});
+    Piece(bull, ear, MeshKind::Taper, face, {s * 0.08f, 0.0f, 0.0f}, {0.07f, 0.18f, 0.11f}, {0.0f, 0.0f, s * 78.0f})
+        .detailDistance = kSmall;
     const int horn = s < 0 ? anim::kBullHornL : anim::kBullHornR;
     const float half = look.hornLength * 0.5f;
     Piece(bull, horn, MeshKind::Taper, look.horn, {0.0f, half * 0.5f, 0.0f},
@@ -247,15 +256,15 @@ void Dress(GameObject& g, const PersonLook& look) {
     Piece(g, anim::kPersonHips, MeshKind::Taper, look.legs, {0.0f, -0.14f, 0.0f}, {0.46f * w, 0.38f, 0.34f});
   Piece(g, anim::kPersonChest, MeshKind::Taper, look.top, {0.0f, 0.24f, 0.0f}, {0.4f * w, 0.5f, 0.24f}, kUpsideDown);
   if (look.belly > 0)
-    Piece(g, anim::kPersonChest, MeshKind::Facet, Shade(look.top, 0.95f), {0.0f, 0.13f, 0.02f},
-          {0.36f * w, 0.3f, 0.22f + 0.05f * look.belly});
+    Piece(g, anim::kPersonChest, MeshKind::Facet, look.top, {0.0f, 0.14f, 0.02f},
+          {0.34f * w, 0.28f, 0.2f + 0.04f * look.belly});
   for (float s : {-1.0f, 1.0f}) {
     const int arm = s < 0 ? anim::kPersonUpperArmL : anim::kPersonUpperArmR;
     Piece(g, arm, MeshKind::Taper, look.top, {0.0f, -kUpperArm * 0.5f, 0.0f}, {0.1f, kUpperArm + 0.02f, 0.1f},
           kUpsideDown);
     Piece(g, arm + 1, MeshKind::Box, look.shortSleeves ? look.skin : look.top, {0.0f, -kForearm * 0.5f, 0.0f},
           {0.075f, kForearm, 0.075f});
-    Piece(g, arm + 1, MeshKind::Facet, look.skin, {0.0f, -kForearm - 0.04f, 0.0f}, {0.09f, 0.11f, 0.075f});
+    Piece(g, arm + 1, MeshKind::Taper, look.skin, {0.0f, -kForearm - 0.04f, 0.0f}, {0.09f, 0.1f, 0.07f}, kUpsideDown);
     const int leg = s < 0 ? anim::kPersonThighL : anim::kPersonThighR;
     // A dress leaves the legs bare below it.
     const glm::vec4 thigh = look.dress ? look.skin : look.legs;
@@ -269,11 +278,14 @@ void Dress(GameObject& g, const PersonLook& look) {
 
 void Head(GameObject& g, const PersonLook& look) {
   const int head = anim::kPersonHead;
-  Piece(g, head, MeshKind::Box, look.skin, {0.0f, 0.03f, 0.0f}, {0.1f, 0.08f, 0.1f});
-  Piece(g, head, MeshKind::Facet, look.skin, {0.0f, 0.17f, 0.01f}, {0.24f, 0.28f, 0.26f});
-  Piece(g, head, MeshKind::Box, Shade(look.skin, 0.92f), {0.0f, 0.15f, 0.135f}, {0.045f, 0.06f, 0.05f});
+  Piece(g, head, MeshKind::Box, look.skin, {0.0f, 0.03f, 0.0f}, {0.1f, 0.08f, 0.1f}).detailDistance = kSmall;
+  // Broad at the brow, narrow at the chin: flat faces that light evenly.
+  Piece(g, head, MeshKind::Taper, look.skin, {0.0f, 0.17f, 0.01f}, {0.22f, 0.27f, 0.24f}, kUpsideDown);
+  Piece(g, head, MeshKind::Box, Shade(look.skin, 0.92f), {0.0f, 0.15f, 0.125f}, {0.045f, 0.06f, 0.05f}).detailDistance =
+      kFine;
   for (float s : {-1.0f, 1.0f})
-    Piece(g, head, MeshKind::Box, {0.08f, 0.06f, 0.05f, 1.0f}, {s * 0.048f, 0.19f, 0.125f}, {0.04f, 0.045f, 0.03f});
+    Piece(g, head, MeshKind::Box, {0.08f, 0.06f, 0.05f, 1.0f}, {s * 0.048f, 0.2f, 0.118f}, {0.04f, 0.045f, 0.03f})
+        .detailDistance = kFine;
   switch (look.hairStyle) {
     // Hair sits up and back, clear of the eyes.
     case Hair::Short: Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.25f, -0.04f}, {0.27f, 0.2f, 0.28f}); break;
@@ -298,7 +310,8 @@ void Head(GameObject& g, const PersonLook& look) {
     case Hat::Straw:
       Piece(g, head, MeshKind::Cylinder, look.hatColour, {0.0f, 0.275f, 0.0f}, {0.44f, 0.012f, 0.44f});
       Piece(g, head, MeshKind::Cylinder, Shade(look.hatColour, 0.92f), {0.0f, 0.31f, 0.0f}, {0.25f, 0.04f, 0.25f});
-      Piece(g, head, MeshKind::Cylinder, {0.6f, 0.2f, 0.15f, 1.0f}, {0.0f, 0.29f, 0.0f}, {0.255f, 0.012f, 0.255f});
+      Piece(g, head, MeshKind::Cylinder, {0.6f, 0.2f, 0.15f, 1.0f}, {0.0f, 0.29f, 0.0f}, {0.255f, 0.012f, 0.255f})
+          .detailDistance = kFine;
       break;
     case Hat::Beanie:
       Piece(g, head, MeshKind::Facet, look.hatColour, {0.0f, 0.27f, -0.015f}, {0.28f, 0.2f, 0.3f});
@@ -337,20 +350,19 @@ void Bull(GameObject& bull, const BullLook& look) {
   Piece(bull, body, MeshKind::Facet, Shade(coat, 1.06f), {0.0f, H * 0.3f, L * 0.2f},
         {W * 0.78f, H * 0.5f * look.hump, L * 0.44f});
   if (look.patch.a > 0) {
-    // Flat blotches on each flank and one over the back, like a pied coat's.
+    // Flat blotches on each flank, like a pied coat's.
     for (float x : {-1.0f, 1.0f}) {
-      Piece(bull, body, MeshKind::Facet, look.patch, {x * W * 0.47f, H * 0.02f, -L * 0.12f}, {0.08f, H * 0.55f, L * 0.3f},
-            {0.0f, 0.0f, x * 8.0f});
-      Piece(bull, body, MeshKind::Facet, look.patch, {x * W * 0.43f, -H * 0.1f, L * 0.28f}, {0.08f, H * 0.4f, L * 0.18f},
-            {25.0f, 0.0f, x * 12.0f});
+      Piece(bull, body, MeshKind::Facet, look.patch, {x * W * 0.46f, H * 0.04f, -L * 0.14f}, {0.05f, H * 0.6f, L * 0.42f},
+            {-25.0f, 0.0f, x * 8.0f});
+      Piece(bull, body, MeshKind::Facet, look.patch, {x * W * 0.44f, -H * 0.08f, L * 0.22f}, {0.05f, H * 0.42f, L * 0.2f},
+            {30.0f, 0.0f, x * 10.0f});
     }
-    Piece(bull, body, MeshKind::Facet, look.patch, {0.0f, H * 0.47f, -L * 0.25f}, {W * 0.45f, 0.08f, L * 0.22f});
   }
   BullHead(bull, look);
   BullLegs(bull, look, b);
   Piece(bull, anim::kBullTail, MeshKind::Taper, Shade(coat, 0.85f), {0.0f, -H * 0.31f, 0.0f}, {0.07f, H * 0.62f, 0.07f},
         kUpsideDown);
-  Piece(bull, anim::kBullTailTip, MeshKind::Facet, Shade(coat, 0.55f), {0.0f, -0.06f, 0.0f}, {0.11f, 0.18f, 0.11f});
+  Piece(bull, anim::kBullTailTip, MeshKind::Taper, Shade(coat, 0.55f), {0.0f, -0.07f, 0.0f}, {0.11f, 0.18f, 0.11f});
 }
 
 void Person(GameObject& person, std::size_t index) {

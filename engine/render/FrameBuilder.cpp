@@ -111,7 +111,12 @@ void FillView(World&, SceneFrame& frame) {
 void CollectMeshes(World& world, SceneFrame& frame) {
   MeshRendererSystem* renderers = world.FindSystem<MeshRendererSystem>();
   if (renderers == nullptr) return;
+  const glm::vec3 eye = frame.camera.position;
   renderers->ForEachShown([&](MeshRenderer& r) {
+    if (r.detailDistance > 0) {
+      const glm::vec3 d = r.transform().position() - eye;
+      if (glm::dot(d, d) > r.detailDistance * r.detailDistance) return;
+    }
     DrawItem item;
     item.mesh = static_cast<MeshId>(r.mesh);
     item.shading = r.unlit ? Shading::Unlit : Shading::Lit;

@@ -60,7 +60,7 @@ void MeshRenderer::Fields(FieldList& f) {
         }
         return true;
       });
-  f.Add("swing", swing).Add("bone", bone);
+  f.Add("swing", swing).Add("bone", bone).Add("detailDistance", detailDistance);
 }
 
 }  // namespace hr

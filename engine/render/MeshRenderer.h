@@ -38,6 +38,9 @@ class MeshRenderer final : public Component {
   /// The bone of the object's Figure that carries the shape (its pose is then in that bone's
   /// frame, and part and swing are not used); -1: none.
   int bone = -1;
+  /// Farther than this from the camera the shape is left out: eyes and nostrils are then under a
+  /// pixel, and every shape costs the rasteriser's setup. [units; 0: always drawn]
+  float detailDistance = 0;
 
   /// The shape's model matrix in the world; pose goes between the object and the shape.
   glm::mat4 ModelMatrix(const glm::mat4& pose = glm::mat4(1.0f)) const;

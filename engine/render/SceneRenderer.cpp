@@ -328,6 +328,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
     self->coarse_[static_cast<int>(MeshKind::Capsule)][level] = self->AddMesh(MakeCapsule(segments, segments / 4 + 1));
     self->coarse_[static_cast<int>(MeshKind::Cylinder)][level] = self->AddMesh(MakeCylinder(segments));
     self->coarse_[static_cast<int>(MeshKind::Cone)][level] = self->AddMesh(MakeCone(segments));
+    self->coarse_[static_cast<int>(MeshKind::Facet)][level] = self->AddMesh(MakeFacet(segments * 3 / 5, level == 0 ? 3 : 2));
   }
   {
     // The plane in one cell, for ground pieces: their fog and shadow are worked out per pixel

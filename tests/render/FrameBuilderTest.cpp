@@ -61,6 +61,25 @@ TEST_F(FrameBuilderTest, MeshRenderersBecomeItemsWithTheirPoseAndLook) {
   EXPECT_EQ(world.GetSystem<MeshRendererSystem>().size(), 1u) << "destroyed renderers are dropped";
 }
 
+TEST_F(FrameBuilderTest, FineDetailsAreLeftOutFarFromTheCamera) {
+  GameObject& g = GameObject::Create("Person");
+  g.transform().SetPosition({0, 0, 30});
+  g.AddComponent<MeshRenderer>(MeshKind::Box, Color(1));
+  auto& eye = g.AddComponent<MeshRenderer>(MeshKind::Box, Color(0, 0, 0, 1));
+  eye.detailDistance = 20;
+  world.Frame();
+  struct Case {
+    glm::vec3 camera;
+    std::size_t items;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 1u}, Case{{0, 0, 15}, 2u}, Case{{0, 0, 51}, 1u}, Case{{0, 0, 49}, 2u}}) {
+    SceneFrame frame;
+    frame.camera.position = c.camera;
+    CollectMeshes(world, frame);
+    EXPECT_EQ(frame.items.size(), c.items) << c.camera.z;
+  }
+}
+
 TEST_F(FrameBuilderTest, MeshFieldTakesKnownShapeNamesOnly) {
   GameObject& g = GameObject::Create("Thing");
   auto& r = g.AddComponent<MeshRenderer>();
