@@ -256,8 +256,8 @@ void Dress(GameObject& g, const PersonLook& look) {
     Piece(g, anim::kPersonHips, MeshKind::Taper, look.legs, {0.0f, -0.14f, 0.0f}, {0.46f * w, 0.38f, 0.34f});
   Piece(g, anim::kPersonChest, MeshKind::Taper, look.top, {0.0f, 0.24f, 0.0f}, {0.4f * w, 0.5f, 0.24f}, kUpsideDown);
   if (look.belly > 0)
-    Piece(g, anim::kPersonChest, MeshKind::Facet, look.top, {0.0f, 0.14f, 0.02f},
-          {0.34f * w, 0.28f, 0.2f + 0.04f * look.belly});
+    Piece(g, anim::kPersonChest, MeshKind::Box, look.top, {0.0f, 0.13f, 0.02f},
+          {0.3f * w, 0.24f, 0.2f + 0.05f * look.belly});
   for (float s : {-1.0f, 1.0f}) {
     const int arm = s < 0 ? anim::kPersonUpperArmL : anim::kPersonUpperArmR;
     Piece(g, arm, MeshKind::Taper, look.top, {0.0f, -kUpperArm * 0.5f, 0.0f}, {0.1f, kUpperArm + 0.02f, 0.1f},
