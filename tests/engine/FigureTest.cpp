@@ -147,7 +147,7 @@ TEST(FigureClips, OneShotsStartFromRestAndEndWhereTheyShould) {
 
 // ---- the component -------------------------------------------------------------------------------
 
-Skeleton TwoBones() { return Skeleton{{{-1, {0, 1, 0}, {}}, {0, {0, 0.5f, 0}, {}}}}; }
+Skeleton TwoBones() { return Skeleton{{{-1, {0, 1, 0}, {}}, {0, {0, 0.5f, 0}, {}}}, {}}; }
 
 TEST(Figure, TheStrideCycleFollowsTheDistanceCovered) {
   World world;

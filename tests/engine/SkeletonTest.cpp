@@ -17,7 +17,7 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, const char* what) {
 
 // A leg hanging from a hip: thigh, shin and foot, each half a unit.
 Skeleton Leg() {
-  return Skeleton{{{-1, {0, 1, 0}, {}}, {0, {0, -0.5f, 0}, {}}, {1, {0, -0.5f, 0}, {}}}};
+  return Skeleton{{{-1, {0, 1, 0}, {}}, {0, {0, -0.5f, 0}, {}}, {1, {0, -0.5f, 0}, {}}}, {}};
 }
 
 TEST(Skeleton, JointChainsCarryEachBoneOnItsParent) {
@@ -56,7 +56,7 @@ TEST(Skeleton, JointChainsCarryEachBoneOnItsParent) {
 
 TEST(Skeleton, RestTurnsAndTheWholeFigureLeanCompose) {
   // A horn turned out 90 degrees at rest, its tip curled back up 90: the tip points up again.
-  const Skeleton horn{{{-1, {0, 0, 0}, {0, 0, -90}}, {0, {0, 1, 0}, {0, 0, 90}}}};
+  const Skeleton horn{{{-1, {0, 0, 0}, {0, 0, -90}}, {0, {0, 1, 0}, {0, 0, 90}}}, {}};
   std::vector<glm::mat4> frames(2);
   Solve(horn, Pose{}, frames);
   ExpectNear(Point(frames[1]), {1, 0, 0}, "the tip's joint lies out along x");
@@ -64,7 +64,7 @@ TEST(Skeleton, RestTurnsAndTheWholeFigureLeanCompose) {
   // Leaning the figure turns it about its root joint, which stays put.
   Pose lean;
   lean.lean = {0, 0, 90};
-  const Skeleton body{{{-1, {0, 1, 0}, {}}, {0, {0, 1, 0}, {}}}};
+  const Skeleton body{{{-1, {0, 1, 0}, {}}, {0, {0, 1, 0}, {}}}, {}};
   Solve(body, lean, frames);
   ExpectNear(Point(frames[0]), {0, 1, 0}, "root joint");
   ExpectNear(Point(frames[1]), {-1, 1, 0}, "child tipped over");
@@ -123,13 +123,13 @@ TEST(Skeleton, BlendsAreWeightedJointByJoint) {
 
 TEST(Skeleton, ABrokenSkeletonStandsAtRestInsteadOfReadingAstray) {
   std::vector<glm::mat4> frames(2, glm::mat4(2.0f));
-  const Skeleton loops{{{1, {0, 1, 0}, {}}, {0, {0, 1, 0}, {}}}};  // a parent after its child
+  const Skeleton loops{{{1, {0, 1, 0}, {}}, {0, {0, 1, 0}, {}}}, {}};  // a parent after its child
   EXPECT_FALSE(loops.Valid());
   Solve(loops, Pose{}, frames);
   EXPECT_EQ(frames[0], glm::mat4(1.0f));
   EXPECT_EQ(frames[1], glm::mat4(1.0f));
-  EXPECT_FALSE((Skeleton{{{-1, {NAN, 0, 0}, {}}}}.Valid()));
-  EXPECT_FALSE((Skeleton{std::vector<Bone>(kMaxBones + 1)}.Valid()));
+  EXPECT_FALSE((Skeleton{{{-1, {NAN, 0, 0}, {}}}, {}}.Valid()));
+  EXPECT_FALSE((Skeleton{std::vector<Bone>(kMaxBones + 1), {}}.Valid()));
   // A pose gone wrong does not spread through the figure.
   Pose bad;
   bad.root = {NAN, 0, 0};
