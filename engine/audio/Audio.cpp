@@ -54,6 +54,7 @@ bool Step(double& position, const AudioClip& clip, double samples, bool loop) {
 
 void AudioSystem::Advance(double seconds) {
   for (AudioSource* s : sources_) {
+    if (s->suspended_) continue;
     if (s->playing_ && !s->paused_ && s->main_.clip) {
       if (!Step(s->main_.position, *s->main_.clip, seconds * s->main_.clip->frequency, s->main_.loop)) {
         s->playing_ = false;
@@ -85,12 +86,17 @@ void AudioSystem::Mix(float* out, int frames, int sampleRate) {
         v.position = std::fmod(v.position, static_cast<double>(data.size()));
         idx = static_cast<std::size_t>(v.position);
       }
-      out[i] += data[idx] * gain;
+      // Linear between neighbours (a loop's last sample leads into its first), so that clips at
+      // a lower rate than the device do not add a metallic edge.
+      const std::size_t next = idx + 1 < data.size() ? idx + 1 : (v.loop ? 0 : idx);
+      const auto frac = static_cast<float>(v.position - static_cast<double>(idx));
+      out[i] += (data[idx] + (data[next] - data[idx]) * frac) * gain;
       v.position += step;
     }
     return v.loop || v.position < static_cast<double>(data.size());
   };
   for (AudioSource* s : sources_) {
+    if (s->suspended_) continue;
     const bool audible = !s->mute && s->isActiveAndEnabled();
     const float gain = audible ? s->volume * masterVolume : 0.0f;
     if (s->playing_ && !s->paused_ && s->main_.clip) {
@@ -107,15 +113,24 @@ void AudioSystem::Mix(float* out, int frames, int sampleRate) {
 void AudioSource::Awake() { World::Current().GetSystem<AudioSystem>().Register(*this); }
 
 void AudioSource::OnEnable() {
-  if (playOnAwake && clip) Play();
+  bool logNow = false;
+  bool carriesOn = false;
+  {
+    std::lock_guard lock(AudioSystem::Lock());
+    suspended_ = false;
+    carriesOn = playing_;
+    logNow = playing_ && logOnEnable_ && main_.clip;
+    logOnEnable_ = false;
+  }
+  if (logNow) World::Current().GetSystem<AudioSystem>().LogPlay(*this, *main_.clip);
+  if (!carriesOn && playOnAwake && clip) Play();
 }
 
 void AudioSource::OnDisable() {
-  // A disabled source is silent and forgets what it was playing.
+  // Silent while disabled; music switched off and on again carries on where it was, while
+  // one-shots, being short, are dropped.
   std::lock_guard lock(AudioSystem::Lock());
-  playing_ = false;
-  paused_ = false;
-  main_.position = 0;
+  suspended_ = true;
   oneShots_.clear();
 }
 
@@ -124,20 +139,25 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::Play() {
-  if (!clip || !isActiveAndEnabled()) return;
+  if (!clip) return;
+  const bool enabled = isActiveAndEnabled();
   {
     std::lock_guard lock(AudioSystem::Lock());
+    // Whatever played before gives way, also on a disabled source.
     main_ = Voice{clip, 0, 1, loop};
-    playing_ = true;
+    playing_ = enabled || loop;
     paused_ = false;
+    suspended_ = !enabled;
+    logOnEnable_ = !enabled && loop;
   }
-  World::Current().GetSystem<AudioSystem>().LogPlay(*this, *clip);
+  if (enabled) World::Current().GetSystem<AudioSystem>().LogPlay(*this, *clip);
 }
 
 void AudioSource::Stop() {
   std::lock_guard lock(AudioSystem::Lock());
   playing_ = false;
   paused_ = false;
+  logOnEnable_ = false;
   main_.position = 0;
 }
 
@@ -162,7 +182,16 @@ void AudioSource::PlayOneShot(const ClipRef& oneShot, float volumeScale) {
 
 bool AudioSource::isPlaying() const {
   std::lock_guard lock(AudioSystem::Lock());
-  return playing_ && !paused_;
+  return playing_ && !paused_ && !suspended_;
+}
+
+std::vector<std::string> AudioSource::sounding() const {
+  std::lock_guard lock(AudioSystem::Lock());
+  std::vector<std::string> names;
+  if (suspended_) return names;
+  if (playing_ && !paused_ && main_.clip) names.push_back(main_.clip->name);
+  for (const Voice& v : oneShots_) names.push_back(v.clip->name);
+  return names;
 }
 
 float AudioSource::time() const {
@@ -181,6 +210,7 @@ void AudioSource::Fields(FieldList& f) {
       .Add("spatialBlend", spatialBlend);
   f.AddComputed("isPlaying", [this] { return Json(isPlaying()); });
   f.AddComputed("time", [this] { return Json(time()); });
+  f.AddComputed("sounding", [this] { return Json(sounding()); });
 }
 
 void AudioSource::Operations(OpList& ops) {

@@ -1,7 +1,8 @@
 // The audio model: clips (mono float samples), sources that play them, and the audio system that
 // advances and mixes every playing voice. Headless, playback advances with the frame clock and
 // nothing is heard; an output device (the window build) pulls mixed samples through Mix instead.
-// Every Play is written to a play log that tests and the runner read.
+// Every Play is written to a play log that tests and the runner read. A disabled source is silent
+// but keeps its place in the clip it plays, and carries on from there once enabled again.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -47,15 +48,20 @@ class AudioSource final : public Component {
   /// 0: heard the same everywhere, 1: fully positional. [0, 1]
   float spatialBlend = 0;
 
+  /// Starts clip from its beginning. On a disabled source a looping clip waits to start until the
+  /// source is enabled; any other clip does not start.
   void Play();
   void Stop();
   void Pause();
   void UnPause();
   /// Plays clip once over whatever is playing, at volume * volumeScale.
   void PlayOneShot(const ClipRef& oneShot, float volumeScale = 1);
+  /// Playing and heard: false while paused or disabled.
   bool isPlaying() const;
   /// Seconds into the clip.
   float time() const;
+  /// Names of the clips this source is sounding now (its clip first, then one-shots).
+  std::vector<std::string> sounding() const;
 
   void Awake() override;
   void OnEnable() override;
@@ -76,6 +82,10 @@ class AudioSource final : public Component {
   Voice main_;
   bool playing_ = false;
   bool paused_ = false;
+  // Disabled: nothing advances or sounds, the main voice keeps its place.
+  bool suspended_ = false;
+  // A Play that waits for the source to be enabled is logged when it starts.
+  bool logOnEnable_ = false;
   std::vector<Voice> oneShots_;
 };
 
