@@ -5,6 +5,7 @@
 # The game finds its data in ../share/hornrush from its own binary, so the prefix can be moved.
 install(TARGETS hornrush RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/hornrush)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/clips/ DESTINATION share/hornrush/clips)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/hornrush.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/hornrush.svg DESTINATION share/icons/hicolor/scalable/apps)
 

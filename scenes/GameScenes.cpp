@@ -4,6 +4,7 @@
 #include "ads/AdsSetup.h"
 #include "analytics/GameAnalyticsManager.h"
 #include "audio/AudioClipsSource.h"
+#include "audio/ClipBank.h"
 #include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -58,6 +59,8 @@ Image& MakeBar(const char* name, GameObject& canvas) {
 }
 
 void BuildSplash() {
+  // The menu's clips are read while the splash shows.
+  ClipBank::Prefetch();
   CreateLongLivedManagers();
   GameObject& canvas = MakeCanvas("SplashCanvas");
   MakeBackground(canvas);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 #include "audio/ClipBank.h"
 #include "engine/core/GameObject.h"
@@ -25,7 +26,11 @@ TEST(ClipBank, EverySlotGetsAClipOfItsOwnWithRealSamples) {
     ASSERT_NE(clip, nullptr) << slot;
     EXPECT_EQ(clip->name, slot);
     EXPECT_GT(clip->length(), 0.01f) << slot;
-    EXPECT_LT(clip->length(), 10.0f) << slot;
+    if (std::string_view(slot) == "MainMenuClip" || std::string_view(slot) == "LevelSelectionClip" ||
+        std::string_view(slot) == "GamePlayClip")
+      EXPECT_GE(clip->length(), 60.0f) << slot << ": a theme lasts a minute or more";
+    else
+      EXPECT_LT(clip->length(), 10.0f) << slot;
     float peak = 0;
     for (float s : clip->samples) {
       ASSERT_LE(std::abs(s), 1.0f) << slot;
