@@ -21,6 +21,17 @@ void WithClip(Slot slot, Play play) {
   if (SoundManager* sound = SoundManager::Instance()) play(*sound, clips->*slot);
 }
 
+// The effect's length when the manager would sound it now, else 0.
+float PlayEffectFor(Slot slot) {
+  float seconds = 0;
+  WithClip(slot, [&](SoundManager& s, const hr::ClipRef& c) {
+    if (!s.EnableSounds()) return;
+    s.PlayEffect(c);
+    seconds = c->length();
+  });
+  return seconds;
+}
+
 }  // namespace
 
 void SetMainCameraFov(float degrees, hr::Ref<hr::Camera>& cache) {
@@ -58,20 +69,17 @@ void EnableKitCharacter(hr::GameObject& player, bool enabled) {
 void PlayGameplayMusic() {
   WithClip(&AudioClipsSource::GamePlayClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayBackgroundMusic(c); });
 }
-void PlayButtonClip() {
-  WithClip(&AudioClipsSource::GenericButtonClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayEffect(c); });
-}
-void PlayLevelSuccessClip() {
-  WithClip(&AudioClipsSource::LevelSuccessClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayEffect(c); });
-}
-void PlayLevelFailedClip() {
-  WithClip(&AudioClipsSource::LevelFailedClip, [](SoundManager& s, const hr::ClipRef& c) { s.PlayEffect(c); });
-}
+float PlayButtonClip() { return PlayEffectFor(&AudioClipsSource::GenericButtonClip); }
+float PlayLevelSuccessClip() { return PlayEffectFor(&AudioClipsSource::LevelSuccessClip); }
+float PlayLevelFailedClip() { return PlayEffectFor(&AudioClipsSource::LevelFailedClip); }
 void PlayBullShout() {
   WithClip(&AudioClipsSource::BullShout, [](SoundManager& s, const hr::ClipRef& c) { s.PlayVocal(c); });
 }
 void SetSoundsEnabled(bool enabled) {
   if (SoundManager* sound = SoundManager::Instance()) sound->EnableSounds(enabled);
+}
+void SetMusicOffEffectsSounding() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->MusicEnabled(false);
 }
 
 }  // namespace gameplay

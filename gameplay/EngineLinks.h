@@ -29,12 +29,16 @@ void SetSharedPlayerHealth(float health);
 void EnableKitCharacter(hr::GameObject& player, bool enabled);
 
 // Sound requests, through the sound manager with the scene's clip library. Each does nothing
-// while the sound is off or the clip slot is empty.
+// while the sound is off or the clip slot is empty. The effects return the clip's length in
+// seconds (0 when nothing was asked for), so that a caller can let it be heard out.
 void PlayGameplayMusic();
-void PlayButtonClip();
-void PlayLevelSuccessClip();
-void PlayLevelFailedClip();
+float PlayButtonClip();
+float PlayLevelSuccessClip();
+float PlayLevelFailedClip();
 void PlayBullShout();
 void SetSoundsEnabled(bool enabled);
+/// Music off at once, effects still sounding (no new ones start): the first half of switching
+/// the sound off while a last effect plays out; SetSoundsEnabled(false) completes it.
+void SetMusicOffEffectsSounding();
 
 }  // namespace gameplay

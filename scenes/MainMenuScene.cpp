@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "audio/AudioClipsSource.h"
 #include "engine/ui/RectTransform.h"
 #include "scenes/MenuBind.h"
 #include "scenes/MenuClips.h"
@@ -79,6 +80,35 @@ void BuildExitPanel(MainMenuHandler& h, GameObject& canvas) {
              Bind(h, &MainMenuHandler::ExitNoBtn));
   h.ExitPanel = &shade.gameObject();
   shade.gameObject().SetActive(false);
+}
+
+// The small player's sound and music switches, as icons in the top left corner; each shows its
+// switch's state, which lasts for the run.
+void BuildPlayerToggles(GameObject& canvas) {
+  GameObject& holder = GameObject::Create("AudioManager");
+  auto& player = holder.AddComponent<AudioManager>();
+  constexpr glm::vec4 kOn{1.0f};
+  constexpr glm::vec4 kOff{0.35f, 0.35f, 0.35f, 1.0f};
+  player.SoundBtnEnabledImage = Rounded("effects_on", {120, 120}, 60, kOn);
+  player.SoundBtnDisabledImage = Rounded("effects_off", {120, 120}, 60, kOff);
+  player.MusicBtnEnabledImage = Rounded("music_on", {120, 120}, 60, kOn);
+  player.MusicBtnDisabledImage = Rounded("music_off", {120, 120}, 60, kOff);
+
+  auto toggle = [&](const char* name, float x, void (AudioManager::*flip)(Button&), bool on,
+                    const SpriteRef& onImage, const SpriteRef& offImage) {
+    Button& b = MakeIconButton(name, canvas, on ? onImage->name : offImage->name, {{0.0f, 0.0f}, {x, 70}, {120, 120}},
+                               colors::kPrimary, [] {});
+    // The registered player: a later visit's newcomer removes itself. The button owns this
+    // listener, so it outlives neither.
+    b.onClick.AddListener([button = &b, flip] {
+      if (AudioManager* p = AudioManager::Instance.get()) (p->*flip)(*button);
+    });
+    if (auto* image = b.gameObject().GetComponent<Image>()) image->sprite = on ? onImage : offImage;
+  };
+  toggle("SoundToggle", 90, &AudioManager::SoundToggling, AudioManager::IsSoundOn, player.SoundBtnEnabledImage,
+         player.SoundBtnDisabledImage);
+  toggle("MusicToggle", 230, &AudioManager::MusicToggling, AudioManager::IsMusicOn, player.MusicBtnEnabledImage,
+         player.MusicBtnDisabledImage);
 }
 
 }  // namespace
@@ -161,6 +191,8 @@ void BuildMainMenuScene() {
     MakeButton(pages[i].name, social, pages[i].label,
                {{0.0f, 0.0f}, {170, 190.0f + 125.0f * static_cast<float>(i)}, {260, 100}}, pages[i].color,
                Bind(company, pages[i].op), 34);
+
+  BuildPlayerToggles(canvas);
 
   // Panels last, so that they draw over the menu.
   BuildSettingPanel(h, canvas);

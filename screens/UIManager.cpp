@@ -65,7 +65,7 @@ void UIManager::ObjectPannelOKBtnClick() {
   hr::Log::Info("GameMode3  " + mode);
   if (GamePlayHandler* level = GamePlayHandler::instance.get()) level->LevelStart();
   hr::Log::Info("GameMode4  " + mode);
-  gameplay::SetSoundsEnabled(true);
+  SetSounds(true);
   gameplay::PlayButtonClip();
 }
 
@@ -81,9 +81,29 @@ void UIManager::SetInterfaceCanvas(bool enabled) {
   }
 }
 
+void UIManager::SetSounds(bool enabled) {
+  ++soundTicket_;
+  gameplay::SetSoundsEnabled(enabled);
+}
+
+void UIManager::SoundsOffAfter(float seconds) {
+  const std::uint32_t ticket = ++soundTicket_;
+  if (seconds <= 0) {
+    gameplay::SetSoundsEnabled(false);
+    return;
+  }
+  gameplay::SetMusicOffEffectsSounding();
+  StartRoutine(SoundsOffLater(seconds, ticket));
+}
+
+hr::Routine UIManager::SoundsOffLater(float seconds, std::uint32_t ticket) {
+  // Real time: the pause panel and the failed panel stop the game clock.
+  co_await hr::WaitRealtime{seconds};
+  if (ticket == soundTicket_) gameplay::SetSoundsEnabled(false);
+}
+
 void UIManager::OnGamePausePannelShow() {
-  gameplay::PlayButtonClip();
-  gameplay::SetSoundsEnabled(false);
+  SoundsOffAfter(gameplay::PlayButtonClip());
   Activate(PausePannel, true);
   SetInterfaceCanvas(false);
   if (GameManager* gm = Manager()) {
@@ -114,7 +134,7 @@ void UIManager::OnApplicationFocus(bool focused) {
 }
 
 void UIManager::OnGameResume() {
-  gameplay::SetSoundsEnabled(true);
+  SetSounds(true);
   if (GameManager* gm = Manager()) gm->isGamePaused(false);
   Activate(PausePannel, false);
   SetInterfaceCanvas(true);
@@ -123,7 +143,7 @@ void UIManager::OnGameResume() {
 }
 
 void UIManager::OnMainMenuButtonClick() {
-  gameplay::SetSoundsEnabled(true);
+  SetSounds(true);
   if (hr::GameObject* kit = hr::GameObject::Find(kKitInterfaceName)) hr::GameObject::Destroy(kit);
   GameManager* gm = Manager();
   if (gm != nullptr) {
@@ -135,6 +155,8 @@ void UIManager::OnMainMenuButtonClick() {
 }
 
 void UIManager::OnRestartLevel() {
+  // Sound back on before the level starts again, so that its music starts with it.
+  SetSounds(true);
   if (GameManager* gm = Manager()) {
     gm->ChangeScene("GamePlay");
     gm->isGamePaused(false);
@@ -145,6 +167,7 @@ void UIManager::OnRestartLevel() {
 void UIManager::OnNextLevel() {
   GameManager* gm = Manager();
   if (gm == nullptr) return;
+  SetSounds(true);
   std::int32_t* index = gm->GameMode == gameplay::kAttack     ? &gm->AttackLevelSelected
                         : gm->GameMode == gameplay::kSurvival ? &gm->SurvivalLevelSelected
                                                               : nullptr;
@@ -193,7 +216,7 @@ void UIManager::CalculateCoins() {
 }
 
 void UIManager::OnLevelCompletePannelShow() {
-  gameplay::PlayLevelSuccessClip();
+  const float sting = gameplay::PlayLevelSuccessClip();
   CalculateScore();
   CalculateCoins();
   temp = hr::Random::Range(gameplay::kCompleteBonusCoins.minInclusive, gameplay::kCompleteBonusCoins.maxExclusive);
@@ -211,7 +234,7 @@ void UIManager::OnLevelCompletePannelShow() {
           gameplay::CompletedAfterWin(Gdata->AttackLevelCompleted, gm->AttackLevelSelected, gm->TempGameplay);
   }
   SaveProgress();
-  gameplay::SetSoundsEnabled(false);
+  SoundsOffAfter(sting);
   if (gm != nullptr) {
     gm->LevelCompleteGA();
     gm->ShowInterstitial();
@@ -220,7 +243,7 @@ void UIManager::OnLevelCompletePannelShow() {
 }
 
 void UIManager::OnLevelFailedPannelShow() {
-  gameplay::PlayLevelFailedClip();
+  const float sting = gameplay::PlayLevelFailedClip();
   GameManager* gm = Manager();
   if (gm != nullptr) gm->isGamePaused(true);
   CalculateScore();
@@ -234,7 +257,7 @@ void UIManager::OnLevelFailedPannelShow() {
   if (LevelFailedCointxt) LevelFailedCointxt->text = std::to_string(temp);
   Gdata->Coins = gameplay::SaturatingAdd(Gdata->Coins, temp);
   SaveProgress();
-  gameplay::SetSoundsEnabled(false);
+  SoundsOffAfter(sting);
   if (gm != nullptr) {
     gm->LevelFailGA();
     gm->ShowInterstitial();

@@ -80,4 +80,11 @@ class UIManager : public hr::Component {
   hr::Routine DelayInLevelComplete();
   hr::Routine DelayInLevelFailed();
   void SetInterfaceCanvas(bool enabled);
+  /// Switches the sound on or off at once; cancels a switch-off still waiting for its effect.
+  void SetSounds(bool enabled);
+  /// Music off now, the effect of `seconds` heard out, then the sound off, unless it is
+  /// switched on again first.
+  void SoundsOffAfter(float seconds);
+  hr::Routine SoundsOffLater(float seconds, std::uint32_t ticket);
+  std::uint32_t soundTicket_ = 0;
 };
