@@ -292,5 +292,113 @@ TEST(InLevelUi, PlayBeginsWithTheMusicOnAndThePanelsPlayTheirClipsThenSilenceThe
   EXPECT_FALSE(sound->EnableSounds());
 }
 
+// What the effects source sends out over the next `seconds` (the device pulls it; the frame
+// clock stands still meanwhile).
+float HeardEnergy(GameplayWorld& w, double seconds) {
+  auto& sys = w.world().GetSystem<hr::AudioSystem>();
+  sys.SetOutputAttached(true);
+  std::vector<float> out(static_cast<std::size_t>(seconds * 22050), 0.0f);
+  sys.Mix(out.data(), static_cast<int>(out.size()), 22050);
+  sys.SetOutputAttached(false);
+  float energy = 0;
+  for (float v : out) energy += v * v;
+  return energy;
+}
+
+bool Sounds(hr::AudioSource* s, const std::string& clip) {
+  const auto now = s->sounding();
+  return std::find(now.begin(), now.end(), clip) != now.end();
+}
+
+TEST(InLevelSound, ThePauseClickIsHeardBeforeTheSoundGoesOffAndTheMusicCarriesOnAfterResume) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  SoundManager& sound = *SoundManager::Instance();
+  w.Seconds(1);
+  const float musicAt = sound.musicSource()->time();
+  ASSERT_GT(musicAt, 0.9f);
+  UIManager::Instance->OnGamePausePannelShow();
+  EXPECT_FALSE(sound.EnableSounds()) << "no new sounds while paused";
+  EXPECT_FALSE(sound.musicSource()->isPlaying()) << "the music stops at once";
+  EXPECT_TRUE(Sounds(sound.effectsSource(), "GenericButtonClip")) << "the click still sounds";
+  EXPECT_GT(HeardEnergy(w, 0.02), 0.01f) << "and reaches the device";
+  w.Seconds(0.2);
+  EXPECT_FALSE(sound.effectsSource()->enabled()) << "once the click is over the sound is off";
+  EXPECT_FALSE(sound.musicSource()->enabled());
+  EXPECT_EQ(HeardEnergy(w, 0.02), 0.0f);
+
+  UIManager::Instance->OnGameResume();
+  EXPECT_TRUE(sound.musicSource()->isPlaying());
+  EXPECT_EQ(sound.musicSource()->clip, AudioClipsSource::Instance->GamePlayClip);
+  EXPECT_NEAR(sound.musicSource()->time(), musicAt, 0.05f) << "carried on where it stopped";
+  w.Seconds(1);
+  EXPECT_TRUE(sound.musicSource()->isPlaying());
+}
+
+TEST(InLevelSound, AResumeBeforeThePauseClickEndsKeepsTheSoundOn) {
+  GameplayWorld w;
+  w.Play(1, 0);
+  SoundManager& sound = *SoundManager::Instance();
+  UIManager::Instance->OnGamePausePannelShow();
+  UIManager::Instance->OnGameResume();
+  w.Seconds(0.5);
+  EXPECT_TRUE(sound.EnableSounds());
+  EXPECT_TRUE(sound.effectsSource()->enabled());
+  EXPECT_TRUE(sound.musicSource()->isPlaying());
+}
+
+TEST(InLevelSound, EachResultStingIsHeardOutThenTheSoundGoesOff) {
+  struct Case {
+    bool win;
+    const char* sting;
+  };
+  for (const Case c : {Case{true, "LevelSuccessClip"}, Case{false, "LevelFailedClip"}}) {
+    SCOPED_TRACE(c.sting);
+    GameplayWorld w;
+    w.Play(0, 0);
+    SoundManager& sound = *SoundManager::Instance();
+    UIManager& ui = *UIManager::Instance;
+    if (c.win) ui.OnLevelComplete.Invoke();
+    else ui.OnLevelFailedEvent.Invoke();
+    hr::GameObject& panel = c.win ? *ui.LevelCompletePannel : *ui.LevelFailedPannel;
+    ASSERT_TRUE(FramesUntil(w, [&] { return panel.activeSelf(); }));
+    EXPECT_FALSE(sound.EnableSounds());
+    EXPECT_FALSE(sound.musicSource()->isPlaying());
+    EXPECT_TRUE(Sounds(sound.effectsSource(), c.sting));
+    EXPECT_GT(HeardEnergy(w, 0.5), 1.0f);
+    const float length = AudioClipsSource::Instance->Slot(c.sting)->length();
+    w.Seconds(length * 0.5);
+    EXPECT_TRUE(sound.effectsSource()->enabled()) << "half way through the sting";
+    w.Seconds(length * 0.5 + 0.1);
+    EXPECT_FALSE(sound.effectsSource()->enabled());
+    EXPECT_FALSE(Sounds(sound.effectsSource(), c.sting));
+  }
+}
+
+TEST(InLevelSound, RestartAndNextLevelStartTheMusicAgainFromItsBeginning) {
+  for (const bool next : {false, true}) {
+    SCOPED_TRACE(next ? "next level" : "restart");
+    GameplayWorld w;
+    w.Play(0, 0);
+    w.Seconds(2);
+    UIManager::Instance->OnLevelComplete.Invoke();
+    ASSERT_TRUE(FramesUntil(w, [] { return UIManager::Instance->LevelCompletePannel->activeSelf(); }));
+    w.Seconds(5);
+    if (next) UIManager::Instance->OnNextLevel();
+    else UIManager::Instance->OnRestartLevel();
+    w.Frames(3);
+    ASSERT_EQ(hr::SceneManager::GetActiveScene().name, "GamePlay");
+    SoundManager& sound = *SoundManager::Instance();
+    hr::AudioSource& music = *sound.musicSource();
+    EXPECT_TRUE(music.isPlaying()) << "the level's music plays before OK";
+    EXPECT_EQ(music.clip, AudioClipsSource::Instance->GamePlayClip);
+    EXPECT_LT(music.time(), 0.5f) << "from its beginning";
+    w.Confirm();
+    w.Seconds(1);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_LT(music.time(), 1.5f);
+  }
+}
+
 }  // namespace
 }  // namespace gameplaytest

@@ -126,6 +126,70 @@ TEST_F(MainMenu, SwitchesFlipTheSoundManagerAndTheirImages) {
   }
 }
 
+TEST_F(MainMenu, MusicSwitchedOffAndOnPlaysOnFromWhereItStopped) {
+  Enter("MainMenu");
+  Frames(300);
+  hr::AudioSource& music = *sound().musicSource();
+  const float at = music.time();
+  ASSERT_GT(at, 0.5f);
+  ASSERT_TRUE(Press("SettingButton"));
+  ASSERT_TRUE(Press("MusicButton"));
+  EXPECT_FALSE(music.isPlaying());
+  Frames(300);
+  ASSERT_TRUE(Press("MusicButton"));
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(music.clip, AudioClipsSource::Instance->MainMenuClip);
+  EXPECT_NEAR(music.time(), at, 0.05f);
+  Frames(300);
+  EXPECT_TRUE(music.isPlaying());
+}
+
+TEST_F(MainMenu, TheSmallPlayersIconsFlipItsSwitchesAndSwapTheirImagesForTheWholeRun) {
+  struct Case {
+    const char* icon;
+    bool* on;
+    const char* onSprite;
+    const char* offSprite;
+  };
+  const Case cases[] = {{"SoundToggle", &AudioManager::IsSoundOn, "effects_on", "effects_off"},
+                        {"MusicToggle", &AudioManager::IsMusicOn, "music_on", "music_off"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icon);
+    Enter("MainMenu");
+    ASSERT_NE(AudioManager::Instance.get(), nullptr);
+    auto sprite = [&] { return Object(c.icon).GetComponent<hr::Image>()->sprite->name; };
+    EXPECT_TRUE(*c.on);
+    EXPECT_EQ(sprite(), c.onSprite);
+    ASSERT_TRUE(Press(c.icon));
+    EXPECT_FALSE(*c.on);
+    EXPECT_EQ(sprite(), c.offSprite);
+    // Another visit shows the switch as it was left, and keeps one player.
+    Enter("ModeSelection");
+    Enter("MainMenu");
+    Frames(1);
+    EXPECT_EQ(sprite(), c.offSprite);
+    EXPECT_EQ(hr::FindObjectsOfType<AudioManager>().size(), 1u);
+    ASSERT_TRUE(Press(c.icon));
+    EXPECT_TRUE(*c.on);
+    EXPECT_EQ(sprite(), c.onSprite);
+  }
+}
+
+TEST_F(MainMenu, TheMusicIconPausesAndResumesThePlayersOwnMusic) {
+  Enter("MainMenu");
+  AudioManager& player = *AudioManager::Instance;
+  player.PlaySingleBg(AudioClipsSource::Instance->LevelSelectionClip, 0.5f, true);
+  Frames(300);
+  ASSERT_TRUE(player.SoundSource->isPlaying());
+  const float at = player.SoundSource->time();
+  ASSERT_TRUE(Press("MusicToggle"));
+  EXPECT_FALSE(player.SoundSource->isPlaying());
+  Frames(300);
+  ASSERT_TRUE(Press("MusicToggle"));
+  EXPECT_TRUE(player.SoundSource->isPlaying());
+  player.StopSingle();
+}
+
 TEST_F(MainMenu, EveryVisitStartsWithBothSwitchesOnSoTheFirstPressTurnsOff) {
   Enter("MainMenu");
   ASSERT_TRUE(Press("SettingButton"));
