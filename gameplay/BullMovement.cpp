@@ -101,6 +101,7 @@ void BullMovement::UpdatePlayer() {
 void BullMovement::Hit() {
   if (anim) anim->SetTrigger("Hit");
   gameplay::PlayBullShout();
+  gameplay::PlayHooves();
   if (EnemyAvailalbe) hitBUttonPressed = true;
 }
 

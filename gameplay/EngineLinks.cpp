@@ -75,6 +75,12 @@ float PlayLevelFailedClip() { return PlayEffectFor(&AudioClipsSource::LevelFaile
 void PlayBullShout() {
   WithClip(&AudioClipsSource::BullShout, [](SoundManager& s, const hr::ClipRef& c) { s.PlayVocal(c); });
 }
+void PlayHooves() { (void)PlayEffectFor(&AudioClipsSource::CarEngine); }
+void PlayPersonHit() {
+  (void)PlayEffectFor(&AudioClipsSource::grab);
+  (void)PlayEffectFor(&AudioClipsSource::JumpScars);
+}
+void PlayTypewriterKey() { (void)PlayEffectFor(&AudioClipsSource::typewritterEfect); }
 void SetSoundsEnabled(bool enabled) {
   if (SoundManager* sound = SoundManager::Instance()) sound->EnableSounds(enabled);
 }

@@ -36,6 +36,12 @@ float PlayButtonClip();
 float PlayLevelSuccessClip();
 float PlayLevelFailedClip();
 void PlayBullShout();
+/// Hooves at a gallop under the charge.
+void PlayHooves();
+/// A person hit: the thud and the crowd's screams and running feet.
+void PlayPersonHit();
+/// One key of the objective's typewriter.
+void PlayTypewriterKey();
 void SetSoundsEnabled(bool enabled);
 /// Music off at once, effects still sounding (no new ones start): the first half of switching
 /// the sound off while a last effect plays out; SetSoundsEnabled(false) completes it.

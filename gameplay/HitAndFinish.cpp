@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/CrowdController.h"
+#include "gameplay/EngineLinks.h"
 #include "gameplay/FxHooks.h"
 #include "engine/fx/Effects.h"
 #include "gameplay/GamePlayHandler.h"
@@ -25,8 +26,10 @@ void BullHit::OnTriggerStay(hr::Collider& other) {
   if (!bull->hitBUttonPressed || !bull->EnemyAvailalbe) return;
 
   hr::Transform* parent = other.transform().parent();
-  if (CrowdController* person = parent ? parent->gameObject().GetComponent<CrowdController>() : nullptr)
+  if (CrowdController* person = parent ? parent->gameObject().GetComponent<CrowdController>() : nullptr) {
     person->TakeDamage(HitAmount);
+    gameplay::PlayPersonHit();
+  }
 
   GameManager* gm = GameManager::instance.get();
   if (gm != nullptr)

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "game/GameManager.h"
+#include "gameplay/EngineLinks.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/LevelData.h"
 
@@ -27,6 +28,7 @@ hr::Routine ObjectiveHandler::TypeText() {
     std::size_t end = i + 1;
     while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
     if (_text) _text->text.append(text, i, end - i);
+    if (text[i] != ' ') gameplay::PlayTypewriterKey();
     i = end;
     co_await hr::NextFrame{};
     co_await hr::WaitForSeconds{letterPause};

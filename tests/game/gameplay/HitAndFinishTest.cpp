@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/World.h"
+
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/gameplay/GameplayWorld.h"
@@ -55,6 +60,23 @@ TEST(BullHit, OnePressDealsOneHitAndScoresInTheBullsRange) {
     EXPECT_EQ(GamePlayHandler::instance->Score, total) << r.bull;
     EXPECT_FALSE(t.bull().hitBUttonPressed);
   }
+}
+
+TEST(BullHit, TheChargeGallopsAndAHitThudsAndSetsTheCrowdScreaming) {
+  AttackTable t(0);
+  auto count = [](const char* clip) {
+    const auto log = hr::World::Current().GetSystem<hr::AudioSystem>().playLog();
+    return std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.ends_with(std::string(":") + clip); });
+  };
+  EXPECT_GE(count("typewritterEfect"), 1) << "the objective's typing is heard";
+  BullHit& horns = HornsOf(0);
+  const auto hooves = count("CarEngine"), thuds = count("grab"), screams = count("JumpScars");
+  t.bull().Hit();
+  EXPECT_EQ(count("CarEngine"), hooves + 1);
+  EXPECT_EQ(count("grab"), thuds) << "a charge into nobody hits nobody";
+  t.Touch(horns, "Person0", true);
+  EXPECT_EQ(count("grab"), thuds + 1);
+  EXPECT_EQ(count("JumpScars"), screams + 1);
 }
 
 TEST(BullHit, AnUnknownBullAddsThePreviousScoreAgain) {
