@@ -1,5 +1,7 @@
 #include "audio/AudioClipsSource.h"
 
+#include <algorithm>
+
 #include "audio/ClipBank.h"
 #include "engine/core/LongLived.h"
 #include "engine/core/GameObject.h"
@@ -48,8 +50,11 @@ void AudioClipsSource::Fields(hr::FieldList& f) {
   SlotFields(f);
 }
 
-void AudioClipsSource::FillFromClipBank() {
-  for (const SlotEntry& s : kSlots) this->*s.clip = ClipBank::Get(s.name);
+void AudioClipsSource::FillFromClipBank(std::initializer_list<std::string_view> leftEmpty) {
+  for (const SlotEntry& s : kSlots) {
+    const bool skip = std::find(leftEmpty.begin(), leftEmpty.end(), std::string_view(s.name)) != leftEmpty.end();
+    this->*s.clip = skip ? nullptr : ClipBank::Get(s.name);
+  }
 }
 
 hr::ClipRef AudioClipsSource::Slot(std::string_view name) {

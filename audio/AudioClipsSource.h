@@ -2,6 +2,7 @@
 // It lives with its scene; the next scene's library takes over once it is gone.
 // AudioManager adds a small clip player with two run-wide switches (sound, music) for buttons.
 #pragma once
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/audio/Audio.h"
@@ -35,8 +36,9 @@ class AudioClipsSource : public hr::Component {
   hr::ClipRef BullShout;
   hr::ClipRef PanelOpening;
 
-  /// Fills every slot from the game's clip bank (what a scene builder does).
-  void FillFromClipBank();
+  /// Fills every slot but those named from the game's clip bank (what a scene builder does; a
+  /// scene leaves out the themes of other screens, so that it does not wait for them).
+  void FillFromClipBank(std::initializer_list<std::string_view> leftEmpty = {});
   /// The slot of that name, null when unknown or empty.
   hr::ClipRef Slot(std::string_view name);
 

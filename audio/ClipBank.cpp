@@ -1,6 +1,7 @@
 #include "audio/ClipBank.h"
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,22 +27,35 @@ std::filesystem::path& Directory() {
   return dir;
 }
 
-std::vector<float> PieceSamples(const music::Score& piece) {
+// Set when the process ends, so that a clip half read is not finished for nobody.
+std::atomic<bool>& Stopping() {
+  static std::atomic<bool> stopping{false};
+  return stopping;
+}
+
+std::filesystem::path PieceFile(const music::Score& piece) {
   const std::string font = music::SoundFontPath();
-  const auto file = Directory() / music::ClipFileName(piece, music::PieceKey(piece, music::SoundFontIdentity(font)));
+  return Directory() / music::ClipFileName(piece, music::PieceKey(piece, music::SoundFontIdentity(font)));
+}
+
+std::vector<float> PieceSamples(const music::Score& piece) {
+  const auto file = PieceFile(piece);
   std::string error;
-  if (auto pcm = music::ReadWav(file, error)) {
+  if (auto pcm = music::ReadWav(file, error, &Stopping())) {
     if (pcm->rate == music::kSampleRate && !pcm->samples.empty()) return std::move(pcm->samples);
     error = "wav: " + file.string() + " has another rate than the game's";
   }
+  if (Stopping()) return {};
   hr::Log::Warning("sound: " + error + "; " + piece.name +
                    " plays through the built-in synthesiser (the build's clips step renders it)");
   return music::RenderBuiltin(piece);
 }
 
+// Each clip is made once, by whichever thread asks first; a second asker waits for that one clip
+// only, so the prefetch thread and the first scene make different clips side by side.
 struct Bank {
   std::mutex lock;
-  std::map<std::string, hr::ClipRef, std::less<>> made;
+  std::map<std::string, std::shared_future<hr::ClipRef>, std::less<>> made;
 };
 
 Bank& TheBank() {
@@ -49,12 +63,11 @@ Bank& TheBank() {
   return bank;
 }
 
-// Made after the bank, so gone before it: the thread has stopped when the bank goes.
+// Made after everything its thread reads, so gone first: the thread has stopped by then.
 struct Prefetcher {
-  std::atomic<bool> stop{false};
   std::thread thread;
   ~Prefetcher() {
-    stop = true;
+    Stopping() = true;
     if (thread.joinable()) thread.join();
   }
 };
@@ -64,11 +77,8 @@ struct Prefetcher {
 void SetClipsDirectory(const std::filesystem::path& dir) { Directory() = dir; }
 const std::filesystem::path& clipsDirectory() { return Directory(); }
 
-hr::ClipRef Get(std::string_view slotName) {
-  Bank& bank = TheBank();
-  std::lock_guard guard(bank.lock);
-  auto& made = bank.made;
-  if (auto it = made.find(slotName); it != made.end()) return it->second;
+namespace {
+hr::ClipRef Make(std::string_view slotName) {
   std::vector<float> samples;
   if (const music::Score* piece = music::FindPiece(slotName)) {
     samples = PieceSamples(*piece);
@@ -81,22 +91,51 @@ hr::ClipRef Get(std::string_view slotName) {
   clip->name = std::string(slotName);
   clip->frequency = music::kSampleRate;
   clip->samples = std::move(samples);
-  made.emplace(std::string(slotName), clip);
+  return clip;
+}
+}  // namespace
+
+hr::ClipRef Get(std::string_view slotName) {
+  Bank& bank = TheBank();
+  std::promise<hr::ClipRef> mine;
+  std::shared_future<hr::ClipRef> theirs;
+  {
+    std::lock_guard guard(bank.lock);
+    if (auto it = bank.made.find(slotName); it != bank.made.end()) theirs = it->second;
+    else bank.made.emplace(std::string(slotName), mine.get_future().share());
+  }
+  if (theirs.valid()) return theirs.get();
+  // At the end of the process nothing more is made.
+  if (Stopping()) {
+    mine.set_value(nullptr);
+    return nullptr;
+  }
+  hr::ClipRef clip = Make(slotName);
+  mine.set_value(clip);
   return clip;
 }
 
 void Prefetch() {
+  // Everything the thread reads is made before the prefetcher, so it outlives the thread.
   TheBank();
+  Stopping();
+  Directory();
+  (void)music::Pieces();
   static Prefetcher prefetcher;
   static std::once_flag once;
   std::call_once(once, [] {
     prefetcher.thread = std::thread([] {
-      for (const char* slot : {"MainMenuClip", "GenericButtonClip", "PanelOpening", "LevelSelectionClip", "GamePlayClip",
-                               "PlayButtonClick", "CloseButtonClip", "LevelFailedClip", "LevelSuccessClip",
-                               "AchievementUnlockedClip", "JumpScars", "typewritterEfect", "grab", "CarEngine",
-                               "BullShout"}) {
+      // The menu's first, the level's later, each side from the end of the library's slot order
+      // so that a scene filling its library from the front meets it half way.
+      for (const char* slot : {"MainMenuClip", "PanelOpening", "GenericButtonClip", "CloseButtonClip", "PlayButtonClick",
+                               "LevelSelectionClip", "BullShout", "CarEngine", "grab", "typewritterEfect", "JumpScars",
+                               "AchievementUnlockedClip", "LevelSuccessClip", "LevelFailedClip", "GamePlayClip"}) {
         // A process that ends early waits for one clip at most.
-        if (prefetcher.stop) return;
+        if (Stopping()) return;
+        // A piece with no rendering is left to the game's own thread, which says so in the log.
+        std::error_code ec;
+        if (const music::Score* piece = music::FindPiece(slot); piece && !std::filesystem::exists(PieceFile(*piece), ec))
+          continue;
         (void)Get(slot);
       }
     });

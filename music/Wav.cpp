@@ -76,7 +76,7 @@ bool WriteWav(const std::filesystem::path& path, const Pcm& pcm, std::string& er
   return true;
 }
 
-std::optional<Pcm> ReadWav(const std::filesystem::path& path, std::string& error) {
+std::optional<Pcm> ReadWav(const std::filesystem::path& path, std::string& error, const std::atomic<bool>* stop) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     error = "wav: no file " + path.string();
@@ -96,16 +96,24 @@ std::optional<Pcm> ReadWav(const std::filesystem::path& path, std::string& error
     error = "wav: " + path.string() + " is not a mono 16-bit PCM file of a sensible size";
     return std::nullopt;
   }
-  std::vector<std::int16_t> raw(bytes / 2);
-  if (!f.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(bytes))) {
-    error = "wav: " + path.string() + " ends before its samples do";
-    return std::nullopt;
-  }
   Pcm pcm;
   pcm.rate = static_cast<int>(rate);
-  pcm.samples.resize(raw.size());
-  // Little-endian on every machine this game builds for.
-  for (std::size_t i = 0; i < raw.size(); ++i) pcm.samples[i] = static_cast<float>(raw[i]) / 32767.0f;
+  pcm.samples.resize(bytes / 2);
+  // In blocks, converted as they come (little-endian on every machine this game builds for).
+  constexpr std::size_t kBlock = 1 << 16;
+  std::vector<std::int16_t> raw(std::min<std::size_t>(kBlock, pcm.samples.size()));
+  for (std::size_t at = 0; at < pcm.samples.size(); at += kBlock) {
+    if (stop && stop->load()) {
+      error = "wav: reading " + path.string() + " was stopped";
+      return std::nullopt;
+    }
+    const std::size_t n = std::min(kBlock, pcm.samples.size() - at);
+    if (!f.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(n * 2))) {
+      error = "wav: " + path.string() + " ends before its samples do";
+      return std::nullopt;
+    }
+    for (std::size_t i = 0; i < n; ++i) pcm.samples[at + i] = static_cast<float>(raw[i]) / 32767.0f;
+  }
   return pcm;
 }
 

@@ -602,7 +602,7 @@ void BuildGamePlayScene(const LevelCatalogue& catalogue) {
   if (!GameManager::instance) CreateLongLivedManagers();
   GameManager* gm = GameManager::instance.get();
 
-  GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().FillFromClipBank();
+  GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().FillFromClipBank({"MainMenuClip", "LevelSelectionClip"});
   GameObject& handlerObject = GameObject::Create("GamePlayHandler");
   auto& handler = handlerObject.AddComponent<GamePlayHandler>();
   FillCatalogue(handler, catalogue);

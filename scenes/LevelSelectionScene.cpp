@@ -55,7 +55,7 @@ GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const c
 }  // namespace
 
 void BuildLevelSelectionScene() {
-  AddClipLibrary();
+  AddClipLibrary({"GamePlayClip"});
   GameObject& canvas = MakeCanvas("LevelSelectionCanvas");
   // Asleep until its lists are filled, so that it opens the levels as it wakes.
   canvas.SetActive(false);

@@ -178,7 +178,7 @@ TEST_F(MainMenu, TheSmallPlayersIconsFlipItsSwitchesAndSwapTheirImagesForTheWhol
 TEST_F(MainMenu, TheMusicIconPausesAndResumesThePlayersOwnMusic) {
   Enter("MainMenu");
   AudioManager& player = *AudioManager::Instance;
-  player.PlaySingleBg(AudioClipsSource::Instance->LevelSelectionClip, 0.5f, true);
+  player.PlaySingleBg(AudioClipsSource::Instance->MainMenuClip, 0.5f, true);
   Frames(300);
   ASSERT_TRUE(player.SoundSource->isPlaying());
   const float at = player.SoundSource->time();

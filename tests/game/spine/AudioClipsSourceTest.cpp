@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -57,6 +58,31 @@ TEST(AudioClipsSource, InspectsItsSlotsInOrderAndFindsThemByName) {
   EXPECT_EQ(hr::InspectToJson(lib)["BullShout"], "BullShout");
   EXPECT_EQ(lib.Slot("PanelOpening"), lib.PanelOpening);
   EXPECT_EQ(lib.Slot("nothing"), nullptr);
+}
+
+TEST(AudioClipsSource, EachScreenCarriesItsOwnThemeAndLeavesTheOthersEmpty) {
+  struct Case {
+    const char* scene;
+    std::vector<std::string> themes;
+  };
+  const Case cases[] = {{"MainMenu", {"MainMenuClip"}},
+                        {"ModeSelection", {"MainMenuClip"}},
+                        {"LevelSelection", {"MainMenuClip", "LevelSelectionClip"}},
+                        {"GamePlay", {"GamePlayClip"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    SpineWorld w;
+    hr::SceneManager::LoadScene(c.scene);
+    w.Frames(1);
+    AudioClipsSource* lib = AudioClipsSource::Instance.get();
+    ASSERT_NE(lib, nullptr);
+    for (const char* theme : {"MainMenuClip", "LevelSelectionClip", "GamePlayClip"}) {
+      const bool carried = std::find(c.themes.begin(), c.themes.end(), theme) != c.themes.end();
+      EXPECT_EQ(lib->Slot(theme) != nullptr, carried) << theme;
+    }
+    EXPECT_NE(lib->GenericButtonClip, nullptr);
+    EXPECT_NE(lib->BullShout, nullptr);
+  }
 }
 
 TEST(AudioClipsSource, EachSceneCarriesItsOwnLibraryWhichTakesOverWhenThePreviousIsGone) {
