@@ -94,10 +94,14 @@ void BuildPlayerToggles(GameObject& canvas) {
   player.MusicBtnEnabledImage = Rounded("music_on", {120, 120}, 60, kOn);
   player.MusicBtnDisabledImage = Rounded("music_off", {120, 120}, 60, kOff);
 
-  auto toggle = [&](const char* name, float x, void (AudioManager::*flip)(Button&), bool on,
+  auto toggle = [&](const char* name, const char* label, float x, void (AudioManager::*flip)(Button&), bool on,
                     const SpriteRef& onImage, const SpriteRef& offImage) {
     Button& b = MakeIconButton(name, canvas, on ? onImage->name : offImage->name, {{0.0f, 0.0f}, {x, 70}, {120, 120}},
                                colors::kPrimary, [] {});
+    // Says which switch it is; the icon's light says whether it is on.
+    Text& text = MakeText(std::string(name) + "Label", b.gameObject(), label, {{0.5f, 0.5f}, {0, 0}, {120, 120}}, 26,
+                          colors::kText, true);
+    text.raycastTarget = false;
     // The registered player: a later visit's newcomer removes itself. The button owns this
     // listener, so it outlives neither.
     b.onClick.AddListener([button = &b, flip] {
@@ -105,9 +109,9 @@ void BuildPlayerToggles(GameObject& canvas) {
     });
     if (auto* image = b.gameObject().GetComponent<Image>()) image->sprite = on ? onImage : offImage;
   };
-  toggle("SoundToggle", 90, &AudioManager::SoundToggling, AudioManager::IsSoundOn, player.SoundBtnEnabledImage,
+  toggle("SoundToggle", "SOUND", 90, &AudioManager::SoundToggling, AudioManager::IsSoundOn, player.SoundBtnEnabledImage,
          player.SoundBtnDisabledImage);
-  toggle("MusicToggle", 230, &AudioManager::MusicToggling, AudioManager::IsMusicOn, player.MusicBtnEnabledImage,
+  toggle("MusicToggle", "MUSIC", 230, &AudioManager::MusicToggling, AudioManager::IsMusicOn, player.MusicBtnEnabledImage,
          player.MusicBtnDisabledImage);
 }
 
