@@ -75,8 +75,9 @@ void CrowdController::FixedUpdate() {
 
 void CrowdController::TakeDamage(float amount) {
   hr::Log::Info("ABC");
+  // A body already down still takes the blow, but shows nothing more.
+  if (!isdead) gameplay::ShowHit(transform().position());
   currentHealth -= amount;
-  gameplay::ShowHit(transform().position());
   if (HealthBar) {
     HealthBar->fillAmount = MaxHealth != 0.0f ? currentHealth / MaxHealth : 0.0f;
     if (currentHealth <= 20.0f) HealthBar->color = kRed;

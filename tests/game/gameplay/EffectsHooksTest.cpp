@@ -37,6 +37,11 @@ TEST(EffectsHooks, EveryHitBurstsAndAContactWithoutAPressDoesNot) {
     horns.OnTriggerStay(HitboxOf("Person0"));
     EXPECT_EQ(Fx().particles().size() - before, s.bits) << s.what;
   }
+  // A body already down shows no more bursts.
+  GameplayWorld::On<CrowdController>("Person0").Die();
+  const std::size_t before = Fx().particles().size();
+  GameplayWorld::On<CrowdController>("Person0").TakeDamage(10);
+  EXPECT_EQ(Fx().particles().size(), before);
   // The bits are gone within a second.
   w.Seconds(1.0);
   for (const hr::fx::Particle& p : Fx().particles()) EXPECT_NE(p.shape, hr::fx::ParticleShape::Bit);
