@@ -206,6 +206,11 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
       return code;
     }
     render::RegisterRenderAutomation();
+    // A `screenshot` in a headless run opens an offscreen surface; it is closed with the run,
+    // while SDL and GL are still there, not at static teardown.
+    struct CloseScreenshots {
+      ~CloseScreenshots() { render::CloseHeadlessRenderer(); }
+    } closeScreenshots;
     std::unique_ptr<render::Renderer> window;
     if (!o.headless) {
       render::RendererOptions ro;

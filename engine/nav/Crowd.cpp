@@ -37,14 +37,10 @@ float Dist2DSqr(const float* a, const float* b) {
 }  // namespace
 
 struct Crowd::Scratch {
-  dtNavMeshQuery* query = nullptr;
-  dtObstacleAvoidanceQuery* avoid = nullptr;
+  nav::NavMeshQueryHandle query;
+  nav::AvoidanceQueryHandle avoid;
   dtPolyRef path[CrowdAgent::kMaxPath];
   unsigned short ids[kGridQueryIds];
-  ~Scratch() {
-    dtFreeNavMeshQuery(query);
-    dtFreeObstacleAvoidanceQuery(avoid);
-  }
 };
 
 std::unique_ptr<Crowd> Crowd::Create(int capacity, float maxRadius, const dtNavMesh& mesh) {
@@ -57,13 +53,13 @@ std::unique_ptr<Crowd> Crowd::Create(int capacity, float maxRadius, const dtNavM
 Crowd::Crowd(int capacity, float maxRadius, const dtNavMesh& mesh)
     : capacity_(capacity), maxRadius_(maxRadius), mesh_(mesh) {}
 
-Crowd::~Crowd() { dtFreeProximityGrid(grid_); }
+Crowd::~Crowd() = default;
 
 bool Crowd::Init() {
   placementHalfExtents_[0] = maxRadius_ * 2.0f;
   placementHalfExtents_[1] = maxRadius_ * 1.5f;
   placementHalfExtents_[2] = maxRadius_ * 2.0f;
-  grid_ = dtAllocProximityGrid();
+  grid_.reset(dtAllocProximityGrid());
   if (grid_ == nullptr || !grid_->init(capacity_ * 4, maxRadius_ * 3.0f)) return false;
   agents_ = std::make_unique<CrowdAgent[]>(static_cast<std::size_t>(capacity_));
   spots_ = std::make_unique<Spot[]>(static_cast<std::size_t>(capacity_));
@@ -88,8 +84,8 @@ bool Crowd::Init() {
 
 Crowd::Scratch* Crowd::NewScratch() {
   auto s = std::make_unique<Scratch>();
-  s->query = dtAllocNavMeshQuery();
-  s->avoid = dtAllocObstacleAvoidanceQuery();
+  s->query.reset(dtAllocNavMeshQuery());
+  s->avoid.reset(dtAllocObstacleAvoidanceQuery());
   if (s->query == nullptr || s->avoid == nullptr || dtStatusFailed(s->query->init(&mesh_, kQueryNodes)) ||
       !s->avoid->init(kMaxAvoidCircles, kMaxAvoidSegments))
     return nullptr;
@@ -296,7 +292,7 @@ void Crowd::CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt) {
       ag.targetState = CrowdTarget::None;
     }
   }
-  if (!ag.corridor.isValid(kCheckLookAhead, s.query, &filter_)) replan = true;
+  if (!ag.corridor.isValid(kCheckLookAhead, s.query.get(), &filter_)) replan = true;
   // Near the end of a path that stops short of the target: look again.
   if (ag.targetState == CrowdTarget::Valid && ag.targetReplanTime > kTargetReplanDelay &&
       ag.corridor.getPathCount() < kCheckLookAhead && ag.corridor.getLastPoly() != ag.targetRef)
@@ -350,7 +346,7 @@ void Crowd::OptimizeTopology(float dt) {
       best = &ag;
   }
   if (best == nullptr) return;
-  best->corridor.optimizePathTopology(scratch_[0]->query, &filter_);
+  best->corridor.optimizePathTopology(scratch_[0]->query.get(), &filter_);
   best->topologyOptTime = 0;
 }
 
@@ -359,8 +355,8 @@ void Crowd::FindNeighbours(Scratch& s, int slot) {
   const float range = ag.params.collisionQueryRange;
   // Walls are gathered again only after a quarter of the range walked, or when they went stale.
   const float updateThr = range * 0.25f;
-  if (Dist2DSqr(ag.npos, ag.boundary.getCenter()) > updateThr * updateThr || !ag.boundary.isValid(s.query, &filter_))
-    ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, s.query, &filter_);
+  if (Dist2DSqr(ag.npos, ag.boundary.getCenter()) > updateThr * updateThr || !ag.boundary.isValid(s.query.get(), &filter_))
+    ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, s.query.get(), &filter_);
 
   const int found = grid_->queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range,
                                       s.ids, kGridQueryIds);
@@ -393,11 +389,11 @@ void Crowd::FindNeighbours(Scratch& s, int slot) {
 void Crowd::FindCorners(Scratch& s, CrowdAgent& ag) {
   if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity) return;
   ag.cornerCount = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, CrowdAgent::kMaxCorners,
-                                           s.query, &filter_);
+                                           s.query.get(), &filter_);
   // A later corner in plain sight: cut the corridor short to it.
   if (ag.params.optimizeVisibility && ag.cornerCount > 0) {
     const float* target = &ag.cornerVerts[std::min(1, ag.cornerCount - 1) * 3];
-    ag.corridor.optimizePathVisibility(target, ag.params.pathOptimizationRange, s.query, &filter_);
+    ag.corridor.optimizePathVisibility(target, ag.params.pathOptimizationRange, s.query.get(), &filter_);
   }
 }
 
@@ -518,7 +514,7 @@ void Crowd::SeparationPush(int slot, const float* from, float* to) {
 }
 
 void Crowd::MoveAlongSurface(Scratch& s, CrowdAgent& ag) {
-  ag.corridor.movePosition(ag.npos, s.query, &filter_);
+  ag.corridor.movePosition(ag.npos, s.query.get(), &filter_);
   dtVcopy(ag.npos, ag.corridor.getPos());
   // Without a path the corridor is just the polygon underfoot.
   if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity) {

@@ -15,6 +15,8 @@
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
 
+#include "engine/nav/DetourHandles.h"
+
 class dtNavMeshQuery;
 class dtProximityGrid;
 
@@ -138,7 +140,7 @@ class Crowd {
   int firstFree_ = 0;  // no free slot below this
   std::vector<int> active_;  // this step's agents, in slot order
   std::vector<std::unique_ptr<Scratch>> scratch_;  // one per worker
-  dtProximityGrid* grid_ = nullptr;
+  nav::ProximityGridHandle grid_;
   dtQueryFilter filter_;
   dtObstacleAvoidanceParams avoidance_{};
   float placementHalfExtents_[3] = {};

@@ -98,10 +98,7 @@ bool IsNavObstacle(const Collider& c, const WorldShape& w) {
   return size.y > 0.25f * std::min(size.x, size.z);
 }
 
-NavMesh::~NavMesh() {
-  dtFreeNavMeshQuery(query_);
-  dtFreeNavMesh(mesh_);
-}
+NavMesh::~NavMesh() = default;
 
 std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, const NavBakeSettings& s,
                                        std::string& error) {
@@ -251,14 +248,14 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
     return nullptr;
   }
   std::unique_ptr<NavMesh> out(new NavMesh());
-  out->mesh_ = dtAllocNavMesh();
+  out->mesh_.reset(dtAllocNavMesh());
   if (out->mesh_ == nullptr || dtStatusFailed(out->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);  // not taken over when init fails
     error = "navigation: Detour refused the mesh";
     return nullptr;
   }
-  out->query_ = dtAllocNavMeshQuery();
-  if (out->query_ == nullptr || dtStatusFailed(out->query_->init(out->mesh_, 4096))) {
+  out->query_.reset(dtAllocNavMeshQuery());
+  if (out->query_ == nullptr || dtStatusFailed(out->query_->init(out->mesh_.get(), 4096))) {
     error = "navigation: Detour query init failed";
     return nullptr;
   }

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/nav/DetourHandles.h"
 #include "engine/physics/Collider.h"
 
-class dtNavMesh;
-class dtNavMeshQuery;
 
 namespace hr {
 
@@ -55,8 +54,8 @@ class NavMesh {
   /// empty when either end is off the mesh (see NearestPoint).
   [[nodiscard]] std::vector<Vec3> FindPath(const Vec3& from, const Vec3& to) const;
 
-  dtNavMesh* mesh() const { return mesh_; }
-  dtNavMeshQuery* query() const { return query_; }
+  dtNavMesh* mesh() const { return mesh_.get(); }
+  dtNavMeshQuery* query() const { return query_.get(); }
   int polygonCount() const { return polygons_; }
   Vec3 boundsMin() const { return bmin_; }
   Vec3 boundsMax() const { return bmax_; }
@@ -66,8 +65,8 @@ class NavMesh {
 
  private:
   NavMesh() = default;
-  dtNavMesh* mesh_ = nullptr;
-  dtNavMeshQuery* query_ = nullptr;
+  nav::NavMeshHandle mesh_;
+  nav::NavMeshQueryHandle query_;
   int polygons_ = 0;
   Vec3 bmin_{0.0f};
   Vec3 bmax_{0.0f};

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -58,9 +59,10 @@ TEST(ScreenshotRun, TheScreensScenarioDrawsEveryScreen) {
   const int code = app.Run({"--data-dir", data.string(), "--seed", "5", "--script", script}, in, out, err,
                            [](const char*) { return std::string(); });
   hr::Prefs::Close();
-  hr::render::CloseHeadlessRenderer();
   if (code != 0 && err.str().find("no offscreen GL") != std::string::npos) GTEST_SKIP() << err.str();
   ASSERT_EQ(code, 0) << err.str();
+  // The run closed its screenshot surface itself: nothing of SDL's video is left for teardown.
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   const char* names[] = {"splash", "main_menu", "attack_level", "attack_result", "survival_level", "survival_result"};
   std::vector<Shot> shots;
   for (const char* name : names) {
