@@ -124,6 +124,7 @@ void CollectMeshes(World& world, SceneFrame& frame) {
     const Animator* animator = figure == nullptr ? r.gameObject().GetComponent<Animator>() : nullptr;
     if (figure != nullptr && figure->enabled()) {
       item.model = r.ModelMatrix(figure->BoneMatrix(r.bone));
+      item.group = r.gameObject().GetInstanceID();
     } else if (animator != nullptr && !animator->state().empty() && animator->isActiveAndEnabled()) {
       const PoseState pose{animator->state(), animator->phase()};
       item.model = r.ModelMatrix(FigureMatrix(pose) * PartMatrix(pose, r.part, r.swing, r.offset, r.size, r.halfHeight()));

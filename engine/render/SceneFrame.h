@@ -55,6 +55,8 @@ struct DrawItem {
   Shading shading = Shading::Lit;
   glm::mat4 model{1};
   Rgba colour;  ///< alpha below 1 draws in the blended pass
+  /// Shapes of one figure share a number (0: none), so that they share one patch of shadow.
+  std::uint64_t group = 0;
 };
 
 struct SceneFrame {

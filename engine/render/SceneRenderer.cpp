@@ -535,6 +535,7 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   indices_.clear();
   casterIndices_.clear();
   casterRects_.clear();
+  casterGroups_.clear();
   const auto firstLarge = std::find_if(opaque_.begin(), opaque_.end(), [](const Queued& q) { return q.large; });
   p.small = Append({opaque_.begin(), firstLarge}, p.shadows);
   p.large = Append({firstLarge, opaque_.end()}, false);
@@ -809,7 +810,17 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items, bool c
         hi = glm::max(hi, glm::max(glm::vec2(at.x, at.z), glm::vec2(down.x, down.z)));
       }
       // A little wider: the map read is the last frame's, and moving casters were elsewhere.
-      casterRects_.emplace_back(lo - kPatchMargin, hi + kPatchMargin);
+      const glm::vec4 rect(lo - kPatchMargin, hi + kPatchMargin);
+      // The pieces of a figure share one patch: a patch each would shade the same ground
+      // over and over.
+      const auto [group, fresh] = item.group != 0 ? casterGroups_.try_emplace(item.group, casterRects_.size())
+                                                  : std::make_pair(casterGroups_.end(), true);
+      if (fresh) {
+        casterRects_.push_back(rect);
+      } else {
+        glm::vec4& r = casterRects_[group->second];
+        r = glm::vec4(glm::min(glm::vec2(r.x, r.y), glm::vec2(rect.x, rect.y)), glm::max(glm::vec2(r.z, r.w), glm::vec2(rect.z, rect.w)));
+      }
     }
     for (const MeshVertex& v : mesh.data.vertices) {
       glm::vec3 n(0.0f);

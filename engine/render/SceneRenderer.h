@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/GlObjects.h"
@@ -47,6 +48,8 @@ class SceneRenderer {
   /// Triangles the last Draw put into the sun's depth map (0: no shadows that frame, as when the
   /// sun is at or under the horizon or nothing near casts one).
   long long lastShadowTriangles() const { return shadowTriangles_; }
+  /// Patches of ground the last Draw shaded for shadows: one per caster, or per group of them.
+  int lastShadowPatches() const { return static_cast<int>(casterRects_.size()); }
 
  private:
   SceneRenderer() = default;
@@ -133,6 +136,7 @@ class SceneRenderer {
   std::vector<std::uint32_t> indices_;
   std::vector<std::uint32_t> casterIndices_;
   std::vector<glm::vec4> casterRects_;  ///< x, z from and to on the ground
+  std::unordered_map<std::uint64_t, std::size_t> casterGroups_;  ///< a group's index in casterRects_
   glm::mat4 viewProjection_{1};
   int drawCalls_ = 0;
   int instances_ = 0;

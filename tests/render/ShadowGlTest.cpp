@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
@@ -109,6 +110,39 @@ TEST(ShadowGlTest, NothingNearCastsNoMapIsMade) {
   EXPECT_EQ(renderer->sceneRenderer().lastShadowTriangles(), 0);
   const SceneRenderer& scene = renderer->sceneRenderer();
   EXPECT_NEAR(Brightness(img, OnScreen(scene, img, {1.5f, 0, 0})), Brightness(img, OnScreen(scene, img, {-1.5f, 0, 0})), 12);
+  renderer->SetViewProvider(nullptr);
+}
+
+TEST(ShadowGlTest, APiecewiseFigureShadesOnePatchOfGroundNotOneAPiece) {
+  HR_REQUIRE_GL(renderer);
+  World world;
+  gSun = {1, -1, 0};
+  renderer->SetViewProvider(LookDown);
+  GameObject& ground = GameObject::Create("Ground");
+  ground.AddComponent<MeshRenderer>(MeshKind::Plane, Color(0.7f, 0.7f, 0.7f, 1)).size = {6, 1, 6};
+  GameObject& figure = GameObject::Create("Figure");
+  figure.AddComponent<Figure>().skeleton.bones = {{-1, {0, 1, 0}, {}}};
+  GameObject& loose = GameObject::Create("Loose");
+  loose.transform().SetPosition({-2, 0, 2.5f});  // its shadow falls clear of the figure's
+  for (int i = 0; i < 6; ++i) {
+    auto& piece = figure.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.2f, 0.3f, 0.8f, 1));
+    piece.bone = 0;
+    piece.offset = {0, 0.2f * static_cast<float>(i), 0};
+    piece.size = glm::vec3(0.3f);
+    loose.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.8f, 0.3f, 0.2f, 1)).offset = {0, 0.5f + static_cast<float>(i), 0};
+  }
+  world.Frame();
+  PixelImage img;
+  // A frame reads the sun's map made by the frame before.
+  ASSERT_TRUE(renderer->Capture(world, img));
+  ASSERT_TRUE(renderer->Capture(world, img));
+  EXPECT_GT(renderer->sceneRenderer().lastShadowTriangles(), 0);
+  // The figure's six pieces: one patch; the six loose boxes: one each.
+  EXPECT_EQ(renderer->sceneRenderer().lastShadowPatches(), 7);
+  // The figure's shadow still falls away from the sun.
+  const int lit = Brightness(img, OnScreen(renderer->sceneRenderer(), img, {-0.3f, 0, -1.2f}));
+  const int shade = Brightness(img, OnScreen(renderer->sceneRenderer(), img, {1.2f, 0, 0}));
+  EXPECT_LT(shade + 60, lit);
   renderer->SetViewProvider(nullptr);
 }
 
