@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ads/ServerIntegrationManager.h"
+#include "app/Balance.h"
 #include "app/Monkey.h"
 #include "app/Runner.h"
 #include "engine/core/Random.h"
@@ -173,6 +174,12 @@ int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostrea
     if (o.version) {
       out << VersionText() << std::endl;
       return kExitOk;
+    }
+    // Before any game state exists: the report forks a process per level. The levels already
+    // fill the cores, so each steps its crowd on one thread unless told otherwise.
+    if (o.balance) {
+      NavigationSystem::SetDefaultThreads(o.threads.value_or(1));
+      return RunBalance(o.balanceRuns, o.seed ? *o.seed : DrawSeed(), out, err);
     }
     game::RegisterGameScenes();
     if (o.start && !SceneManager::IsRegistered(*o.start)) {

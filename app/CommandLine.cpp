@@ -58,8 +58,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     const bool takesValue = name == "--script" || name == "--data-dir" || name == "--fps" || name == "--seed" ||
                             name == "--start" || name == "--ads-config-url" || name == "--monkey" ||
                             name == "--bench" || name == "--people" || name == "--frames" || name == "--threads" ||
-                            name == "--size";
-    const bool flag = name == "--headless" || name == "--window" || name == "--help" || name == "-h" || name == "--version";
+                            name == "--size" || name == "--runs";
+    const bool flag = name == "--headless" || name == "--window" || name == "--help" || name == "-h" ||
+                      name == "--version" || name == "--balance";
     if (!takesValue && !flag) {
       if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
       return fail("unexpected argument '" + args[i] + "'");
@@ -72,6 +73,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
       if (name == "--headless") o.headless = true;
       else if (name == "--window") o.window = true;
       else if (name == "--version") o.version = true;
+      else if (name == "--balance") o.balance = true;
       else o.help = true;
       continue;
     }
@@ -132,6 +134,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
                     value + "'");
       o.width = size->first;
       o.height = size->second;
+    } else if (name == "--runs") {
+      auto n = ParseInteger(value, 1, 1000);
+      if (!n) return fail("--runs takes a whole number of runs from 1 to 1000, not '" + value + "'");
+      o.balanceRuns = static_cast<int>(*n);
     } else if (name == "--ads-config-url") {
       // The scheme is checked when the document is fetched: a refused address means the defaults.
       o.adsConfigUrl = value;
@@ -142,10 +148,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
   if (!o.bench && (std::find(seen.begin(), seen.end(), "--people") != seen.end() ||
                    std::find(seen.begin(), seen.end(), "--frames") != seen.end()))
     return fail("--people and --frames go with --bench crowd");
+  if (o.balance && (o.script || o.monkeySeconds > 0 || o.bench || o.window || o.fps || o.start))
+    return fail("--balance goes with --runs, --seed and --threads, not with --script, --monkey, --bench, --window, --fps or --start");
+  if (!o.balance && std::find(seen.begin(), seen.end(), "--runs") != seen.end())
+    return fail("--runs goes with --balance");
   if (o.window && (o.headless || o.monkeySeconds > 0 || o.bench))
     return fail("--window goes with --script only, not with --headless, --monkey or --bench");
   // A script (unless --window asks for one), the monkey and benchmarks run without a window.
-  if ((o.script && !o.window) || o.monkeySeconds > 0 || o.bench) o.headless = true;
+  if ((o.script && !o.window) || o.monkeySeconds > 0 || o.bench || o.balance) o.headless = true;
   if (!dataDirGiven) {
     o.dataDir = DefaultDataDir(env);
     if (o.dataDir.empty() && !o.help && !o.version)
@@ -176,6 +186,9 @@ std::string UsageText() {
          "                     300 frames of warm-up; prints us/frame, frames/s and its counters\n"
          "  --threads N        threads of the crowd step, 1 to 64 (default: the machine's cores, at\n"
          "                     most 8); 1 keeps it on the main thread; the results are the same\n"
+         "  --balance          play every level of both modes with the expert and the casual bot and\n"
+         "                     print one JSON line per mode, level and bot, then a summary:\n"
+         "                     --runs N (20) per level and bot, on seeds derived from --seed\n"
          "  --help             this text\n"
          "  --version          the version\n"
          "\n"

@@ -36,6 +36,10 @@ struct Options {
   /// The window's size in pixels (headless: the screen the interface lays out on). [1, 16384]
   int width = 1280;
   int height = 720;
+  /// The balance report: every level of both modes played by both bots.
+  bool balance = false;
+  /// Runs per mode, level and bot of the balance report. [1, 1000]
+  int balanceRuns = 20;
   bool help = false;
   bool version = false;
 };

@@ -69,6 +69,33 @@ void StopAutoplay() {
 
 bool AutoplayOn() { return static_cast<bool>(gBot); }
 
+bool TapThroughObjective(bool& tapping) {
+  if (ObjectiveHandler* objective = ObjectiveHandler::Instance.get()) {
+    if (objective->gameObject().activeInHierarchy()) {
+      // One tap completes the text; the OK button then starts the level.
+      if (!objective->check && !Clickable(objective->OkButton.get())) {
+        hr::Input::SetPointerHeld(!tapping);
+        tapping = !tapping;
+      } else {
+        if (tapping) hr::Input::SetPointerHeld(false);
+        tapping = false;
+        Click(objective->OkButton.get());
+      }
+      return true;
+    }
+  }
+  if (tapping) {
+    hr::Input::SetPointerHeld(false);
+    tapping = false;
+  }
+  return false;
+}
+
+void PressHitButton(hr::Ref<hr::GameObject>& cache) {
+  if (!cache) cache = hr::GameObject::FindWithTag("Hit");
+  Click(cache.get());
+}
+
 void RegisterAutoplayCommand() {
 #ifdef HORNRUSH_HAS_AUTOMATION
   hr::AutomationCommand command;
@@ -119,25 +146,7 @@ void AutoplayBot::Update() {
   }
   if (hurdles_.empty())
     for (hr::GameObject* h : hr::GameObject::FindGameObjectsWithTag("Hurdle")) hurdles_.emplace_back(h);
-  // The objective panel: the bot reads it as fast as a player who taps through.
-  if (ObjectiveHandler* objective = ObjectiveHandler::Instance.get()) {
-    if (objective->gameObject().activeInHierarchy()) {
-      // One tap completes the text; the OK button then starts the level.
-      if (!objective->check && !gameplay::Clickable(objective->OkButton.get())) {
-        hr::Input::SetPointerHeld(!tapping_);
-        tapping_ = !tapping_;
-      } else {
-        if (tapping_) hr::Input::SetPointerHeld(false);
-        tapping_ = false;
-        gameplay::Click(objective->OkButton.get());
-      }
-      return;
-    }
-  }
-  if (tapping_) {
-    hr::Input::SetPointerHeld(false);
-    tapping_ = false;
-  }
+  if (gameplay::TapThroughObjective(tapping_)) return;
   const int mode = gameplay::ChosenMode();
   if (mode == gameplay::kAttack) DriveBull();
   else if (mode == gameplay::kSurvival) RunOnFoot();
@@ -178,8 +187,7 @@ void AutoplayBot::DriveBull() {
     }
   }
   if (bull->EnemyAvailalbe && !bull->hitBUttonPressed) {
-    if (!hitButton_) hitButton_ = hr::GameObject::FindWithTag("Hit");
-    gameplay::Click(hitButton_.get());
+    gameplay::PressHitButton(hitButton_);
   }
   if (best == nullptr) {
     Steer(0, 0.3f);

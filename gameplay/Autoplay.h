@@ -17,6 +17,12 @@ void StartAutoplay();
 void StopAutoplay();
 bool AutoplayOn();
 
+/// While the objective panel is up, taps its text through and presses OK as a player who reads
+/// fast; true while it is up. `tapping` is the caller's pointer state between frames.
+bool TapThroughObjective(bool& tapping);
+/// Clicks the bull's hit button (found once by its tag and kept in `cache`).
+void PressHitButton(hr::Ref<hr::GameObject>& cache);
+
 /// Adds the runner's `autoplay on|off` command.
 void RegisterAutoplayCommand();
 

@@ -121,11 +121,36 @@ TEST(CommandLine, RejectsBadOptionsWithAReason) {
       {{"--size", "99999999999999999999x600"}, "--size takes"},
       {{"--size", "x"}, "--size takes"},
       {{"--size"}, "--size needs a value"},
+      {{"--balance", "--runs", "0"}, "--runs takes a whole number of runs from 1 to 1000, not '0'"},
+      {{"--balance", "--runs", "1001"}, "--runs takes"},
+      {{"--balance", "--runs", "ten"}, "--runs takes"},
+      {{"--balance", "--runs"}, "--runs needs a value"},
+      {{"--runs", "5"}, "--runs goes with --balance"},
+      {{"--balance=1"}, "takes no value"},
+      {{"--balance", "--script", "a.script"}, "--balance goes with --runs, --seed and --threads"},
+      {{"--balance", "--monkey", "5"}, "--balance goes with"},
+      {{"--balance", "--bench", "crowd"}, "--balance goes with"},
+      {{"--balance", "--fps", "60"}, "--balance goes with"},
+      {{"--balance", "--start", "MainMenu"}, "--balance goes with"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args, kHome);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " -> '" << r.error << "'";
   }
+}
+
+TEST(CommandLine, BalanceRunsHeadlessTwentyTimesUnlessTold) {
+  auto plain = ParseCommandLine({"--balance"}, kHome);
+  ASSERT_EQ(plain.error, "");
+  EXPECT_TRUE(plain.options.balance);
+  EXPECT_TRUE(plain.options.headless);
+  EXPECT_EQ(plain.options.balanceRuns, 20);
+  auto told = ParseCommandLine({"--headless", "--balance", "--runs", "1000", "--seed=7"}, kHome);
+  ASSERT_EQ(told.error, "");
+  EXPECT_EQ(told.options.balanceRuns, 1000);
+  EXPECT_EQ(told.options.seed, 7u);
+  EXPECT_EQ(ParseCommandLine({"--balance", "--runs=1"}, kHome).options.balanceRuns, 1);
+  EXPECT_FALSE(ParseCommandLine({}, kHome).options.balance);
 }
 
 TEST(CommandLine, DataDirectoryDefaultsToTheXdgDataHome) {
@@ -142,7 +167,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_TRUE(ParseCommandLine({"--help"}, kHome).options.help);
   EXPECT_TRUE(ParseCommandLine({"-h"}, kHome).options.help);
   EXPECT_TRUE(ParseCommandLine({"--version"}, kHome).options.version);
-  for (const char* option : {"--script", "--data-dir", "--fps", "--seed", "--start", "--headless", "--ads-config-url"})
+  for (const char* option : {"--script", "--data-dir", "--fps", "--seed", "--start", "--headless", "--ads-config-url",
+                             "--balance", "--runs"})
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
   EXPECT_EQ(VersionText().rfind("hornrush ", 0), 0u);
 }

@@ -130,3 +130,43 @@ TEST_F(ProcessTest, WithoutAScriptTheHeadlessGamePlaysToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProcessTest, BalanceReportsEveryLevelOfBothModesForBothBotsAndSavesNothing) {
+  const Exited r = Start({"--headless", "--balance", "--runs", "1", "--seed", "5", "--data-dir", data().string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<nlohmann::json> rows;
+  std::string summary;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line[0] == '{') rows.push_back(nlohmann::json::parse(line));
+    else summary = line;
+  }
+  ASSERT_EQ(rows.size(), 40u) << r.out;
+  int i = 0;
+  for (int mode = 0; mode < 2; ++mode)
+    for (int level = 0; level < 10; ++level)
+      for (const char* bot : {"expert", "casual"}) {
+        const nlohmann::json& row = rows[static_cast<std::size_t>(i++)];
+        EXPECT_EQ(row["mode"], mode);
+        EXPECT_EQ(row["level"], level);
+        EXPECT_EQ(row["bot"], bot);
+        EXPECT_EQ(row["runs"], 1);
+        EXPECT_TRUE(row["wins"] == 0 || row["wins"] == 1) << row;
+        EXPECT_EQ(row["wins"] == 1, row["median_seconds"].is_number()) << row;
+        EXPECT_EQ(row["wins"] == 1, row["median_health"].is_number()) << row;
+        // The expert wins everywhere.
+        if (std::string(bot) == "expert") EXPECT_EQ(row["wins"], 1) << row;
+      }
+  EXPECT_EQ(summary.rfind("balance: 1 runs per level and bot, seed 5: expert won 20 of 20, casual ", 0), 0u) << summary;
+  // The runs keep no progress.
+  EXPECT_FALSE(fs::exists(data() / "prefs.json"));
+
+  const Exited bad = Start({"--balance", "--runs", "0", "--data-dir", data().string()});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("--runs takes"), std::string::npos) << bad.err;
+}
+
+}  // namespace
