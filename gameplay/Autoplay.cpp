@@ -91,6 +91,58 @@ bool TapThroughObjective(bool& tapping) {
   return false;
 }
 
+std::optional<GroundBox> BoxOf(const hr::GameObject& hurdle) {
+  const auto* box = hurdle.GetComponent<hr::BoxCollider>();
+  if (box == nullptr) return std::nullopt;
+  const glm::vec3 scale = hurdle.transform().lossyScale();
+  GroundBox b;
+  b.at = hurdle.transform().position();
+  b.half = glm::vec2(box->size.x * scale.x, box->size.z * scale.z) * 0.5f;
+  b.yaw = hurdle.transform().eulerAngles().y;
+  return b;
+}
+
+namespace {
+// The ground vector v turned clockwise (seen from above) by degrees.
+glm::vec3 TurnRight(const glm::vec3& v, float degrees) {
+  const float a = glm::radians(degrees);
+  const float c = std::cos(a), s = std::sin(a);
+  return {v.x * c + v.z * s, 0.0f, -v.x * s + v.z * c};
+}
+}  // namespace
+
+glm::vec3 NearestOnBox(const GroundBox& b, const glm::vec3& p) {
+  glm::vec3 d = p - b.at;
+  d.y = 0;
+  const glm::vec3 local = TurnRight(d, -b.yaw);
+  const glm::vec3 clamped{std::clamp(local.x, -b.half.x, b.half.x), 0.0f, std::clamp(local.z, -b.half.y, b.half.y)};
+  return glm::vec3(b.at.x, 0.0f, b.at.z) + TurnRight(clamped, b.yaw);
+}
+
+Avoidance AvoidBoxes(const std::vector<GroundBox>& boxes, const glm::vec3& here, const glm::vec3& forward,
+                     float halfWidth, float range) {
+  Avoidance out;
+  glm::vec3 f{forward.x, 0.0f, forward.z};
+  if (glm::length(f) < 1e-4f) return out;
+  f = glm::normalize(f);
+  const glm::vec3 right{f.z, 0.0f, -f.x};
+  const glm::vec3 flat{here.x, 0.0f, here.z};
+  for (const GroundBox& b : boxes) {
+    const glm::vec3 to = NearestOnBox(b, flat) - flat;
+    const float d = glm::length(to);
+    if (d > range) continue;
+    const float ahead = glm::dot(to, f), side = glm::dot(to, right);
+    // Only what lies in the strip the body sweeps, and not behind it.
+    if (ahead < -0.2f || std::fabs(side) > halfWidth + 0.8f) continue;
+    // Away from the side where most of the box lies.
+    const float centreSide = glm::dot(glm::vec3(b.at.x, 0.0f, b.at.z) - flat, right);
+    const float away = centreSide >= 0 ? -1.0f : 1.0f;
+    out.horizontal += away * (1.5f - d / range);
+    if (d < 3.0f) out.close = true;
+  }
+  return out;
+}
+
 void PressHitButton(hr::Ref<hr::GameObject>& cache) {
   if (!cache) cache = hr::GameObject::FindWithTag("Hit");
   Click(cache.get());
@@ -142,10 +194,14 @@ void AutoplayBot::Update() {
     level_ = level;
     routeIndex_ = 0;
     hurdles_.clear();
+    boxes_.clear();
     hitButton_.Reset();
   }
   if (hurdles_.empty())
-    for (hr::GameObject* h : hr::GameObject::FindGameObjectsWithTag("Hurdle")) hurdles_.emplace_back(h);
+    for (hr::GameObject* h : hr::GameObject::FindGameObjectsWithTag("Hurdle")) {
+      hurdles_.emplace_back(h);
+      if (auto box = gameplay::BoxOf(*h)) boxes_.push_back(*box);
+    }
   if (gameplay::TapThroughObjective(tapping_)) return;
   const int mode = gameplay::ChosenMode();
   if (mode == gameplay::kAttack) DriveBull();
@@ -199,16 +255,11 @@ void AutoplayBot::DriveBull() {
   if (std::fabs(bestBearing) > 50.0f) vertical = 0.25f;
   else if (bestDistance < 3.0f) vertical = 0.4f;
 
-  // Obstacles just ahead: turn away from them.
-  for (auto& ref : hurdles_) {
-    hr::GameObject* hurdle = ref.get();
-    if (hurdle == nullptr) continue;
-    glm::vec3 to = hurdle->transform().position() - here;
-    to.y = 0;
-    const float d = glm::length(to);
-    if (d > 7.0f || d < 1e-3f) continue;
-    const float b = gameplay::BearingTo(forward, to);
-    if (std::fabs(b) < 45.0f) horizontal += (b >= 0 ? -1.0f : 1.0f) * (1.5f - d / 7.0f);
+  // Obstacles in the way: turn away from them, slowly when one is close.
+  const gameplay::Avoidance avoid = gameplay::AvoidBoxes(boxes_, here, forward, 0.6f * me.localScale.x);
+  if (avoid.horizontal != 0.0f) {
+    horizontal = avoid.close ? avoid.horizontal * 2.0f : horizontal + avoid.horizontal;
+    if (avoid.close) vertical = std::min(vertical, 0.4f);
   }
   Steer(horizontal, vertical);
 }

@@ -4,7 +4,10 @@
 // from the bulls. It confirms the objective panel, but leaves the result panels to the player.
 // It only reads positions from the scene.
 #pragma once
+#include <optional>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +25,27 @@ bool AutoplayOn();
 bool TapThroughObjective(bool& tapping);
 /// Clicks the bull's hit button (found once by its tag and kept in `cache`).
 void PressHitButton(hr::Ref<hr::GameObject>& cache);
+
+/// An obstacle as seen from above: centre, half extents on x and z, heading in degrees.
+struct GroundBox {
+  glm::vec3 at{0.0f};
+  glm::vec2 half{0.5f};
+  float yaw = 0;
+};
+/// The obstacle's box, from its collider and transform; nullopt without a box collider.
+std::optional<GroundBox> BoxOf(const hr::GameObject& hurdle);
+/// The point of the box on the ground nearest to p.
+glm::vec3 NearestOnBox(const GroundBox& box, const glm::vec3& p);
+
+/// Steering for a bull heading `forward` at `here` so that it passes the boxes ahead: a turn
+/// (Horizontal) away from each box in its path within `range` units, stronger the nearer, and
+/// whether one is so close ahead that it should slow down to turn.
+struct Avoidance {
+  float horizontal = 0;
+  bool close = false;
+};
+Avoidance AvoidBoxes(const std::vector<GroundBox>& boxes, const glm::vec3& here, const glm::vec3& forward,
+                     float halfWidth, float range = 7.0f);
 
 /// Adds the runner's `autoplay on|off` command.
 void RegisterAutoplayCommand();
@@ -47,6 +71,7 @@ class AutoplayBot : public hr::Component {
   bool tapping_ = false;
   // The level's obstacles and hit button, found once per level.
   std::vector<hr::Ref<hr::GameObject>> hurdles_;
+  std::vector<gameplay::GroundBox> boxes_;
   hr::Ref<hr::GameObject> hitButton_;
   const void* level_ = nullptr;
 };

@@ -54,13 +54,6 @@ glm::vec3 TurnRight(const glm::vec3& v, float degrees) {
   return {v.x * c + v.z * s, 0.0f, -v.x * s + v.z * c};
 }
 
-// The point of a box on the ground nearest to p.
-glm::vec3 Nearest(const CasualBot::Box& b, const glm::vec3& p) {
-  const glm::vec3 local = TurnRight(Flat(p - b.at), -b.yaw);
-  const glm::vec3 clamped{std::clamp(local.x, -b.half.x, b.half.x), 0.0f, std::clamp(local.z, -b.half.y, b.half.y)};
-  return Flat(b.at) + TurnRight(clamped, b.yaw);
-}
-
 }  // namespace
 
 bool InCasualSight(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& point) {
@@ -166,12 +159,9 @@ CasualBot::View CasualBot::Look() const {
     int h = 0;
     for (hr::Transform* t : hurdles->transform().children()) {
       const int i = h++;
-      auto* box = t->gameObject().GetComponent<hr::BoxCollider>();
-      if (box == nullptr || !t->gameObject().activeInHierarchy()) continue;
-      Box b;
-      b.at = t->position();
-      b.half = glm::vec2(box->size.x, box->size.z) * 0.5f;
-      b.yaw = t->eulerAngles().y;
+      const auto box = gameplay::BoxOf(t->gameObject());
+      if (!box || !t->gameObject().activeInHierarchy()) continue;
+      const gameplay::GroundBox& b = *box;
       bool seen = sees(b.at);
       for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f})
@@ -253,12 +243,12 @@ void CasualBot::DriveBull(const View& v) {
     if (std::fabs(bestBearing) > 50.0f) vertical = 0.25f;
     else if (bestDistance < 3.0f) vertical = 0.4f;
   }
-  for (const auto& [i, box] : hurdles_) {
-    const glm::vec3 to = gameplay::Flat(gameplay::Nearest(box, v.self) - v.self);
-    const float d = glm::length(to);
-    if (d > 7.0f || d < 1e-3f) continue;
-    const float b = gameplay::Bearing(v.heading, to);
-    if (std::fabs(b) < 45.0f) horizontal += (b >= 0 ? -1.0f : 1.0f) * (1.5f - d / 7.0f);
+  std::vector<gameplay::GroundBox> boxes;
+  for (const auto& [i, box] : hurdles_) boxes.push_back(box);
+  const gameplay::Avoidance avoid = gameplay::AvoidBoxes(boxes, v.self, v.heading, 0.6f * scale);
+  if (avoid.horizontal != 0.0f) {
+    horizontal = avoid.close ? avoid.horizontal * 2.0f : horizontal + avoid.horizontal;
+    if (avoid.close) vertical = std::min(vertical, 0.4f);
   }
   if (now < flinchUntil_) vertical = 0;
   Steer(horizontal, vertical);
@@ -285,7 +275,7 @@ void CasualBot::RunOnFoot(const View& v) {
     wanted += away / d * (strength * (radius - d) / radius);
   };
   for (const glm::vec3& b : v.bulls) pushAway(b, 8.0f, 1.5f);
-  for (const auto& [i, box] : hurdles_) pushAway(gameplay::Nearest(box, v.self), 2.0f, 1.5f);
+  for (const auto& [i, box] : hurdles_) pushAway(gameplay::NearestOnBox(box, v.self), 2.0f, 1.0f);
   wanted = gameplay::TurnRight(gameplay::FlatUnit(wanted, v.camForward), SteerError());
 
   const glm::vec3 forward = v.camForward;

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "gameplay/Autoplay.h"
 
 namespace gameplay {
 
@@ -48,12 +49,6 @@ class CasualBot : public hr::Component {
   void OnDisable() override;
   void Fields(hr::FieldList& fields) override;
 
-  /// A box seen on the ground: centre, half extents and heading.
-  struct Box {
-    glm::vec3 at{0.0f};
-    glm::vec2 half{0.5f};
-    float yaw = 0;
-  };
   /// What the player saw in one frame.
   struct View {
     double time = 0;
@@ -65,7 +60,7 @@ class CasualBot : public hr::Component {
     std::vector<glm::vec3> people;
     std::vector<glm::vec3> bulls;
     std::vector<std::pair<int, glm::vec3>> markers;  // route index, position
-    std::vector<std::pair<int, Box>> hurdles;        // hurdle index, box
+    std::vector<std::pair<int, gameplay::GroundBox>> hurdles;        // hurdle index, box
   };
 
  private:
@@ -78,7 +73,7 @@ class CasualBot : public hr::Component {
   std::mt19937_64 rng_{1};
   std::deque<View> seen_;
   std::map<int, glm::vec3> markers_;
-  std::map<int, Box> hurdles_;
+  std::map<int, gameplay::GroundBox> hurdles_;
   int routeIndex_ = 0;
   float error_ = 0;
   double errorDrawnAt_ = -1e9;

@@ -118,7 +118,7 @@ Spot ReadSpot(const Reader& r, const Json& j, const std::string& where) {
 
 LevelDef ReadLevel(const Reader& r, const Json& j, const std::string& where, int mode) {
   r.OnlyMembers(j, where, {"objective", "NoOfEnemiesToKill", "CrowdRelaxtion", "ground", "player", "route",
-                           "crowd", "hurdles", "finish", "enemies"});
+                           "crowd", "hurdles", "finish", "enemies", "runSpeed"});
   LevelDef l;
   l.objective = r.Text(r.Member(j, where, "objective"), where + ".objective");
   l.NoOfEnemiesToKill = r.Int(r.Member(j, where, "NoOfEnemiesToKill"), where + ".NoOfEnemiesToKill", 0);
@@ -174,6 +174,11 @@ LevelDef ReadLevel(const Reader& r, const Json& j, const std::string& where, int
       l.enemies.push_back(ReadSpot(r, es[i], At(where + ".enemies", i)));
       inside(l.enemies.back().xz, At(where + ".enemies", i));
     }
+  }
+  if (j.contains("runSpeed")) {
+    l.runSpeed = r.Positive(j["runSpeed"], where + ".runSpeed");
+    // Faster than any bull by far would make the chase meaningless; slower than a walk, unplayable.
+    if (l.runSpeed < 1.0f || l.runSpeed > 20.0f) r.Fail(where + ".runSpeed", "expected a speed from 1 to 20");
   }
   if (mode == kAttack) {
     if (l.crowd.empty()) r.Fail(where + ".crowd", "an Attack level needs a crowd");

@@ -38,6 +38,9 @@ struct BullDef {
   float scale = 1;
 };
 
+/// A runner a little quicker than the fastest bull, unless the course says otherwise.
+inline constexpr float kDefaultRunSpeed = 6.0f;
+
 struct LevelDef {
   std::string objective;
   std::int32_t NoOfEnemiesToKill = 0;
@@ -53,6 +56,8 @@ struct LevelDef {
   std::vector<HurdleDef> hurdles;
   glm::vec2 finish{0.0f};
   std::vector<Spot> enemies;
+  /// The on-foot runner's speed on this course. [units/s, > 0]
+  float runSpeed = kDefaultRunSpeed;
 };
 
 struct LevelCatalogue {

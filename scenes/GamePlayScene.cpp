@@ -43,7 +43,6 @@ using gameplay::LevelDef;
 
 constexpr float kWallHeight = 3.0f;
 constexpr float kWallThickness = 1.0f;
-constexpr float kOnFootRunSpeed = 6.0f;
 
 Vec3 Ground(glm::vec2 xz) { return {xz.x, 0.0f, xz.y}; }
 
@@ -231,12 +230,12 @@ GameObject& BuildEnemyBull(std::size_t i) {
   return bull;
 }
 
-GameObject& BuildOnFootPlayer(Image& healthBar) {
+GameObject& BuildOnFootPlayer(Image& healthBar, float runSpeed) {
   GameObject& player = CharacterKit::CreateCharacter("Player");
   player.SetActive(false);
   player.tag = "Player";
-  // A little quicker than the fastest bull, so a runner who keeps going gets away.
-  player.GetComponent<CharacterMotor>()->runSpeed = kOnFootRunSpeed;
+  // The course sets the pace: how much ground the bulls give away, or take back.
+  player.GetComponent<CharacterMotor>()->runSpeed = runSpeed;
   player.AddComponent<PlayerDamage>().healthBar = &healthBar;
   looks::Runner(player);
   player.AddComponent<fx::DustTrail>();
@@ -588,7 +587,7 @@ void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelDe
 
   for (std::size_t i = 0; i < catalogue.bulls.size(); ++i)
     handler.PlayerBull.emplace_back(&BuildPlayerBull(i, catalogue.bulls[i], *ui.bullHealth));
-  handler.Player = &BuildOnFootPlayer(*ui.playerHealth);
+  handler.Player = &BuildOnFootPlayer(*ui.playerHealth, def.runSpeed);
   GameObject& dummy = Hidden("DummyPlayer");
   dummy.AddComponent<Animator>(AnimatorKind::Character);
   looks::Runner(dummy);

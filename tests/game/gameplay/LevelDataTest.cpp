@@ -87,6 +87,14 @@ TEST(LevelData, BadDocumentsAreRefusedNamingTheFirstBadValue) {
          d["modes"][0]["levels"][5]["NoOfEnemiesToKill"] = 0;
        }, "modes[0].levels[5].crowd: an Attack level needs a crowd"},
       {"not an object", [](Json& d) { d = Json::array(); }, "top level: expected an object"},
+      {"a standing runner", [](Json& d) { d["modes"][1]["levels"][2]["runSpeed"] = 0; },
+       "modes[1].levels[2].runSpeed: expected a number above 0"},
+      {"a crawling runner", [](Json& d) { d["modes"][1]["levels"][2]["runSpeed"] = 0.5; },
+       "modes[1].levels[2].runSpeed: expected a speed from 1 to 20"},
+      {"a runner past any bull", [](Json& d) { d["modes"][1]["levels"][2]["runSpeed"] = 25; },
+       "runSpeed: expected a speed from 1 to 20"},
+      {"a text run speed", [](Json& d) { d["modes"][1]["levels"][2]["runSpeed"] = "fast"; },
+       "runSpeed: expected a number"},
   };
   for (const Case& c : cases) {
     Json doc = ShippedDocument();
@@ -96,6 +104,18 @@ TEST(LevelData, BadDocumentsAreRefusedNamingTheFirstBadValue) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(error.rfind("levels.json: ", 0), 0u) << error;
   }
+}
+
+TEST(LevelData, TheRunnerRunsAtTheCoursesSpeedOrSixWithoutOne) {
+  Json doc = ShippedDocument();
+  doc["modes"][1]["levels"][4]["runSpeed"] = 5.25;
+  doc["modes"][1]["levels"][5].erase("runSpeed");
+  std::string error;
+  auto cat = ParseLevelCatalogue(doc.dump(), error);
+  ASSERT_TRUE(cat) << error;
+  EXPECT_FLOAT_EQ(cat->modes[kSurvival][4].runSpeed, 5.25f);
+  EXPECT_FLOAT_EQ(cat->modes[kSurvival][5].runSpeed, kDefaultRunSpeed);
+  EXPECT_FLOAT_EQ(kDefaultRunSpeed, 6.0f);
 }
 
 TEST(LevelData, UnreadableOrBrokenFilesGiveAClearError) {
