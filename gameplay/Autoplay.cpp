@@ -190,8 +190,9 @@ void AutoplayBot::OnDisable() {
 void AutoplayBot::Update() {
   GamePlayHandler* level = GamePlayHandler::instance.get();
   if (level == nullptr) return;
-  if (level != level_) {
-    level_ = level;
+  // A handle, not an address: the next level's handler may be made where the last one was.
+  if (level_.get() != level) {
+    level_ = hr::Ref<GamePlayHandler>(level);
     routeIndex_ = 0;
     hurdles_.clear();
     boxes_.clear();

@@ -13,6 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
+class GamePlayHandler;
+
 namespace gameplay {
 
 /// Turns the bot on (it survives scene changes) or off; off releases the axes it held.
@@ -73,5 +75,5 @@ class AutoplayBot : public hr::Component {
   std::vector<hr::Ref<hr::GameObject>> hurdles_;
   std::vector<gameplay::GroundBox> boxes_;
   hr::Ref<hr::GameObject> hitButton_;
-  const void* level_ = nullptr;
+  hr::Ref<GamePlayHandler> level_;
 };

@@ -175,8 +175,9 @@ CasualBot::View CasualBot::Look() const {
 void CasualBot::Update() {
   GamePlayHandler* handler = GamePlayHandler::instance.get();
   if (handler == nullptr) return;
-  if (handler != level_) {
-    level_ = handler;
+  // A handle, not an address: the next level's handler may be made where the last one was.
+  if (level_.get() != handler) {
+    level_ = hr::Ref<GamePlayHandler>(handler);
     seen_.clear();
     markers_.clear();
     hurdles_.clear();

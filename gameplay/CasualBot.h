@@ -18,6 +18,8 @@
 #include "engine/core/Object.h"
 #include "gameplay/Autoplay.h"
 
+class GamePlayHandler;
+
 namespace gameplay {
 
 /// The human limits, as numbers.
@@ -84,5 +86,5 @@ class CasualBot : public hr::Component {
   float horizontal_ = 0;
   float vertical_ = 0;
   hr::Ref<hr::GameObject> hitButton_;
-  const void* level_ = nullptr;
+  hr::Ref<GamePlayHandler> level_;
 };
