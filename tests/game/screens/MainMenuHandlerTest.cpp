@@ -185,6 +185,7 @@ TEST_F(MainMenu, TheMusicIconPausesAndResumesThePlayersOwnMusic) {
   ASSERT_TRUE(Press("MusicToggle"));
   EXPECT_FALSE(player.SoundSource->isPlaying());
   Frames(300);
+  EXPECT_NEAR(player.SoundSource->time(), at, 0.01f) << "paused, not running on";
   ASSERT_TRUE(Press("MusicToggle"));
   EXPECT_TRUE(player.SoundSource->isPlaying());
   player.StopSingle();
