@@ -1,7 +1,7 @@
 #include "app/Compare.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -93,9 +93,14 @@ void ShortenFloats(Json& v) {
     const double d = v.get<double>();
     const float f = static_cast<float>(d);
     if (std::isfinite(d) && static_cast<double>(f) == d) {
+      // The fewest significant digits that read back as the same float (the browser toolchain's
+      // library has no floating-point to_chars).
       char buf[32];
-      const auto r = std::to_chars(buf, buf + sizeof buf, f);
-      if (r.ec == std::errc()) v = std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+      for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+      }
+      v = std::strtod(buf, nullptr);
     }
   } else if (v.is_structured()) {
     for (auto& e : v) ShortenFloats(e);

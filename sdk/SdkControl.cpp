@@ -1,8 +1,11 @@
 #include "sdk/SdkControl.h"
 
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "sdk/SdkState.h"
 
@@ -12,11 +15,16 @@ namespace {
 constexpr double kMaxInitSeconds = 24 * 3600;
 constexpr double kMaxClockHours = 24 * 366 * 100;
 
+// A plain decimal number, as from_chars reads one (no sign '+', blanks or hex); strtod because the
+// browser toolchain's library has no floating-point from_chars.
 bool ParseNumber(std::string_view text, double& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+  if (text.find_first_of("xX") != std::string_view::npos) return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(copy.c_str(), &end);
+  return errno == 0 && end == copy.c_str() + copy.size() && std::isfinite(out);
 }
 
 std::string ParseInit(std::string_view value, InitBehaviour& out) {

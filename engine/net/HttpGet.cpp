@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <mutex>
 
 namespace hr::net {
@@ -45,15 +44,6 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 HttpResult Fail(HttpFailure failure, std::string error, long status = 0) {
   HttpResult r;
   r.failure = failure;
@@ -63,10 +53,6 @@ HttpResult Fail(HttpFailure failure, std::string error, long status = 0) {
 }
 
 }  // namespace
-
-bool IsHttpUrl(const std::string& url) {
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-}
 
 HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
   // Checked here as well as by curl: curl would guess a scheme for a bare host name.

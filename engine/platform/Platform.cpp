@@ -14,6 +14,14 @@
 
 extern char** environ;
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// A new tab, with no way back to the game's page.
+EM_JS(int, hr_open_tab, (const char* link), {
+  return window.open(UTF8ToString(link), '_blank', 'noopener,noreferrer') !== undefined ? 1 : 0;
+});
+#endif
+
 namespace hr {
 namespace {
 std::vector<std::string> opened;
@@ -28,6 +36,11 @@ void Platform::OpenURL(const std::string& link) {
     Log::Info("platform: would open " + link);
     return;
   }
+#ifdef __EMSCRIPTEN__
+  hr_open_tab(link.c_str());
+  Log::Info("platform: opened " + link + " in a new tab");
+  return;
+#endif
   // argv holds the link as one argument: no shell ever parses it.
   std::string prog = opener;
   std::string arg = link;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/render/ShaderSource.h"
+
 namespace hr::render {
 
 GlBuffer MakeBuffer() {
@@ -32,7 +34,9 @@ namespace {
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const std::string text = WithVersionLine(source);
+  const char* pointer = text.c_str();
+  glShaderSource(shader, 1, &pointer, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -2,7 +2,7 @@
 // created and destroyed; the Window outlives everything that draws into it.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,6 +70,11 @@ void Renderer::PumpEvents(World& world) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && world.focused()) world.SetFocus(false);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !world.focused()) world.SetFocus(true);
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) world.Quit();
+#ifdef __EMSCRIPTEN__
+      // A hidden tab or a locked phone keeps focus as far as the page knows: treat it as lost.
+      if (event.window.event == SDL_WINDOWEVENT_HIDDEN && world.focused()) world.SetFocus(false);
+      if (event.window.event == SDL_WINDOWEVENT_SHOWN && !world.focused()) world.SetFocus(true);
+#endif
     }
     if (window_->HandleEvent(event)) {
       SDL_GetWindowSize(window_->handle(), &ww, &wh);

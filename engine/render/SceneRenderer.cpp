@@ -537,8 +537,10 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   casterRects_.clear();
   casterGroups_.clear();
   const auto firstLarge = std::find_if(opaque_.begin(), opaque_.end(), [](const Queued& q) { return q.large; });
-  p.small = Append({opaque_.begin(), firstLarge}, p.shadows);
-  p.large = Append({firstLarge, opaque_.end()}, false);
+  // Pointer and count: the browser toolchain's span takes no iterator pair.
+  const std::size_t small = static_cast<std::size_t>(firstLarge - opaque_.begin());
+  p.small = Append({opaque_.data(), small}, p.shadows);
+  p.large = Append({opaque_.data() + small, opaque_.size() - small}, false);
   p.blended = Append(blended_, false);
   // The casters' faces towards the sun, from the vertices already placed for the view.
   p.shadow = {indices_.size(), casterIndices_.size()};

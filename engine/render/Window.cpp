@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,9 @@ namespace hr::render {
 namespace {
 
 bool HaveDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   return (x != nullptr && *x != '\0') || (wl != nullptr && *wl != '\0');
@@ -59,9 +62,16 @@ bool TryOpen(const char* driver, const WindowOptions& options, Opened& out, std:
     error = std::string("video runs on ") + SDL_GetCurrentVideoDriver() + ", not " + driver;
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   // Shadows darken each pixel once through it, however many of them overlap there.
@@ -98,7 +108,12 @@ bool TryOpen(const char* driver, const WindowOptions& options, Opened& out, std:
     restorePrevious();
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2, as asked for: it has no version to check beyond the context itself.
+  const int version = options.failAt == Step::GlVersion ? 21 : 33;
+#else
   const int version = options.failAt == Step::GlVersion ? 21 : epoxy_gl_version();
+#endif
   if (version < 33) {
     error = "OpenGL 3.3 is not available (got " + std::to_string(version) + ")";
     o.context.reset();

@@ -1,4 +1,5 @@
-// The game's SDL2 window with an OpenGL 3.3 core context (through libepoxy). Without a display
+// The game's SDL2 window with an OpenGL 3.3 core context (through libepoxy; in the browser the
+// page's canvas with OpenGL ES 3.0, WebGL 2). Without a display
 // (or when the display refuses a GL window) it opens on SDL's offscreen EGL driver instead, so
 // drawing and screenshots work on a machine with no X server.
 #pragma once

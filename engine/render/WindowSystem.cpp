@@ -1,5 +1,6 @@
 #include "engine/render/WindowSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -7,6 +8,20 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/time/Time.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// The page draws, plays sound and takes input only while the game waits: each frame ends here.
+// Played in a tab it waits for the browser's next frame; a script's page waits on a timer, which
+// also runs under a virtual time budget.
+EM_ASYNC_JS(void, hr_wait_for_page, (double ms), {
+  if (Module['hornrushFrameByAnimation']) {
+    await new Promise((done) => requestAnimationFrame(done));
+  } else {
+    await new Promise((done) => setTimeout(done, ms));
+  }
+});
+#endif
 
 namespace hr::render {
 
@@ -42,10 +57,19 @@ void WindowSystem::Render() {
   drawSeconds_ += std::chrono::duration<double>(Clock::now() - drawStart).count();
   ++frames_;
   const int rate = Time::targetFrameRate > 0 ? Time::targetFrameRate : defaultFrameRate_;
+#ifdef __EMSCRIPTEN__
+  double waitMs = 0;
+  if (pacing_ && rate > 0) {
+    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    waitMs = std::max(0.0, std::chrono::duration<double, std::milli>(due - Clock::now()).count());
+  }
+  hr_wait_for_page(waitMs);
+#else
   if (pacing_ && rate > 0) {
     const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }
+#endif
 }
 
 void RegisterRenderAutomation() {

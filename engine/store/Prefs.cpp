@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/store/Persist.h"
 
 namespace hr {
 namespace {
@@ -70,6 +71,7 @@ bool Prefs::WriteFileAtomic(const std::filesystem::path& path, const std::string
     ::fsync(dir);
     ::close(dir);
   }
+  PersistDataFiles();
   return true;
 }
 

@@ -5,7 +5,7 @@
 //   Routine Blink() { co_await WaitForSeconds{0.5f}; Toggle(); co_await NextFrame{}; }
 //   StartRoutine(Blink());
 #pragma once
-#include <coroutine>
+#include "engine/time/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,16 +30,16 @@ class Routine {
     Component* owner = nullptr;
     std::shared_ptr<bool> done = std::make_shared<bool>(false);
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept {
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept {
       *done = true;
       return {};
     }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

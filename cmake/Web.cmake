@@ -1,0 +1,47 @@
+# The browser build's libraries, standing in for cmake/Deps.cmake under Emscripten with the same
+# target names: SDL2 and Bullet from ~/.cache/hornrush-web (scripts/setup --web builds them),
+# header-only libraries from their Debian packages, WebGL 2 for libepoxy, fetch for libcurl.
+set(HR_WEB_CACHE "$ENV{HOME}/.cache/hornrush-web" CACHE PATH "Where scripts/setup --web builds the browser libraries")
+foreach(lib sdl2/lib/libSDL2.a bullet/lib/libBulletCollision.a bullet/lib/libLinearMath.a)
+  if(NOT EXISTS "${HR_WEB_CACHE}/${lib}")
+    message(FATAL_ERROR "${HR_WEB_CACHE}/${lib} is missing: run scripts/setup --web")
+  endif()
+endforeach()
+
+# Debian's header-only packages, seen through links so that no host system header comes along.
+set(hr_host_headers "${CMAKE_BINARY_DIR}/host-headers")
+file(MAKE_DIRECTORY "${hr_host_headers}")
+foreach(dir nlohmann glm stb)
+  if(NOT EXISTS "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup --web")
+  endif()
+  file(CREATE_LINK "/usr/include/${dir}" "${hr_host_headers}/${dir}" SYMBOLIC)
+endforeach()
+
+add_library(Threads::Threads INTERFACE IMPORTED)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${hr_host_headers}")
+add_library(glm::glm INTERFACE IMPORTED)
+target_include_directories(glm::glm SYSTEM INTERFACE "${hr_host_headers}")
+
+add_library(SDL2::SDL2 INTERFACE IMPORTED)
+target_include_directories(SDL2::SDL2 SYSTEM INTERFACE "${HR_WEB_CACHE}/sdl2/include/SDL2")
+target_link_libraries(SDL2::SDL2 INTERFACE "${HR_WEB_CACHE}/sdl2/lib/libSDL2.a")
+
+add_library(PkgConfig::BULLET INTERFACE IMPORTED)
+target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE "${HR_WEB_CACHE}/bullet/include/bullet")
+target_link_libraries(PkgConfig::BULLET INTERFACE
+  "${HR_WEB_CACHE}/bullet/lib/libBulletCollision.a" "${HR_WEB_CACHE}/bullet/lib/libLinearMath.a")
+
+# GL is WebGL 2 (engine/render/Gl.h); HTTP is the browser's fetch (engine/net).
+add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
+target_link_options(PkgConfig::EPOXY INTERFACE
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
+add_library(CURL::libcurl INTERFACE IMPORTED)
+# Navigation has its browser back end in engine/nav/web (Debian's Detour has no browser build).
+add_library(hr::recast INTERFACE IMPORTED)
+set(HR_DESKTOP_ONLY "/engine/nav/(NavMesh|NavigationSystem)\\.cpp$|/engine/net/HttpGet\\.cpp$")
+
+# The browser's C++ library keeps coroutines under std::experimental (engine/time/Coroutine.h).
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
