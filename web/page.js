@@ -137,11 +137,28 @@
     document.getElementById('canvas').focus();
   });
 
+  // Figures for the benchmark (bench/web_bench.py): page load to the first frame shown, and
+  // frames per second from the script's line "bench-start" on, in the output element's data.
+  let frames = 0;
+  let benchStart = null;
+  function frameShown() {
+    if (++frames === 1) output.dataset.firstFrameMs = performance.now().toFixed(0);
+    if (benchStart && frames % 30 === 0) {
+      const seconds = (performance.now() - benchStart.time) / 1000;
+      output.dataset.benchFps = ((frames - benchStart.frames) / seconds).toFixed(1);
+    }
+  }
+  function print(line) {
+    append(output, line);
+    if (line === 'bench-start') benchStart = {frames: frames, time: performance.now()};
+  }
+
   window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
     preRun: [mountData, fetchScript],
-    print: (line) => append(output, line),
+    print: print,
+    hornrushFrameShown: frameShown,
     printErr: (line) => { append(log, line, kLogLines); console.log(line); },
     onExit: finish,
     onAbort: () => finish(3),

@@ -15,6 +15,7 @@
 // Played in a tab it waits for the browser's next frame; a script's page waits on a timer, which
 // also runs under a virtual time budget.
 EM_ASYNC_JS(void, hr_wait_for_page, (double ms), {
+  if (Module['hornrushFrameShown']) Module['hornrushFrameShown']();
   if (Module['hornrushFrameByAnimation']) {
     await new Promise((done) => requestAnimationFrame(done));
   } else {
