@@ -27,6 +27,10 @@ target_include_directories(glm::glm SYSTEM INTERFACE "${hr_host_headers}")
 add_library(SDL2::SDL2 INTERFACE IMPORTED)
 target_include_directories(SDL2::SDL2 SYSTEM INTERFACE "${HR_WEB_CACHE}/sdl2/include/SDL2")
 target_link_libraries(SDL2::SDL2 INTERFACE "${HR_WEB_CACHE}/sdl2/lib/libSDL2.a")
+# SDL's browser audio calls these page helpers of Emscripten's (named in a file: the shell would
+# take their leading $ for its own).
+file(WRITE "${CMAKE_BINARY_DIR}/sdl-page-helpers.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+target_link_options(SDL2::SDL2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-page-helpers.json")
 
 add_library(PkgConfig::BULLET INTERFACE IMPORTED)
 target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE "${HR_WEB_CACHE}/bullet/include/bullet")

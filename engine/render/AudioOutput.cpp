@@ -17,6 +17,9 @@ namespace {
 // Whether any sound server or card could be there. Probing ALSA on a machine without one floods
 // standard error, so such machines go straight to the silent driver.
 bool MaySoundHere() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the browser's Web Audio, started by the page at the first gesture
+#endif
   const char* requested = std::getenv("SDL_AUDIODRIVER");
   if (requested != nullptr && *requested != '\0') return true;
   std::error_code ec;

@@ -22,6 +22,9 @@ import threading
 import time
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CHROMIUM = os.environ.get("HORNRUSH_CHROMIUM", "chromium")
 # Real seconds one page may take; the page itself runs on virtual time.
@@ -48,6 +51,7 @@ CASES = [
     ("hostile_ads_missing", "tests/web/hostile_ads.script", {"ads-config-url": "/hostile/missing"}, None,
      "banner:true"),
     ("level_screenshot", "tests/web/level_screenshot.script", {}, None, "screenshot:level.png"),
+    ("touch_two_fingers", "tests/web/touch_two_fingers.script", {}, None, "fingers"),
 ]
 
 OPTION_TO_QUERY = {"--fps": "fps", "--seed": "seed", "--start": "start", "--ads-config-url": "ads-config-url"}
@@ -150,6 +154,44 @@ def run_page(url, profile, budget_ms=100000000):
     return done.stdout.decode("utf-8", "replace"), time.monotonic() - started
 
 
+def run_fingers(url, profile):
+    """The page in real time with touch emulation; two fingers go down when the script asks."""
+    width, height = 960, 540  # half the game's 1920 x 1080 reference frame
+    browser = cdp.Browser(CHROMIUM, profile, "%d,%d" % (width, height))
+    started = time.monotonic()
+    output = "document.getElementById('hornrush-output')"
+    try:
+        browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                     mobile=True)
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        browser.call("Page.navigate", url=url)
+
+        def wait_line(text):
+            return browser.wait_for("%s.textContent.includes(%r) || %s.dataset.exit" % (output, text, output),
+                                    PAGE_TIMEOUT)
+
+        def touch(kind, points):
+            browser.call("Input.dispatchTouchEvent", type=kind,
+                         touchPoints=[{"x": x * width / 1920, "y": y * height / 1080, "id": i} for i, x, y in points])
+
+        hit, stick, right = (0, 1740, 900), (1, 220, 860), (1, 370, 860)
+        if wait_line("ready for fingers") is True:
+            touch("touchStart", [hit])
+            time.sleep(0.3)
+            touch("touchStart", [hit, stick])
+            time.sleep(0.3)
+            touch("touchMove", [hit, right])
+        if wait_line("stick held right") is True:
+            touch("touchEnd", [hit])  # the browser lifts the fingers named in a touchEnd
+        if wait_line("hit with the stick held") is True:
+            touch("touchEnd", [])
+        browser.wait_for(output + ".dataset.exit", PAGE_TIMEOUT)
+        page = browser.evaluate("document.documentElement.outerHTML") or ""
+        return page, time.monotonic() - started
+    finally:
+        browser.close()
+
+
 def pre(page, ident):
     m = re.search(r'<pre id="' + ident + r'"([^>]*)>(.*?)</pre>', page, re.S)
     if not m:
@@ -183,7 +225,10 @@ def main():
             profile_dir = os.path.join(profiles, profile or name)
             problems = []
             try:
-                page, seconds = run_page(url, profile_dir)
+                if check == "fingers":
+                    page, seconds = run_fingers(url, profile_dir)
+                else:
+                    page, seconds = run_page(url, profile_dir)
             except subprocess.TimeoutExpired:
                 page, seconds = "", PAGE_TIMEOUT
                 problems.append("the page did not finish within %d s" % PAGE_TIMEOUT)
