@@ -13,14 +13,19 @@
 #include <emscripten.h>
 // The page draws, plays sound and takes input only while the game waits: each frame ends here.
 // Played in a tab it waits for the browser's next frame; a script's page waits on a timer, which
-// also runs under a virtual time budget.
+// also runs under a virtual time budget. A hidden page has no animation frames: it goes on by
+// (throttled) timers, so that the game still sees the page hide and pauses.
 EM_ASYNC_JS(void, hr_wait_for_page, (double ms), {
   if (Module['hornrushFrameShown']) Module['hornrushFrameShown']();
-  if (Module['hornrushFrameByAnimation']) {
-    await new Promise((done) => requestAnimationFrame(done));
-  } else {
-    await new Promise((done) => setTimeout(done, ms));
-  }
+  await new Promise((done) => {
+    if (!Module['hornrushFrameByAnimation'] || document.hidden) {
+      setTimeout(done, ms);
+      return;
+    }
+    const wake = () => { document.removeEventListener('visibilitychange', wake); done(); };
+    document.addEventListener('visibilitychange', wake);
+    requestAnimationFrame(wake);
+  });
 });
 #endif
 

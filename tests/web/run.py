@@ -52,6 +52,7 @@ CASES = [
      "banner:true"),
     ("level_screenshot", "tests/web/level_screenshot.script", {}, None, "screenshot:level.png"),
     ("touch_two_fingers", "tests/web/touch_two_fingers.script", {}, None, "fingers"),
+    ("hidden_tab", "tests/web/hidden_tab.script", {}, None, "hide"),
 ]
 
 OPTION_TO_QUERY = {"--fps": "fps", "--seed": "seed", "--start": "start", "--ads-config-url": "ads-config-url"}
@@ -154,8 +155,9 @@ def run_page(url, profile, budget_ms=100000000):
     return done.stdout.decode("utf-8", "replace"), time.monotonic() - started
 
 
-def run_fingers(url, profile):
-    """The page in real time with touch emulation; two fingers go down when the script asks."""
+def run_live(url, profile, choreography):
+    """The page in real time with touch emulation, for what the script cannot do by itself: two
+    fingers go down ("fingers"), or the page hides and shows again ("hide"), when it asks."""
     width, height = 960, 540  # half the game's 1920 x 1080 reference frame
     browser = cdp.Browser(CHROMIUM, profile, "%d,%d" % (width, height))
     started = time.monotonic()
@@ -173,6 +175,21 @@ def run_fingers(url, profile):
         def touch(kind, points):
             browser.call("Input.dispatchTouchEvent", type=kind,
                          touchPoints=[{"x": x * width / 1920, "y": y * height / 1080, "id": i} for i, x, y in points])
+
+        def visible(shown):
+            # What the page hears when its tab is switched away from and back.
+            browser.evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                             "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => %r});"
+                             "document.dispatchEvent(new Event('visibilitychange'))"
+                             % ("false" if shown else "true", "visible" if shown else "hidden"))
+
+        if choreography == "hide":
+            if wait_line("ready to hide") is True:
+                visible(False)
+            if wait_line("paused") is True:
+                visible(True)
+            browser.wait_for(output + ".dataset.exit", PAGE_TIMEOUT)
+            return browser.evaluate("document.documentElement.outerHTML") or "", time.monotonic() - started
 
         hit, stick, right = (0, 1740, 900), (1, 220, 860), (1, 370, 860)
         if wait_line("ready for fingers") is True:
@@ -225,8 +242,8 @@ def main():
             profile_dir = os.path.join(profiles, profile or name)
             problems = []
             try:
-                if check == "fingers":
-                    page, seconds = run_fingers(url, profile_dir)
+                if check in ("fingers", "hide"):
+                    page, seconds = run_live(url, profile_dir, check)
                 else:
                     page, seconds = run_page(url, profile_dir)
             except subprocess.TimeoutExpired:
