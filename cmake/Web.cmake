@@ -44,7 +44,7 @@ target_link_options(PkgConfig::EPOXY INTERFACE
 add_library(CURL::libcurl INTERFACE IMPORTED)
 # Navigation has its browser back end in engine/nav/web (Debian's Detour has no browser build).
 add_library(hr::recast INTERFACE IMPORTED)
-set(HR_DESKTOP_ONLY "/engine/nav/(NavMesh|NavigationSystem)\\.cpp$|/engine/net/HttpGet\\.cpp$")
+set(HR_DESKTOP_ONLY "/engine/nav/(NavMesh|NavigationSystem|Crowd|WorkerPool)\\.cpp$|/engine/net/HttpGet\\.cpp$")
 
 # The browser's C++ library keeps coroutines under std::experimental (engine/time/Coroutine.h).
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)

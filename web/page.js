@@ -60,6 +60,8 @@
   }
 
   function mountData() {
+    // Levels, links and the like are packed under /assets.
+    ENV['HORNRUSH_ASSETS_DIR'] = '/assets';
     FS.mkdir(dataDir);
     if (typeof indexedDB === 'undefined') { storageLost('no IndexedDB'); return; }
     try {

@@ -8,6 +8,10 @@
 
 namespace hr {
 
+// No crowd and no workers in this build; the system's owners need the types complete.
+class Crowd {};
+class WorkerPool {};
+
 std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>&, const NavBakeSettings&, std::string& error) {
   error = "navigation meshes are not available in the browser build";
   return nullptr;
@@ -25,6 +29,12 @@ void NavigationSystem::Clear() {
   mesh_.reset();
 }
 void NavigationSystem::OnSceneUnloading(Scene&) { Clear(); }
+
+// The page runs the game on one thread.
+void NavigationSystem::SetThreads(int) {}
+int NavigationSystem::threads() const { return 1; }
+void NavigationSystem::SetDefaultThreads(int) {}
+int NavigationSystem::DefaultThreads() { return 1; }
 
 bool NavigationSystem::Bake(const NavBakeSettings& settings) { return Bake({}, settings); }
 bool NavigationSystem::Bake(const std::vector<NavSource>&, const NavBakeSettings&) {
