@@ -53,6 +53,7 @@ CASES = [
     ("level_screenshot", "tests/web/level_screenshot.script", {}, None, "screenshot:level.png"),
     ("touch_two_fingers", "tests/web/touch_two_fingers.script", {}, None, "fingers"),
     ("hidden_tab", "tests/web/hidden_tab.script", {}, None, "hide"),
+    ("no_storage", "tests/web/no_storage.script", {}, None, "no-storage"),
 ]
 
 OPTION_TO_QUERY = {"--fps": "fps", "--seed": "seed", "--start": "start", "--ads-config-url": "ads-config-url"}
@@ -157,7 +158,8 @@ def run_page(url, profile, budget_ms=100000000):
 
 def run_live(url, profile, choreography):
     """The page in real time with touch emulation, for what the script cannot do by itself: two
-    fingers go down ("fingers"), or the page hides and shows again ("hide"), when it asks."""
+    fingers go down ("fingers") or the page hides and shows again ("hide") when it asks, or the
+    page gets no storage ("no-storage")."""
     width, height = 960, 540  # half the game's 1920 x 1080 reference frame
     browser = cdp.Browser(CHROMIUM, profile, "%d,%d" % (width, height))
     started = time.monotonic()
@@ -166,6 +168,11 @@ def run_live(url, profile, choreography):
         browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
                      mobile=True)
         browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        if choreography == "no-storage":
+            # As in a private window that refuses the page any storage.
+            browser.call("Page.enable")
+            browser.call("Page.addScriptToEvaluateOnNewDocument",
+                         source="Object.defineProperty(window, 'indexedDB', {configurable: true, get: () => undefined});")
         browser.call("Page.navigate", url=url)
 
         def wait_line(text):
@@ -183,6 +190,11 @@ def run_live(url, profile, choreography):
                              "document.dispatchEvent(new Event('visibilitychange'))"
                              % ("false" if shown else "true", "visible" if shown else "hidden"))
 
+        if choreography == "no-storage":
+            browser.wait_for(output + ".dataset.exit", PAGE_TIMEOUT)
+            notices = browser.evaluate("document.getElementById('hornrush-log').textContent.split('progress will not be kept').length - 1")
+            page = browser.evaluate("document.documentElement.outerHTML") or ""
+            return page + "<!-- notices: %s -->" % notices, time.monotonic() - started
         if choreography == "hide":
             if wait_line("ready to hide") is True:
                 visible(False)
@@ -242,7 +254,7 @@ def main():
             profile_dir = os.path.join(profiles, profile or name)
             problems = []
             try:
-                if check in ("fingers", "hide"):
+                if check in ("fingers", "hide", "no-storage"):
                     page, seconds = run_live(url, profile_dir, check)
                 else:
                     page, seconds = run_page(url, profile_dir)
@@ -256,6 +268,8 @@ def main():
             if check and check.startswith("banner:"):
                 if output.strip().splitlines()[-1:] != [check[len("banner:"):]]:
                     problems.append("banner network started: %r, expected %s" % (output.strip(), check[7:]))
+            if check == "no-storage" and "<!-- notices: 1 -->" not in page:
+                problems.append("the page did not say exactly once that progress will not be kept")
             if check and check.startswith("screenshot:"):
                 shot = re.search(r'<img class="hornrush-screenshot" data-name="%s"[^>]*src="data:image/png;base64,([^"]+)"'
                                  % re.escape(check[len("screenshot:"):]), page)
