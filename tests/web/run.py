@@ -29,8 +29,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 CHROMIUM = os.environ.get("HORNRUSH_CHROMIUM", "chromium")
 # Real seconds one page may take; the page itself runs on virtual time.
 PAGE_TIMEOUT = int(os.environ.get("HORNRUSH_WEB_PAGE_TIMEOUT", "900"))
-# Headless Chromium's page is this less about 143 pixels of height.
-WINDOW = os.environ.get("HORNRUSH_WEB_WINDOW", "800,500")
+# Headless Chromium's page is this less about 143 pixels of height: 800 x 450, the desktop's
+# 16:9, so that the layout (which follows the window's shape) puts widgets where the scripts
+# expect them.
+WINDOW = os.environ.get("HORNRUSH_WEB_WINDOW", "800,593")
 
 # name, script (from the repository root), extra query, profile, check
 CASES = [
