@@ -116,6 +116,9 @@ hr::ClipRef Get(std::string_view slotName) {
 }
 
 void Prefetch() {
+#ifdef __EMSCRIPTEN__
+  return;  // the page has one thread: clips are read when first asked for
+#endif
   // Everything the thread reads is made before the prefetcher, so it outlives the thread.
   TheBank();
   Stopping();

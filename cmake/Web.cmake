@@ -8,6 +8,12 @@ foreach(lib sdl2/lib/libSDL2.a bullet/lib/libBulletCollision.a bullet/lib/libLin
   endif()
 endforeach()
 
+# The music the desktop build renders through FluidSynth (scripts/web renders it first).
+set(HR_WEB_CLIPS "${CMAKE_SOURCE_DIR}/build/clips" CACHE PATH "The desktop build's rendered clips")
+if(NOT IS_DIRECTORY "${HR_WEB_CLIPS}")
+  message(FATAL_ERROR "${HR_WEB_CLIPS} is missing: render it with cmake --build build --target clips (scripts/web does)")
+endif()
+
 # Debian's header-only packages, seen through links so that no host system header comes along.
 set(hr_host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${hr_host_headers}")

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#ifdef __EMSCRIPTEN__
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#endif
 
 namespace music {
 namespace {
@@ -13,9 +18,22 @@ std::optional<double> ParseBeats(std::string_view text) {
     double v = 0;
     // from_chars for double wants a leading digit; ".5" is common in note text.
     std::string s = t.front() == '.' ? "0" + std::string(t) : std::string(t);
+#ifdef __EMSCRIPTEN__
+    // The browser toolchain's library has no floating-point from_chars; strtod with from_chars's
+    // refusals (a sign '+', blanks, hex).
+    if (s.front() == '+' || std::isspace(static_cast<unsigned char>(s.front())) ||
+        s.find_first_of("xX") != std::string::npos)
+      return std::nullopt;
+    char* stop = nullptr;
+    errno = 0;
+    v = std::strtod(s.c_str(), &stop);
+    if (errno != 0 || stop != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+#else
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+#endif
   };
   std::optional<double> v;
   if (auto slash = text.find('/'); slash != std::string_view::npos) {
