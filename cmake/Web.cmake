@@ -17,7 +17,7 @@ endif()
 # Debian's header-only packages, seen through links so that no host system header comes along.
 set(hr_host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${hr_host_headers}")
-foreach(dir nlohmann glm stb)
+foreach(dir nlohmann glm stb recastnavigation)
   if(NOT EXISTS "/usr/include/${dir}")
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup --web")
   endif()
@@ -50,6 +50,8 @@ target_link_options(PkgConfig::EPOXY INTERFACE
 add_library(CURL::libcurl INTERFACE IMPORTED)
 # Navigation has its browser back end in engine/nav/web (Debian's Detour has no browser build).
 add_library(hr::recast INTERFACE IMPORTED)
+# Detour's headers only, for the types engine/nav's headers name; no Detour code is linked.
+target_include_directories(hr::recast SYSTEM INTERFACE "${hr_host_headers}/recastnavigation")
 set(HR_DESKTOP_ONLY "/engine/nav/(NavMesh|NavigationSystem|Crowd|WorkerPool)\\.cpp$|/engine/net/HttpGet\\.cpp$")
 
 # The browser's C++ library keeps coroutines under std::experimental (engine/time/Coroutine.h).

@@ -6,6 +6,12 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationSystem.h"
 
+// Never called: this build makes no Detour object, but the owners' deleters name these.
+void dtFreeNavMesh(dtNavMesh*) {}
+void dtFreeNavMeshQuery(dtNavMeshQuery*) {}
+void dtFreeProximityGrid(dtProximityGrid*) {}
+void dtFreeObstacleAvoidanceQuery(dtObstacleAvoidanceQuery*) {}
+
 namespace hr {
 
 // No crowd and no workers in this build; the system's owners need the types complete.
