@@ -406,7 +406,7 @@ Interface BuildInterface() {
   pauseButton.onClick.AddListener([handlerRef] {
     UIManager* manager = UIManager::Instance.get();
     PausePannelHandler* h = handlerRef.get();
-    if (manager == nullptr || h == nullptr) return;
+    if (manager == nullptr || h == nullptr || !manager->CanPause()) return;
     manager->OnGamePausePannelShow();
     for (GameObject* b : {h->Resume.get(), h->Restart.get(), h->MainMenu.get()})
       if (b != nullptr) b->transform().localScale = glm::vec3(0.2f);

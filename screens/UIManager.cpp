@@ -119,18 +119,26 @@ bool UIManager::ClickIfOpen(const char* name) {
   return b != nullptr && b->Click();
 }
 
+bool UIManager::CanPause() const {
+  auto up = [](const hr::Ref<hr::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
+  if (up(LevelCompletePannel) || up(LevelFailedPannel) || up(PausePannel)) return false;
+  const GameManager* gm = GameManager::instance.get();
+  return gm == nullptr || !gm->gamePaused();
+}
+
 void UIManager::Update() {
   if (!hr::Input::GetKeyDown("escape")) return;
   // The pause button is clickable only in play; Resume only on the open pause panel.
   if (PausePannel && PausePannel->activeInHierarchy()) {
     ClickIfOpen("Resume");
-  } else {
+  } else if (CanPause()) {
     ClickIfOpen("PauseButton");
   }
 }
 
 void UIManager::OnApplicationFocus(bool focused) {
-  if (!focused) ClickIfOpen("PauseButton");
+  // Every pause asks for an interstitial: a second one while paused would only stack more ads.
+  if (!focused && CanPause()) ClickIfOpen("PauseButton");
 }
 
 void UIManager::OnGameResume() {

@@ -58,6 +58,10 @@ class UIManager : public hr::Component {
   void Hit();
   void AddScore();
 
+  /// In play with nothing over it: no result panel up, not paused already. The pause button,
+  /// Escape and losing focus all ask this first.
+  bool CanPause() const;
+
   std::int32_t lastAwardedCoins() const { return temp; }
   bool levelWon() const { return AlreadyWon; }
   bool levelFailed() const { return AlreadyFailed; }
@@ -66,7 +70,7 @@ class UIManager : public hr::Component {
   void Start() override;
   /// Escape (or a gamepad's Start) pauses, and on the pause panel resumes.
   void Update() override;
-  /// Losing focus in play opens the pause panel, as the pause button does.
+  /// Losing focus in play opens the pause panel, as the pause button does; once only.
   void OnApplicationFocus(bool focused) override;
   void OnDestroy() override;
   void Fields(hr::FieldList& fields) override;

@@ -187,6 +187,64 @@ TEST(InLevelUi, LosingFocusOrEscapePausesAsThePauseButtonDoes) {
   }
 }
 
+TEST(InLevelUi, NothingOpensThePausePanelOverAResultPanel) {
+  enum class Way { Escape, Focus, Button };
+  for (const bool won : {true, false})
+    for (const Way way : {Way::Escape, Way::Focus, Way::Button}) {
+      SCOPED_TRACE(std::string(won ? "complete" : "failed") + " panel, way " + std::to_string(static_cast<int>(way)));
+      GameplayWorld w;
+      auto& ads = spinetest::FakeAds::Create();
+      w.Play(0, 0);
+      UIManager& ui = *UIManager::Instance;
+      (won ? ui.OnLevelComplete : ui.OnLevelFailedEvent).Invoke();
+      hr::GameObject& panel = won ? *ui.LevelCompletePannel : *ui.LevelFailedPannel;
+      ASSERT_TRUE(FramesUntil(w, [&] { return panel.activeSelf(); }));
+      const float scale = hr::Time::timeScale;
+      const int interstitials = Count(ads.calls, "ShowInterstitial(true)");
+      EXPECT_FALSE(ui.CanPause());
+      if (way == Way::Escape) {
+        hr::Input::TapKey("escape");
+        w.Frames(2);
+      } else if (way == Way::Focus) {
+        w.world().SetFocus(false);
+        w.world().SetFocus(true);
+      } else if (auto* pause = GameplayWorld::Object("PauseButton").GetComponent<hr::Button>()) {
+        pause->Click();  // only reachable while the first child of the interface is still up
+      }
+      w.Seconds(1.0);
+      EXPECT_FALSE(ui.PausePannel->activeSelf());
+      EXPECT_TRUE(panel.activeSelf());
+      EXPECT_FLOAT_EQ(hr::Time::timeScale, scale);
+      EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), interstitials);
+    }
+}
+
+TEST(InLevelUi, LosingFocusWhilePausedPausesNoMoreAndAsksNoMoreAds) {
+  GameplayWorld w;
+  auto& ads = spinetest::FakeAds::Create();
+  w.Play(0, 0);
+  w.Frames(2);
+  w.world().SetFocus(false);
+  w.Seconds(1.0);  // the pause buttons settle: the pause and its two ads
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 2);
+  for (int i = 0; i < 5; ++i) {
+    w.world().SetFocus(true);
+    w.Frames(2);
+    w.world().SetFocus(false);
+    w.Seconds(1.0);
+  }
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 2);
+  EXPECT_TRUE(UIManager::Instance->PausePannel->activeSelf());
+  EXPECT_FLOAT_EQ(hr::Time::timeScale, 0.0001f);
+  // Resuming and losing focus again is a fresh pause.
+  ASSERT_TRUE(GameplayWorld::Object("Resume").GetComponent<hr::Button>()->Click());
+  w.world().SetFocus(true);
+  w.Frames(2);
+  w.world().SetFocus(false);
+  w.Seconds(1.0);
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 4);
+}
+
 TEST(InLevelUi, LosingFocusOutsidePlayPausesNothing) {
   GameplayWorld w;
   w.Load(0, 0, 0);  // the objective panel is up: not in play yet
