@@ -13,6 +13,7 @@
 #include "engine/ui/EventList.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameData.h"
+#include "screens/ResultTexts.h"
 
 class UIManager : public hr::Component {
   HR_COMPONENT(UIManager)
@@ -39,6 +40,20 @@ class UIManager : public hr::Component {
 
  private:
   std::int32_t temp = 0;
+
+ public:
+  // What the result panels say beyond the coins; each line is optional.
+  hr::Ref<hr::Text> LevelCompleteLevelTxt;
+  hr::Ref<hr::Text> LevelCompleteOutcomeTxt;
+  hr::Ref<hr::Text> LevelCompleteScoreTxt;
+  hr::Ref<hr::Text> LevelCompleteLevelCoinsTxt;
+  hr::Ref<hr::Text> LevelFailedLevelTxt;
+  hr::Ref<hr::Text> LevelFailedReasonTxt;
+  hr::Ref<hr::Text> LevelFailedOutcomeTxt;
+  hr::Ref<hr::Text> LevelFailedScoreTxt;
+
+  /// Why the level was lost, as seen at the first failure report.
+  screens::FailCause failCause() const { return failCause_; }
 
  public:
   static constexpr float kCompleteDelay = 5.0f;
@@ -91,4 +106,12 @@ class UIManager : public hr::Component {
   void SoundsOffAfter(float seconds);
   hr::Routine SoundsOffLater(float seconds, std::uint32_t ticket);
   std::uint32_t soundTicket_ = 0;
+  /// Notes the time, health and cause of the first end report of either kind.
+  void NoteEnd(bool failed);
+  screens::ResultFacts Facts() const;
+
+  double playStart_ = 0;
+  double playEnd_ = -1;
+  float healthAtEnd_ = 0;
+  screens::FailCause failCause_ = screens::FailCause::None;
 };
