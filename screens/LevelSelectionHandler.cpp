@@ -25,6 +25,8 @@ void LevelSelectionHandler::Awake() {
 
 void LevelSelectionHandler::Start() {
   if (!levelsShown_) ShowLevels();
+  // The choosing of a level has its own theme; it carries on into bull selection.
+  MenuSounds::LevelSelectionMusic();
   ScreenServices::WithGameManager(kScreen, [](GameManager& gm) {
     gm.LevelSelectionGA();
     gm.LevelSelectionStart();

@@ -16,6 +16,13 @@ void Effect(Pick&& pick) {
   if (!clips) return;
   WithSound([&](SoundManager& s) { s.PlayEffect(pick(*clips)); });
 }
+
+template <class Pick>
+void Music(Pick&& pick) {
+  AudioClipsSource* clips = AudioClipsSource::Instance.get();
+  if (!clips) return;
+  WithSound([&](SoundManager& s) { s.PlayBackgroundMusic(pick(*clips)); });
+}
 }  // namespace
 
 void Click() {
@@ -27,9 +34,11 @@ void PanelOpening() {
 }
 
 void MainMenuMusic() {
-  AudioClipsSource* clips = AudioClipsSource::Instance.get();
-  if (!clips) return;
-  WithSound([&](SoundManager& s) { s.PlayBackgroundMusic(clips->MainMenuClip); });
+  Music([](AudioClipsSource& c) { return c.MainMenuClip; });
+}
+
+void LevelSelectionMusic() {
+  Music([](AudioClipsSource& c) { return c.LevelSelectionClip; });
 }
 
 void SetMusicEnabled(bool on) {

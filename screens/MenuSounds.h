@@ -1,4 +1,4 @@
-// The menu screens' sound requests: button clicks, panel openings, the menu music and the two
+// The menu screens' sound requests: button clicks, panel openings, the menu and level-selection music and the two
 // switches of the settings panel, sent to the sound manager with clips from the scene's clip
 // library. A missing manager or library (at shutdown, or in a bare test scene) plays nothing.
 #pragma once
@@ -11,6 +11,8 @@ void Click();
 void PanelOpening();
 /// MainMenuClip as the looping background music, from its beginning.
 void MainMenuMusic();
+/// LevelSelectionClip as the looping background music, from its beginning.
+void LevelSelectionMusic();
 /// The sound manager's music switch.
 void SetMusicEnabled(bool on);
 /// The sound manager's effects switch.

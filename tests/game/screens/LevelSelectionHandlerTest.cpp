@@ -1,5 +1,8 @@
 #include <limits>
 
+#include "audio/AudioClipsSource.h"
+#include "audio/SoundManager.h"
+
 #include "engine/input/Input.h"
 #include "game/screens/MenuWorld.h"
 #include "screens/GameModeHandler.h"
@@ -208,6 +211,43 @@ TEST_F(ModeAndLevels, AModeWithoutAPanelShowsNoneAndOpensNothing) {
   EXPECT_FALSE(Active("SurvivalPanel"));
   EXPECT_EQ(Logged("no panel for game mode 5"), 1);
   EXPECT_FALSE(ButtonOf("AttackLevel0").interactable);
+}
+
+TEST_F(ModeAndLevels, TheLevelScreenPlaysItsOwnThemeWhichCarriesOnIntoBullSelection) {
+  Enter("MainMenu");
+  Enter("ModeSelection");
+  hr::AudioSource* music = SoundManager::Instance()->musicSource();
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(music->clip, nullptr);
+  EXPECT_EQ(music->clip->name, "MainMenuClip") << "mode selection keeps the menu's theme";
+  const int starts = Played("LevelSelectionClip");
+  Enter("LevelSelection");
+  ASSERT_NE(AudioClipsSource::Instance->LevelSelectionClip, nullptr);
+  ASSERT_NE(music->clip, nullptr);
+  EXPECT_EQ(music->clip->name, "LevelSelectionClip");
+  EXPECT_TRUE(music->loop);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(Played("LevelSelectionClip"), starts + 1);
+  Frames(60);
+  Enter("BullSelection");
+  EXPECT_EQ(music->clip->name, "LevelSelectionClip");
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(Played("LevelSelectionClip"), starts + 1) << "not started again on the next screen";
+  // Coming back to the level screen starts its theme from the beginning.
+  Enter("LevelSelection");
+  EXPECT_EQ(Played("LevelSelectionClip"), starts + 2);
+  EXPECT_LT(music->time(), 0.1);
+}
+
+TEST_F(ModeAndLevels, WithTheMusicSwitchedOffTheLevelScreenStartsNoTheme) {
+  Enter("MainMenu");
+  SoundManager::Instance()->MusicEnabled(false);
+  const int starts = Played("LevelSelectionClip");
+  Enter("LevelSelection");
+  EXPECT_EQ(Played("LevelSelectionClip"), starts);
+  hr::AudioSource* music = SoundManager::Instance()->musicSource();
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->isPlaying());
 }
 
 }  // namespace
