@@ -273,23 +273,25 @@ Button& MakeButton(const std::string& name, GameObject& parent, const std::strin
 
 /// Panels draw above the in-level controls, so a thumb on the stick cannot reach through them.
 constexpr int kPanelSortingOrder = 5;
+/// A modal panel's box, and the area its content is placed in (a little wider than the box).
+constexpr float kPanelBoxWidth = 1240.0f;
+constexpr float kPanelAreaWidth = 1300.0f;
 
-/// A modal panel: a shade over the whole screen and a rounded box right of the big banner's
-/// corner. The named object is the box's area (the screen less that corner), so the panel's
-/// content, placed by fractions of it, keeps clear of the big banner at every screen shape.
+/// A modal panel: a shade over the whole screen and a rounded box, centred where the screen is
+/// wide enough and otherwise moved right just clear of the big banner's corner. The named object
+/// is the box's area, so the panel's content, placed by fractions of it, moves with the box.
 GameObject& Panel(const std::string& name, GameObject& parent, const std::string& title) {
   GameObject& panel = UiObject(name, &parent);
   panel.SetActive(false);
   panel.AddComponent<Canvas>().sortingOrder = kPanelSortingOrder;
   RectTransform& area = Rect(panel);
-  area.Stretch(0);
-  area.sizeDelta = {-menu::kBigBannerRight, 0.0f};
-  area.anchoredPosition = {menu::kBigBannerRight / 2, 0.0f};
+  area.anchorMin = {0.5f, 0.0f};
+  area.anchorMax = {0.5f, 1.0f};
+  area.sizeDelta = {kPanelAreaWidth, 0.0f};
+  area.clearLeft = menu::kBigBannerRight - (kPanelAreaWidth - kPanelBoxWidth) / 2;
   GameObject& shadeObject = UiObject(name + "Shade", &panel);
   RectTransform& whole = Rect(shadeObject);
-  whole.Stretch(0);
-  whole.sizeDelta = {menu::kBigBannerRight, 0.0f};
-  whole.anchoredPosition = {-menu::kBigBannerRight / 2, 0.0f};
+  whole.fillsScreen = true;
   auto& shade = shadeObject.AddComponent<Image>();
   shade.color = {0.0f, 0.0f, 0.0f, 0.6f};
   shade.sprite = MakeSprite("backdrop", kReferenceSize);
@@ -299,9 +301,9 @@ GameObject& Panel(const std::string& name, GameObject& parent, const std::string
   RectTransform& box = Rect(boxObject);
   box.anchorMin = {0.5f, 0.1f};
   box.anchorMax = {0.5f, 0.9f};
-  box.sizeDelta = {1240.0f, 0.0f};
+  box.sizeDelta = {kPanelBoxWidth, 0.0f};
   auto& face = boxObject.AddComponent<Image>();
-  face.sprite = menu::Rounded("panel", {1240.0f, 860.0f}, 28.0f);
+  face.sprite = menu::Rounded("panel", {kPanelBoxWidth, 860.0f}, 28.0f);
   face.color = menu::colors::kPanel;
   if (!title.empty()) {
     Text& heading = Label(name + "Title", panel, title, {0.5f, 0.25f}, {0.0f, 0.0f}, {1100.0f, 120.0f}, 80.0f);

@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -94,8 +95,10 @@ void RegisterRenderAutomation() {
     std::string error;
     World& world = World::Current();
     WindowSystem* window = world.FindSystem<WindowSystem>();
+    // Headless, the shot is of the screen the interface lays out for (--size).
+    const glm::ivec2 screen = UiScreen::PixelSize();
     const bool ok = window && window->renderer() ? window->renderer()->Screenshot(world, path, error)
-                                                 : HeadlessScreenshot(world, path, error);
+                                                 : HeadlessScreenshot(world, path, error, screen.x, screen.y);
     if (!ok) {
       r.error = error;
     } else {

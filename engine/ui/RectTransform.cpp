@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 
 namespace hr {
@@ -26,13 +28,16 @@ UiRect UiScreen::ToReference(const UiRect& r) { return {ToReference(r.min), ToRe
 
 UiRect RectTransform::WorldRect() const {
   UiRect parent{{0.0f, 0.0f}, UiScreen::LayoutSize()};
+  if (fillsScreen) return parent;
   if (Transform* p = transform().parent())
     if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parent = pr->WorldRect();
   const glm::vec2 psize = parent.size();
   const glm::vec2 aMin = parent.min + anchorMin * psize;
   const glm::vec2 aMax = parent.min + anchorMax * psize;
   const glm::vec2 size = (aMax - aMin) + sizeDelta;
-  const glm::vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition;
+  glm::vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition;
+  // Tested on the unscaled rect, so that a pulsing element does not slide sideways.
+  if (clearLeft) pivotPoint.x += std::max(0.0f, parent.min.x + *clearLeft - (pivotPoint.x - pivot.x * size.x));
   const glm::vec2 scale{transform().localScale.x, transform().localScale.y};
   UiRect r;
   r.min = pivotPoint - pivot * size * scale;
@@ -60,7 +65,9 @@ void RectTransform::Fields(FieldList& f) {
       .Add("anchorMax", anchorMax)
       .Add("pivot", pivot)
       .Add("anchoredPosition", anchoredPosition)
-      .Add("sizeDelta", sizeDelta);
+      .Add("sizeDelta", sizeDelta)
+      .Add("fillsScreen", fillsScreen);
+  f.AddComputed("clearLeft", [this] { return clearLeft ? Json(*clearLeft) : Json(); });
   // [x, y, w, h] in the reference frame, where pointer positions are.
   f.AddComputed("rect", [this] {
     const UiRect r = ScreenRect();

@@ -4,6 +4,8 @@
 // reference frame widened or heightened to the window's shape (UiScreen), so one layout unit is
 // square on screen at any aspect and anchored elements move apart instead of stretching.
 #pragma once
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -51,6 +53,11 @@ class RectTransform final : public Component {
   glm::vec2 anchoredPosition{0.0f};
   /// Reference pixels added to the anchored area's size.
   glm::vec2 sizeDelta{100.0f, 100.0f};
+  /// Layout units from the parent's left edge that the rect never starts left of: it moves right
+  /// instead, so a box that must clear a corner stays centred wherever the screen has room.
+  std::optional<float> clearLeft;
+  /// The rect is the whole screen whatever the parent's (a modal's shade under a box that moves).
+  bool fillsScreen = false;
 
   /// The element's rect in layout units, scaled by the transforms' localScale about the pivot
   /// (tweens pulse buttons that way).

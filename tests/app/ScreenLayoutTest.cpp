@@ -1,6 +1,7 @@
 // Every screen at every window shape, through the runner in this process: no widget the player
-// sees lies under a shown banner or big banner, nothing leaves the screen, and square tiles stay
-// square. The script walks the game as a player would and dumps the runner's paths at each stop.
+// sees lies under a shown banner or big banner, nothing leaves the screen, square tiles stay
+// square, and the pause and result boxes sit in the middle wherever that clears the big banner.
+// The script walks the game as a player would and dumps the runner's paths at each stop.
 #include "app/App.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,14 @@ std::string Walk() {
   stop("AttackPlayingTouch", "10");
   s += "press PauseButton\nwait 1\n";
   stop("Pause", "01");
+  s += "echo BOX PausePannelBox\ndump object.PausePannelBox.rect\n";
   s += "press Resume\nframes 5\ncall UIManager.OnLevelComplete\nwait 6 until object.LevelCompletePannel.active == true\nframes 3\n";
   stop("LevelComplete", "01");
+  s += "echo BOX LevelCompletePannelBox\ndump object.LevelCompletePannelBox.rect\n";
   s += "load GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\nframes 5\n"
        "call UIManager.OnLevelFailedEvent\nwait 4 until object.LevelFailedPannel.active == true\nframes 3\n";
   stop("LevelFailed", "01");
+  s += "echo BOX LevelFailedPannelBox\ndump object.LevelFailedPannelBox.rect\n";
   s += "call GameManager.isGamePaused false\nset GameManager.GameMode 1\nload GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\n"
        "frames 5\n";
   stop("SurvivalPlaying", "10");
@@ -66,6 +70,9 @@ std::string Walk() {
 
 struct Aspect {
   int width, height;
+  /// Whether the screen is wide enough for a modal box to sit in the middle clear of the big
+  /// banner's corner; where it is not, the box starts just right of the corner.
+  bool roomToCentre;
 };
 void PrintTo(const Aspect& a, std::ostream* os) { *os << a.width << "x" << a.height; }
 
@@ -97,8 +104,26 @@ TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStay
 
   std::istringstream lines(out.str());
   std::string line;
-  int stops = 0;
+  int stops = 0, boxes = 0;
   while (std::getline(lines, line)) {
+    if (line.rfind("BOX ", 0) == 0) {
+      std::string dumped;
+      ASSERT_TRUE(std::getline(lines, dumped)) << line;
+      const hr::Json box = hr::Json::parse(dumped, nullptr, false);
+      ASSERT_TRUE(box.is_array() && box.size() == 4) << line << ": " << dumped;
+      // In layout units, where the big banner's corner is 600 wide whatever the shape.
+      const double layoutWidth = 1080.0 * a.width / a.height < 1920.0 ? 1920.0 : 1080.0 * a.width / a.height;
+      const double toLayout = layoutWidth / 1920.0;
+      const double left = box[0].get<double>() * toLayout;
+      const double centre = (box[0].get<double>() + box[2].get<double>() / 2) * toLayout;
+      if (a.roomToCentre) {
+        EXPECT_NEAR(centre, layoutWidth / 2, 0.5) << line << " " << dumped;
+      } else {
+        EXPECT_NEAR(left, 620.0, 0.5) << line << " " << dumped;
+      }
+      ++boxes;
+      continue;
+    }
     if (line.rfind("STATE ", 0) != 0) {
       // The level tile: square on screen, so its reference-frame sides scale with the window's.
       const hr::Json tile = hr::Json::parse(line, nullptr, false);
@@ -136,10 +161,12 @@ TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStay
     ++stops;
   }
   EXPECT_EQ(stops, 17);
+  EXPECT_EQ(boxes, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreenLayout,
-                         ::testing::Values(Aspect{1280, 720}, Aspect{800, 600}, Aspect{1920, 1200}, Aspect{2520, 1080}),
+                         ::testing::Values(Aspect{1280, 720, false}, Aspect{800, 600, false}, Aspect{1920, 1200, false},
+                                           Aspect{2520, 1080, true}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -63,6 +63,50 @@ TEST(UiScreen, TheLayoutRectKeepsTheReferenceFrameAndGrowsOneAxisToTheWindowsSha
   EXPECT_EQ(hr::UiScreen::PixelSize(), glm::ivec2(1, 1)) << "a size below one pixel counts as one";
 }
 
+TEST_F(Ui, ABoxThatMustClearACornerIsCentredWhereThereIsRoomAndMovesRightWhereNot) {
+  // A 1240-wide box centred, never starting left of 620 units: centred only from 2480 units wide.
+  auto& box = hr::GameObject::Create("Box", canvas);
+  auto& br = box.AddComponent<hr::RectTransform>();
+  br.Place({0.5f, 0.5f}, {0, 0}, {1240, 600});
+  br.clearLeft = 620.0f;
+  struct Case {
+    int width, height;
+    float left;  ///< layout units
+  };
+  const Case cases[] = {{1280, 720, 620.0f}, {800, 600, 620.0f}, {1920, 1200, 620.0f},
+                        {2480, 1080, 620.0f}, {2520, 1080, 640.0f}, {3440, 1080, 1100.0f}};
+  for (const Case& c : cases) {
+    ScreenSize size(c.width, c.height);
+    const hr::UiRect r = br.WorldRect();
+    EXPECT_NEAR(r.min.x, c.left, 0.01f) << c.width << "x" << c.height;
+    EXPECT_NEAR(r.size().x, 1240.0f, 0.01f) << "moved, never squeezed";
+  }
+  // Pulsed about its pivot, it grows in place rather than sliding.
+  ScreenSize size(1280, 720);
+  box.transform().localScale = glm::vec3(0.5f);
+  EXPECT_NEAR(br.WorldRect().center().x, 620.0f + 620.0f, 0.01f);
+  br.clearLeft.reset();
+  EXPECT_NEAR(br.WorldRect().center().x, 960.0f, 0.01f) << "without the limit, anchors alone";
+}
+
+TEST_F(Ui, AScreenFillingRectCoversTheScreenWhateverItsParent) {
+  auto& box = hr::GameObject::Create("Box", canvas);
+  box.AddComponent<hr::RectTransform>().Place({0.8f, 0.2f}, {30, 40}, {300, 200});
+  auto& shade = hr::GameObject::Create("Shade", &box);
+  auto& sr = shade.AddComponent<hr::RectTransform>();
+  sr.Stretch();
+  EXPECT_NEAR(sr.WorldRect().size().x, 300.0f, 0.01f);
+  sr.fillsScreen = true;
+  for (const AspectCase& c : kAspects) {
+    ScreenSize size(c.width, c.height);
+    const hr::UiRect r = sr.ScreenRect();
+    EXPECT_NEAR(r.min.x, 0.0f, 0.01f);
+    EXPECT_NEAR(r.min.y, 0.0f, 0.01f);
+    EXPECT_NEAR(r.max.x, 1920.0f, 0.01f) << c.width << "x" << c.height;
+    EXPECT_NEAR(r.max.y, 1080.0f, 0.01f) << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(Ui, ASquareTileStaysSquareOnScreenAndCornerAnchorsStayInTheirCorners) {
   auto& tile = hr::GameObject::Create("Tile", canvas);
   tile.AddComponent<hr::RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {200, 200});

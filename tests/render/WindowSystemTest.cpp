@@ -13,6 +13,7 @@
 #include "engine/inspect/Automation.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "render/GlTestSupport.h"
 #include "support/TempDir.h"
 
@@ -141,14 +142,23 @@ TEST_F(WindowSystemTest, ScreenshotCommandWritesFromTheWindowOrOffscreen) {
   world.Frame();
   hrtest::TempDir dir;
   AutomationContext ctx;
+  // Headless, the shot is of the screen the interface lays out for, as --size sets it.
   const std::string headless = (dir.path() / "headless.png").string();
-  AutomationResult r = cmd->run({{headless}}, ctx);
-  ASSERT_TRUE(r.error.empty()) << r.error;
-  Png a = ReadPng(headless);
-  EXPECT_EQ(a.w, 1280);
-  EXPECT_EQ(a.h, 720);
-  EXPECT_GT(a.r, 150);
-  EXPECT_LT(a.g, 60);
+  AutomationResult r;
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{1280, 720}, Size{800, 600}, Size{1280, 720}}) {
+    UiScreen::SetPixelSize(size.width, size.height);
+    r = cmd->run({{headless}}, ctx);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    Png a = ReadPng(headless);
+    EXPECT_EQ(a.w, size.width);
+    EXPECT_EQ(a.h, size.height);
+    EXPECT_GT(a.r, 150);
+    EXPECT_LT(a.g, 60);
+    EXPECT_EQ(UiScreen::PixelSize(), glm::ivec2(size.width, size.height)) << "the shot leaves the layout as it was";
+  }
 
   renderer->SetViewProvider(nullptr);
   world.GetSystem<WindowSystem>().Attach(renderer);
