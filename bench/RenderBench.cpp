@@ -94,6 +94,8 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
   }
   const int mode = static_cast<int>(state.range(0));
   const int level = static_cast<int>(state.range(1));
+  // Edge smoothing as the game draws (1), or without it for its cost (0).
+  r->SetSmoothing(state.range(2) != 0);
   Game game;
   gameplay::StartAutoplay();
   game.Start(mode, level);
@@ -114,12 +116,16 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
     }
   }
   Report(state, ws, f0, s0, d0, start);
+  state.counters["smoothed"] = r->smoothed() ? 1 : 0;
   ws.Detach();
+  r->SetSmoothing(true);
   hr::Log::ClearCapture();
 }
 BENCHMARK(BM_GamePlayWindowFrame)
-    ->ArgNames({"mode", "level"})
-    ->ArgsProduct({{0, 1}, {0, 9}})
+    ->ArgNames({"mode", "level", "fxaa"})
+    ->ArgsProduct({{0, 1}, {0, 9}, {1}})
+    ->Args({0, 9, 0})
+    ->Args({1, 9, 0})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -12,6 +12,7 @@
 #include "engine/render/AudioOutput.h"
 #include "engine/render/EffectsDraw.h"
 #include "engine/render/FrameBuilder.h"
+#include "engine/render/Fxaa.h"
 #include "engine/render/InputDevices.h"
 #include "engine/render/Multisample.h"
 #include "engine/render/WindowSystem.h"
@@ -38,6 +39,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   if (!self->sceneRenderer_) return nullptr;
   const bool software = SoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   self->multisample_ = std::make_unique<Multisample>(software && !options.samplesOnSoftware ? 1 : options.samples);
+  self->smoothing_ = options.fxaa;
+  self->fxaa_ = Fxaa::Create(error);
+  // Edges then stay hard, nothing worse.
+  if (!self->fxaa_) Log::Warning("render: no smoothing pass (" + error + "); edges stay hard");
+  error.clear();
   self->uiRenderer_ = UiRenderer::Create(error);
   if (!self->uiRenderer_) return nullptr;
   if (options.input) self->input_ = std::make_unique<InputDevices>();
@@ -50,6 +56,7 @@ Renderer::~Renderer() {
   if (window_) window_->MakeCurrent();
   uiRenderer_.reset();
   multisample_.reset();
+  fxaa_.reset();
   sceneRenderer_.reset();
   audio_.reset();
   input_.reset();
@@ -111,11 +118,29 @@ void Renderer::Prepare(World& world) {
 
 int Renderer::samples() const { return multisample_ ? multisample_->samples() : 1; }
 
-void Renderer::Submit() {
-  const bool multisampled = multisample_ && multisample_->Begin(window_->width(), window_->height());
-  sceneRenderer_->Submit();
-  if (multisampled) multisample_->End();
-  uiRenderer_->Draw(ui_, window_->width(), window_->height());
+void Renderer::Submit(bool lagging) {
+  const int width = window_->width(), height = window_->height();
+  const bool multisampled = multisample_ && multisample_->Begin(width, height);
+  // Also where the driver turned the samples down after all.
+  smoothed_ = !multisampled && smoothing_ && fxaa_ && fxaa_->Prepare(width, height);
+  if (smoothed_ && lagging && fxaa_->hasLast()) {
+    // The last frame's scene has been drawn while the game ran: smoothing it waits for nothing.
+    fxaa_->Draw(true);
+    uiRenderer_->Draw(ui_, width, height);
+    fxaa_->BindTarget();
+    sceneRenderer_->Submit();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    fxaa_->Advance();
+  } else {
+    if (smoothed_) fxaa_->BindTarget();
+    sceneRenderer_->Submit();
+    if (multisampled) multisample_->End();
+    if (smoothed_) {
+      fxaa_->Draw(false);
+      fxaa_->Advance();
+    }
+    uiRenderer_->Draw(ui_, width, height);
+  }
   // The rasteriser starts now, not when the frame is shown.
   glFlush();
 }
@@ -123,7 +148,7 @@ void Renderer::Submit() {
 void Renderer::Draw(World& world) {
   const auto start = Clock::now();
   Prepare(world);
-  Submit();
+  Submit(false);
   drawSeconds_ = Since(start);
 }
 
@@ -145,7 +170,7 @@ void Renderer::Frame(World& world) {
   // shown just before this one is drawn over it.
   Prepare(world);
   ShowPending();
-  Submit();
+  Submit(true);
   pending_ = true;
   if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
   drawSeconds_ = Since(start);

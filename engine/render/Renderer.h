@@ -19,6 +19,7 @@ namespace hr::render {
 
 class InputDevices;
 class Multisample;
+class Fxaa;
 class AudioOutput;
 
 struct RendererOptions {
@@ -32,6 +33,8 @@ struct RendererOptions {
   /// three times the frame.
   int samples = 4;
   bool samplesOnSoftware = false;
+  /// Where the 3D pass gets no samples, a smoothing pass over its picture instead.
+  bool fxaa = true;
 };
 
 /// Fills the camera, light and sky of a frame; without one the renderer uses FillView (the
@@ -56,7 +59,9 @@ class Renderer {
   void Present(World& world);
   /// The window loop's frame: builds this frame, shows the one drawn by the previous call, then
   /// draws this one (shown by the next call, ShowPending or Capture). The software rasteriser
-  /// then works on a frame while the game simulates and builds the next. Feeds the audio device.
+  /// then works on a frame while the game simulates and builds the next. With the smoothing pass
+  /// the 3D picture drawn is the last frame's, under this frame's interface, so that the pass
+  /// never waits for a scene still being drawn. Feeds the audio device.
   void Frame(World& world);
   /// Shows the frame the last Frame drew, if it is not shown yet.
   void ShowPending();
@@ -75,6 +80,10 @@ class Renderer {
   SceneRenderer& sceneRenderer() { return *sceneRenderer_; }
   /// Samples per pixel of the 3D pass (1: none).
   int samples() const;
+  /// Whether the last drawn frame's 3D pass went through the smoothing pass.
+  bool smoothed() const { return smoothed_; }
+  /// Turns the smoothing pass on or off for the frames to come (RendererOptions::fxaa at start).
+  void SetSmoothing(bool on) { smoothing_ = on; }
   InputDevices* input() { return input_.get(); }
   AudioOutput* audio() { return audio_.get(); }
 
@@ -82,13 +91,17 @@ class Renderer {
   Renderer() = default;
   /// Everything of a frame that needs no GL: the frame descriptions and the scene's batches.
   void Prepare(World& world);
-  /// Issues the prepared frame's GL drawing and starts the rasteriser on it.
-  void Submit();
+  /// Issues the prepared frame's GL drawing and starts the rasteriser on it. With `lagging`, a
+  /// smoothed 3D picture may be the last frame's (the window loop), else it is always this one's.
+  void Submit(bool lagging);
   /// Puts the drawn frame on screen.
   void Show();
   std::unique_ptr<Window> window_;
   std::unique_ptr<SceneRenderer> sceneRenderer_;
   std::unique_ptr<Multisample> multisample_;
+  std::unique_ptr<Fxaa> fxaa_;
+  bool smoothing_ = true;
+  bool smoothed_ = false;
   std::unique_ptr<UiRenderer> uiRenderer_;
   std::unique_ptr<InputDevices> input_;
   std::unique_ptr<AudioOutput> audio_;

@@ -1,5 +1,5 @@
-// Smooth edges: with samples per pixel a slanted edge has pixels between its two colours,
-// without them none.
+// Smooth edges: with samples per pixel, or the smoothing pass where there are none, a slanted
+// edge has pixels between its two colours; with neither, none.
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -14,13 +14,14 @@
 namespace hr::render {
 namespace {
 
-std::unique_ptr<Renderer> Open(int samples, std::string& error) {
+std::unique_ptr<Renderer> Open(int samples, std::string& error, bool fxaa = false) {
   RendererOptions options;
   options.window.width = 320;
   options.window.height = 180;
   options.window.forceOffscreen = true;
   options.samples = samples;
   options.samplesOnSoftware = true;
+  options.fxaa = fxaa;
   options.input = false;
   options.audio = false;
   return Renderer::Create(options, error);
@@ -65,6 +66,93 @@ TEST(AntiAliasGlTest, ASlantedEdgeIsSoftenedOnlyWithSamples) {
   // The box's outline is about 120 pixels long: where it slants, the pixels it crosses come out
   // in between.
   EXPECT_GT(Between(*smooth, world), 40);
+  EXPECT_FALSE(smooth->smoothed()) << "with samples the smoothing pass is not needed";
+}
+
+// The box on a dark ground, as a capture, for the smoothing pass's cases.
+struct Shot {
+  PixelImage image;
+  int between = 0;
+};
+Shot Capture(Renderer& renderer, World& world) {
+  Shot shot;
+  renderer.SetViewProvider(Dark);
+  if (!renderer.Capture(world, shot.image)) return shot;
+  for (int y = 0; y < shot.image.height; ++y)
+    for (int x = 0; x < shot.image.width; ++x) {
+      const auto p = shot.image.At(x, y);
+      if (p.r > 30 && p.r < 225) ++shot.between;
+    }
+  return shot;
+}
+
+TEST(AntiAliasGlTest, WithoutSamplesTheSmoothingPassBlendsASlantedEdgeAndLeavesFlatAreasAlone) {
+  World world;
+  GameObject& box = GameObject::Create("Box");
+  auto& shape = box.AddComponent<MeshRenderer>(MeshKind::Box, Color(1, 1, 1, 1));
+  shape.unlit = true;
+  box.transform().SetEulerAngles({0, 0, 20});
+  std::string error;
+  std::unique_ptr<Renderer> hard = Open(0, error, false);
+  if (!hard) GTEST_SKIP() << "no GL context: " << error;
+  const Shot plain = Capture(*hard, world);
+  EXPECT_FALSE(hard->smoothed());
+  hard.reset();
+  std::unique_ptr<Renderer> soft = Open(0, error, true);
+  ASSERT_NE(soft, nullptr) << error;
+  ASSERT_EQ(soft->samples(), 1);
+  const Shot smooth = Capture(*soft, world);
+  ASSERT_TRUE(soft->smoothed()) << "no samples: the smoothing pass runs";
+  ASSERT_EQ(smooth.image.width, plain.image.width);
+  ASSERT_EQ(plain.between, 0) << "without either every pixel is box or background";
+  EXPECT_GT(smooth.between, 40) << "the slanted outline's pixels come out in between";
+  // Only pixels on the outline change: inside the box and far out in the background the
+  // picture is the same, so the pass neither blurs nor shifts it.
+  int changedAway = 0, compared = 0;
+  for (int y = 2; y < plain.image.height - 2; ++y)
+    for (int x = 2; x < plain.image.width - 2; ++x) {
+      bool flat = true;
+      for (int dy = -2; dy <= 2 && flat; ++dy)
+        for (int dx = -2; dx <= 2 && flat; ++dx) flat = plain.image.At(x + dx, y + dy).r == plain.image.At(x, y).r;
+      if (!flat) continue;
+      ++compared;
+      if (smooth.image.At(x, y).r != plain.image.At(x, y).r) ++changedAway;
+    }
+  EXPECT_GT(compared, plain.image.width * plain.image.height / 2);
+  EXPECT_EQ(changedAway, 0);
+}
+
+TEST(AntiAliasGlTest, TheWindowLoopSmoothsTheLastFramesSceneUnderThisFramesInterface) {
+  World world;
+  GameObject& box = GameObject::Create("Box");
+  auto& shape = box.AddComponent<MeshRenderer>(MeshKind::Box, Color(1, 1, 1, 1));
+  shape.unlit = true;
+  box.transform().SetEulerAngles({0, 0, 20});
+  std::string error;
+  std::unique_ptr<Renderer> renderer = Open(0, error, true);
+  if (!renderer) GTEST_SKIP() << "no GL context: " << error;
+  const Shot still = Capture(*renderer, world);
+  ASSERT_TRUE(renderer->smoothed());
+  // Two loop frames of the same still scene: the second draws the first's scene, smoothed,
+  // and must come out as the capture did.
+  renderer->Frame(world);
+  renderer->Frame(world);
+  EXPECT_TRUE(renderer->smoothed());
+  PixelImage looped;
+  ASSERT_TRUE(renderer->window().ReadPixels(looped));
+  ASSERT_EQ(looped.rgba.size(), still.image.rgba.size());
+  EXPECT_EQ(looped.rgba, still.image.rgba);
+  // The box turned: this frame's picture still shows where it was, the next one where it is.
+  box.transform().SetEulerAngles({0, 0, -20});
+  renderer->Frame(world);
+  PixelImage lagging;
+  ASSERT_TRUE(renderer->window().ReadPixels(lagging));
+  EXPECT_EQ(lagging.rgba, still.image.rgba);
+  renderer->Frame(world);
+  PixelImage turned;
+  ASSERT_TRUE(renderer->window().ReadPixels(turned));
+  EXPECT_NE(turned.rgba, still.image.rgba);
+  EXPECT_EQ(turned.rgba, Capture(*renderer, world).image.rgba);
 }
 
 }  // namespace
