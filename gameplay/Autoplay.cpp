@@ -172,20 +172,20 @@ void RegisterAutoplayCommand() {
 
 }  // namespace gameplay
 
-void AutoplayBot::Steer(float horizontal, float vertical) {
-  horizontal_ = std::clamp(horizontal, -1.0f, 1.0f);
-  vertical_ = std::clamp(vertical, -1.0f, 1.0f);
-  hr::Input::SetAxis("Horizontal", horizontal_);
-  hr::Input::SetAxis("Vertical", vertical_);
+void gameplay::BotHands::Steer(float h, float v) {
+  horizontal = std::clamp(h, -1.0f, 1.0f);
+  vertical = std::clamp(v, -1.0f, 1.0f);
+  hr::Input::SetAxis("Horizontal", horizontal);
+  hr::Input::SetAxis("Vertical", vertical);
 }
 
-void AutoplayBot::OnDisable() {
-  if (tapping_) hr::Input::SetPointerHeld(false);
-  tapping_ = false;
-  hr::Input::SetAxis("Horizontal", 0.0f);
-  hr::Input::SetAxis("Vertical", 0.0f);
-  horizontal_ = vertical_ = 0;
+void gameplay::BotHands::Release() {
+  if (tapping) hr::Input::SetPointerHeld(false);
+  tapping = false;
+  Steer(0, 0);
 }
+
+void AutoplayBot::OnDisable() { hands_.Release(); }
 
 void AutoplayBot::Update() {
   GamePlayHandler* level = GamePlayHandler::instance.get();
@@ -203,7 +203,7 @@ void AutoplayBot::Update() {
       hurdles_.emplace_back(h);
       if (auto box = gameplay::BoxOf(*h)) boxes_.push_back(*box);
     }
-  if (gameplay::TapThroughObjective(tapping_)) return;
+  if (gameplay::TapThroughObjective(hands_.tapping)) return;
   const int mode = gameplay::ChosenMode();
   if (mode == gameplay::kAttack) DriveBull();
   else if (mode == gameplay::kSurvival) RunOnFoot();
@@ -213,7 +213,7 @@ void AutoplayBot::DriveBull() {
   BullMovement* bull = BullMovement::instance.get();
   GameLevels* level = GamePlayHandler::instance->CurrentLevel();
   if (bull == nullptr || level == nullptr || !bull->isActiveAndEnabled() || bull->BullDeath) {
-    Steer(0, 0);
+    hands_.Steer(0, 0);
     return;
   }
   const hr::Transform& me = bull->transform();
@@ -247,7 +247,7 @@ void AutoplayBot::DriveBull() {
     gameplay::PressHitButton(hitButton_);
   }
   if (best == nullptr) {
-    Steer(0, 0.3f);
+    hands_.Steer(0, 0.3f);
     return;
   }
   float horizontal = bestBearing / 20.0f;
@@ -262,7 +262,7 @@ void AutoplayBot::DriveBull() {
     horizontal = avoid.close ? avoid.horizontal * 2.0f : horizontal + avoid.horizontal;
     if (avoid.close) vertical = std::min(vertical, 0.4f);
   }
-  Steer(horizontal, vertical);
+  hands_.Steer(horizontal, vertical);
 }
 
 void AutoplayBot::RunOnFoot() {
@@ -270,7 +270,7 @@ void AutoplayBot::RunOnFoot() {
   GameLevels* level = handler->CurrentLevel();
   hr::GameObject* player = handler->Player.get();
   if (level == nullptr || player == nullptr || !player->activeInHierarchy() || gameplay::SharedPlayerHealth() <= 0.0f) {
-    Steer(0, 0);
+    hands_.Steer(0, 0);
     return;
   }
   const glm::vec3 here = player->transform().position();
@@ -280,7 +280,7 @@ void AutoplayBot::RunOnFoot() {
     for (hr::Transform* t : waypoints->transform().children()) route.push_back(t->position());
   if (handler->Marker) route.push_back(handler->Marker->transform().position());
   if (route.empty()) {
-    Steer(0, 0);
+    hands_.Steer(0, 0);
     return;
   }
   while (routeIndex_ + 1 < static_cast<int>(route.size()) &&
@@ -312,10 +312,10 @@ void AutoplayBot::RunOnFoot() {
   float h = glm::dot(wanted, right);
   float v = glm::dot(wanted, forward);
   const float scale = std::max({std::fabs(h), std::fabs(v), 1e-3f});
-  Steer(h / scale, v / scale);
+  hands_.Steer(h / scale, v / scale);
 }
 
 void AutoplayBot::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.AddReadOnly("horizontal", horizontal_).AddReadOnly("vertical", vertical_).AddReadOnly("routeIndex", routeIndex_);
+  f.AddReadOnly("horizontal", hands_.horizontal).AddReadOnly("vertical", hands_.vertical).AddReadOnly("routeIndex", routeIndex_);
 }

@@ -28,6 +28,16 @@ bool TapThroughObjective(bool& tapping);
 /// Clicks the bull's hit button (found once by its tag and kept in `cache`).
 void PressHitButton(hr::Ref<hr::GameObject>& cache);
 
+/// The controls a bot holds between frames: the stick (clamped to the axes' range) and the
+/// pointer it may be pressing, so that turning the bot off lets go of all of them.
+struct BotHands {
+  float horizontal = 0;
+  float vertical = 0;
+  bool tapping = false;
+  void Steer(float h, float v);
+  void Release();
+};
+
 /// An obstacle as seen from above: centre, half extents on x and z, heading in degrees.
 struct GroundBox {
   glm::vec3 at{0.0f};
@@ -65,12 +75,9 @@ class AutoplayBot : public hr::Component {
  private:
   void DriveBull();
   void RunOnFoot();
-  void Steer(float horizontal, float vertical);
 
-  float horizontal_ = 0;
-  float vertical_ = 0;
+  gameplay::BotHands hands_;
   int routeIndex_ = 0;
-  bool tapping_ = false;
   // The level's obstacles and hit button, found once per level.
   std::vector<hr::Ref<hr::GameObject>> hurdles_;
   std::vector<gameplay::GroundBox> boxes_;

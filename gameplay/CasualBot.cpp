@@ -84,18 +84,7 @@ bool CasualBotOn() { return static_cast<bool>(gCasual); }
 
 }  // namespace gameplay
 
-void CasualBot::Steer(float horizontal, float vertical) {
-  horizontal_ = std::clamp(horizontal, -1.0f, 1.0f);
-  vertical_ = std::clamp(vertical, -1.0f, 1.0f);
-  hr::Input::SetAxis("Horizontal", horizontal_);
-  hr::Input::SetAxis("Vertical", vertical_);
-}
-
-void CasualBot::OnDisable() {
-  if (tapping_) hr::Input::SetPointerHeld(false);
-  tapping_ = false;
-  Steer(0, 0);
-}
+void CasualBot::OnDisable() { hands_.Release(); }
 
 float CasualBot::SteerError() {
   if (hr::Time::time - errorDrawnAt_ >= gameplay::kCasualErrorPeriod) {
@@ -186,7 +175,7 @@ void CasualBot::Update() {
     flinchUntil_ = lastPress_ = errorDrawnAt_ = -1e9;
     hitButton_.Reset();
   }
-  if (gameplay::TapThroughObjective(tapping_)) return;
+  if (gameplay::TapThroughObjective(hands_.tapping)) return;
 
   // Acts on the newest view that is at least a reaction time old.
   const double now = hr::Time::time;
@@ -194,7 +183,7 @@ void CasualBot::Update() {
   while (seen_.size() >= 2 && seen_[1].time <= now - gameplay::kCasualReaction + 1e-9) seen_.pop_front();
   const View& v = seen_.front();
   if (v.time > now - gameplay::kCasualReaction + 1e-9 || !v.playing) {
-    Steer(0, 0);
+    hands_.Steer(0, 0);
     return;
   }
   for (const auto& [i, p] : v.markers) markers_[i] = p;
@@ -252,12 +241,12 @@ void CasualBot::DriveBull(const View& v) {
     if (avoid.close) vertical = std::min(vertical, 0.4f);
   }
   if (now < flinchUntil_) vertical = 0;
-  Steer(horizontal, vertical);
+  hands_.Steer(horizontal, vertical);
 }
 
 void CasualBot::RunOnFoot(const View& v) {
   if (hr::Time::time < flinchUntil_) {
-    Steer(0, 0);
+    hands_.Steer(0, 0);
     return;
   }
   while (true) {
@@ -284,10 +273,10 @@ void CasualBot::RunOnFoot(const View& v) {
   const float h = glm::dot(wanted, right);
   const float f = glm::dot(wanted, forward);
   const float scale = std::max({std::fabs(h), std::fabs(f), 1e-3f});
-  Steer(h / scale, f / scale);
+  hands_.Steer(h / scale, f / scale);
 }
 
 void CasualBot::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.AddReadOnly("horizontal", horizontal_).AddReadOnly("vertical", vertical_).AddReadOnly("routeIndex", routeIndex_);
+  f.AddReadOnly("horizontal", hands_.horizontal).AddReadOnly("vertical", hands_.vertical).AddReadOnly("routeIndex", routeIndex_);
 }

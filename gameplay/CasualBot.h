@@ -69,7 +69,6 @@ class CasualBot : public hr::Component {
   View Look() const;
   void DriveBull(const View& v);
   void RunOnFoot(const View& v);
-  void Steer(float horizontal, float vertical);
   float SteerError();
 
   std::mt19937_64 rng_{1};
@@ -82,9 +81,7 @@ class CasualBot : public hr::Component {
   double lastPress_ = -1e9;
   double flinchUntil_ = -1e9;
   float lastHealth_ = -1;
-  bool tapping_ = false;
-  float horizontal_ = 0;
-  float vertical_ = 0;
+  gameplay::BotHands hands_;
   hr::Ref<hr::GameObject> hitButton_;
   hr::Ref<GamePlayHandler> level_;
 };
