@@ -44,24 +44,16 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-HttpResult Fail(HttpFailure failure, std::string error, long status = 0) {
-  HttpResult r;
-  r.failure = failure;
-  r.status = status;
-  r.error = std::move(error);
-  return r;
-}
-
 }  // namespace
 
 HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
   // Checked here as well as by curl: curl would guess a scheme for a bare host name.
   if (!IsHttpUrl(url)) {
-    return Fail(HttpFailure::Refused, "net: refused '" + url + "': only http and https addresses are fetched");
+    return Failed(HttpFailure::Refused, "net: refused '" + url + "': only http and https addresses are fetched");
   }
   GlobalInit();
   CurlHandle curl;
-  if (curl.get() == nullptr) return Fail(HttpFailure::Other, "net: could not create a transfer handle");
+  if (curl.get() == nullptr) return Failed(HttpFailure::Other, "net: could not create a transfer handle");
   CURL* h = curl.get();
 
   Sink sink;
@@ -91,7 +83,7 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
 
   if (code != CURLE_OK) {
     if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
-      return Fail(HttpFailure::TooLarge,
+      return Failed(HttpFailure::TooLarge,
                   "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
     }
     switch (code) {
@@ -102,25 +94,25 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
         curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects);
         curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &target);
         if (redirects > 0 && target != nullptr)
-          return Fail(HttpFailure::Refused,
+          return Failed(HttpFailure::Refused,
                       "net: refused the redirect from '" + url + "' to '" + target +
                           "': only http and https addresses are fetched",
                       status);
-        return Fail(HttpFailure::Refused, "net: refused '" + url + "': " + detail, status);
+        return Failed(HttpFailure::Refused, "net: refused '" + url + "': " + detail, status);
       }
       case CURLE_OPERATION_TIMEDOUT:
-        return Fail(HttpFailure::Timeout, "net: '" + url + "': " + detail, status);
+        return Failed(HttpFailure::Timeout, "net: '" + url + "': " + detail, status);
       case CURLE_COULDNT_RESOLVE_HOST:
       case CURLE_COULDNT_CONNECT:
-        return Fail(HttpFailure::Connect, "net: '" + url + "': " + detail, status);
+        return Failed(HttpFailure::Connect, "net: '" + url + "': " + detail, status);
       case CURLE_TOO_MANY_REDIRECTS:
-        return Fail(HttpFailure::Redirects, "net: '" + url + "': " + detail, status);
+        return Failed(HttpFailure::Redirects, "net: '" + url + "': " + detail, status);
       default:
-        return Fail(HttpFailure::Other, "net: '" + url + "': " + detail, status);
+        return Failed(HttpFailure::Other, "net: '" + url + "': " + detail, status);
     }
   }
   if (status < 200 || status > 299) {
-    return Fail(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
+    return Failed(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
   }
   HttpResult ok;
   ok.failure = HttpFailure::None;

@@ -46,6 +46,9 @@ struct HttpResult {
 /// True for an address whose scheme is http or https (letter case ignored).
 [[nodiscard]] bool IsHttpUrl(const std::string& url);
 
+/// A result that carries only a failure, its line and the status seen (0 when none).
+[[nodiscard]] HttpResult Failed(HttpFailure failure, std::string error, long status = 0);
+
 /// Fetches `url`. Never throws; every failure is described in the result.
 [[nodiscard]] HttpResult HttpGet(const std::string& url, const HttpOptions& options = {});
 

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <utility>
 
 #include "engine/net/HttpGet.h"
 
@@ -18,6 +19,14 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 
 bool IsHttpUrl(const std::string& url) {
   return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+HttpResult Failed(HttpFailure failure, std::string error, long status) {
+  HttpResult r;
+  r.failure = failure;
+  r.status = status;
+  r.error = std::move(error);
+  return r;
 }
 
 }  // namespace hr::net

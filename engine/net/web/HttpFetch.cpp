@@ -55,19 +55,11 @@ EM_ASYNC_JS(int, hr_fetch, (const char* url, int totalMs, double maxBytes, int* 
   return outcome;
 });
 
-HttpResult Fail(HttpFailure failure, std::string error, long status = 0) {
-  HttpResult r;
-  r.failure = failure;
-  r.status = status;
-  r.error = std::move(error);
-  return r;
-}
-
 }  // namespace
 
 HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
   if (!IsHttpUrl(url)) {
-    return Fail(HttpFailure::Refused, "net: refused '" + url + "': only http and https addresses are fetched");
+    return Failed(HttpFailure::Refused, "net: refused '" + url + "': only http and https addresses are fetched");
   }
   // The browser does not tell connecting from the rest; the total time-out bounds both.
   const long totalMs = options.totalTimeoutMs > 0 ? options.totalTimeoutMs : 1;
@@ -86,16 +78,16 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
       return ok;
     }
     case kConnect:
-      return Fail(HttpFailure::Connect, "net: '" + url + "': the request failed (network, address or refused by the page's rules)");
+      return Failed(HttpFailure::Connect, "net: '" + url + "': the request failed (network, address or refused by the page's rules)");
     case kTimeout:
-      return Fail(HttpFailure::Timeout, "net: '" + url + "': no complete answer within " + std::to_string(totalMs) + " ms", status);
+      return Failed(HttpFailure::Timeout, "net: '" + url + "': no complete answer within " + std::to_string(totalMs) + " ms", status);
     case kStatus:
-      return Fail(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
+      return Failed(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
     case kTooLarge:
-      return Fail(HttpFailure::TooLarge,
+      return Failed(HttpFailure::TooLarge,
                   "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
     default:
-      return Fail(HttpFailure::Other, "net: '" + url + "': the transfer failed", status);
+      return Failed(HttpFailure::Other, "net: '" + url + "': the transfer failed", status);
   }
 }
 
