@@ -8,7 +8,11 @@
 
 namespace GameAnalyticsTalvorin {
 
-void GameAnalyticsManager::Awake() { hr::RegisterLongLived(instance, *this); }
+void GameAnalyticsManager::Awake() {
+  if (hr::RegisterLongLived(instance, *this)) ServiceRequests::RegisterAnalytics(*this, *this);
+}
+
+void GameAnalyticsManager::OnDestroy() { ServiceRequests::UnregisterAnalytics(*this); }
 
 void GameAnalyticsManager::Start() {
   if (instance.get() != this) return;

@@ -13,7 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/time/Time.h"

@@ -1,6 +1,5 @@
 #include "game/GameManager.h"
 
-#include "analytics/GameAnalyticsManager.h"
 #include "engine/core/LongLived.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -9,13 +8,11 @@
 #include "engine/time/Time.h"
 #include "game/ServiceRequests.h"
 
-using GameAnalyticsTalvorin::GameAnalyticsManager;
-
 namespace {
 // A hook whose service is not there does nothing.
 template <class F>
 void WithAnalytics(F&& f) {
-  if (GameAnalyticsManager* m = GameAnalyticsManager::instance.get()) f(*m);
+  if (AnalyticsRequests* analytics = ServiceRequests::Analytics()) f(*analytics);
 }
 template <class F>
 void WithAds(F&& f) {
@@ -91,13 +88,13 @@ void GameManager::isGamePaused(bool status) {
   GamePaused = status;
 }
 
-void GameManager::FirstLoadingGA() { WithAnalytics([](GameAnalyticsManager& m) { m.GA_FirstLoading(); }); }
-void GameManager::MainMenuGA() { WithAnalytics([](GameAnalyticsManager& m) { m.GA_MainMenu(); }); }
-void GameManager::ModeSelectionGA() { WithAnalytics([](GameAnalyticsManager& m) { m.GA_ModeSelection(); }); }
-void GameManager::LevelSelectionGA() { WithAnalytics([](GameAnalyticsManager& m) { m.GA_LevelSelection(); }); }
-void GameManager::GamePlayGA() { WithAnalytics([](GameAnalyticsManager& m) { m.GA_GamePlayStart(); }); }
-void GameManager::LevelCompleteGA() { WithAnalytics([](GameAnalyticsManager& m) { m.GA_LevelComplete(); }); }
-void GameManager::LevelFailGA() { WithAnalytics([](GameAnalyticsManager& m) { m.GA_LevelFail(); }); }
+void GameManager::FirstLoadingGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_FirstLoading(); }); }
+void GameManager::MainMenuGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_MainMenu(); }); }
+void GameManager::ModeSelectionGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_ModeSelection(); }); }
+void GameManager::LevelSelectionGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelSelection(); }); }
+void GameManager::GamePlayGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_GamePlayStart(); }); }
+void GameManager::LevelCompleteGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelComplete(); }); }
+void GameManager::LevelFailGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelFail(); }); }
 
 void GameManager::Fields(hr::FieldList& fields) {
   Component::Fields(fields);

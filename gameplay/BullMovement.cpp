@@ -14,7 +14,7 @@
 #include "game/GameManager.h"
 #include "gameplay/EngineLinks.h"
 #include "gameplay/GameplayRules.h"
-#include "screens/UIManager.h"
+#include "screens/LevelEnd.h"
 
 namespace {
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -134,7 +134,7 @@ void BullMovement::Walk() {
 void BullMovement::Die() {
   BullDeath = true;
   if (anim) anim->SetTrigger("Die");
-  if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelFailedEvent.Invoke();
+  if (LevelEnd* ui = LevelEnd::Instance.get()) ui->OnLevelFailedEvent.Invoke();
 }
 
 void BullMovement::OnCollisionEnter(hr::Collider& other) {

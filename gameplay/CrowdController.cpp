@@ -10,7 +10,7 @@
 #include "gameplay/FxHooks.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
-#include "screens/UIManager.h"
+#include "screens/LevelEnd.h"
 
 namespace {
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -182,7 +182,7 @@ void PlayerDamage::TakeDamage(float amount) {
     if (health < 30.0f) healthBar->color = kRed;
   }
   if (health <= 0.0f) {
-    if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelFailedEvent.Invoke();
+    if (LevelEnd* ui = LevelEnd::Instance.get()) ui->OnLevelFailedEvent.Invoke();
     gameplay::SetSharedPlayerHealth(0.0f);
   }
 }

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/fx/Effects.h"
 #include "engine/ui/RectTransform.h"
-#include "screens/UIManager.h"
+#include "screens/LevelEnd.h"
 
 namespace gameplay {
 
@@ -19,7 +19,7 @@ void ShowHit(glm::vec3 at) {
 }
 
 glm::vec2 CoinCounterPoint() {
-  UIManager* ui = UIManager::Instance.get();
+  LevelEnd* ui = LevelEnd::Instance.get();
   hr::Text* counter = ui != nullptr ? ui->KillsTxt.get() : nullptr;
   if (counter != nullptr && counter->gameObject().activeInHierarchy()) {
     if (const auto* rect = counter->gameObject().GetComponent<hr::RectTransform>()) return rect->WorldRect().center();

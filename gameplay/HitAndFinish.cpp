@@ -13,7 +13,7 @@
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/LevelData.h"
-#include "screens/UIManager.h"
+#include "screens/LevelEnd.h"
 
 // ---- BullHit -----------------------------------------------------------------------------------
 
@@ -39,7 +39,7 @@ void BullHit::OnTriggerStay(hr::Collider& other) {
   if (level != nullptr) level->Score = gameplay::SaturatingAdd(level->Score, score);
   bull->hitBUttonPressed = false;
 
-  UIManager* ui = UIManager::Instance.get();
+  LevelEnd* ui = LevelEnd::Instance.get();
   if (level == nullptr) return;
   if (ui != nullptr && ui->KillsTxt) ui->KillsTxt->text = std::to_string(level->CrowdDeadCounter);
   GameLevels* attack = gm ? level->Level(gameplay::kAttack, gm->AttackLevelSelected) : nullptr;
@@ -84,7 +84,7 @@ void FinishPoint::OnTriggerEnter(hr::Collider& other) {
       hr::Log::Info("Crowd Counter  " + std::to_string(CrowdCounter));
       GameLevels* attack = level->Level(gameplay::kAttack, gm->AttackLevelSelected);
       if (attack != nullptr && gameplay::TooManyEscaped(CrowdCounter, attack->CrowdRelaxtion)) {
-        if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelFailedEvent.Invoke();
+        if (LevelEnd* ui = LevelEnd::Instance.get()) ui->OnLevelFailedEvent.Invoke();
         hr::Log::Info("You Lost................!!!!!!!!!!!!!!!!");
       }
     }
@@ -106,7 +106,7 @@ void FinishPoint::OnTriggerEnter(hr::Collider& other) {
   gameplay::ShowCoins(transform().position(), Coins);
   level->Score = gameplay::SaturatingAdd(level->Score, Score);
   if (level->vUI) level->vUI->SetEnabled(false);
-  if (UIManager* ui = UIManager::Instance.get()) ui->OnLevelComplete.Invoke();
+  if (LevelEnd* ui = LevelEnd::Instance.get()) ui->OnLevelComplete.Invoke();
   hr::Log::Info("Player Won!!!!!!!!!!!!");
 }
 

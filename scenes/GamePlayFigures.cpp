@@ -8,7 +8,7 @@
 
 #include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 
 namespace hr::game::looks {
 

@@ -1,8 +1,8 @@
 #include "scenes/GamePlayLooks.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/WorldBar.h"
+#include "engine/draw/MeshRenderer.h"
+#include "engine/draw/WorldBar.h"
 #include "gameplay/CrowdController.h"
 
 #include <algorithm>

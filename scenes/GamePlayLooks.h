@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/render/WorldBar.h"
+#include "engine/draw/WorldBar.h"
 #include "gameplay/CrowdController.h"
 
 namespace hr {

@@ -30,11 +30,15 @@ void SaveProgress() {
 }  // namespace
 
 void UIManager::Awake() {
-  if (!Instance) Instance = this;
+  if (Instance) return;
+  Instance = this;
+  LevelEnd::Instance = this;
 }
 
 void UIManager::OnDestroy() {
-  if (Instance.get() == this) Instance.Reset();
+  if (Instance.get() != this) return;
+  Instance.Reset();
+  LevelEnd::Instance.Reset();
 }
 
 void UIManager::Start() {

@@ -1,5 +1,5 @@
 // The in-level interface: objective panel and the start of play, pause and resume, restart, next
-// level and main menu, and the end-of-level channel. Gameplay raises OnLevelComplete or
+// level and main menu, and the end-of-level channel (screens/LevelEnd.h). Gameplay raises OnLevelComplete or
 // OnLevelFailedEvent; the first kind reported decides the level, and its panel opens once, 5 s
 // (complete) or 3 s (failed) of game time later, turning the level's score and coins into saved
 // progress. Reports of the other kind after that are logged and ignored.
@@ -13,8 +13,9 @@
 #include "engine/ui/EventList.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameData.h"
+#include "screens/LevelEnd.h"
 
-class UIManager : public hr::Component {
+class UIManager : public LevelEnd {
   HR_COMPONENT(UIManager)
 
  public:
@@ -26,15 +27,13 @@ class UIManager : public hr::Component {
   hr::Ref<hr::Text> LevelFailedCointxt;
   hr::Ref<hr::Text> LevelCompleteCointxt;
   hr::Ref<hr::GameObject> Kills;
-  hr::Ref<hr::Text> KillsTxt;
-  hr::EventList OnLevelComplete;
-  hr::EventList OnLevelFailedEvent;
 
  private:
   bool AlreadyFailed = false;
   bool AlreadyWon = false;
 
  public:
+  /// Set together with LevelEnd::Instance, by the first interface of the scene.
   static inline hr::Ref<UIManager> Instance;
 
  private:

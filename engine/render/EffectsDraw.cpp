@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/fx/Effects.h"
-#include "engine/render/MeshData.h"
+#include "engine/draw/MeshData.h"
 #include "engine/ui/RectTransform.h"
 
 namespace hr::render {

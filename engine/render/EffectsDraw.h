@@ -4,8 +4,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/World.h"
-#include "engine/render/SceneFrame.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/draw/SceneFrame.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace hr::render {
 

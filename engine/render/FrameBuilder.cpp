@@ -9,7 +9,7 @@
 #include "engine/anim/Figure.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Skybox.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/World.h"
-#include "engine/render/SceneFrame.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/draw/SceneFrame.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace hr {
 class Button;

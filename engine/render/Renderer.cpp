@@ -16,7 +16,7 @@
 #include "engine/render/InputDevices.h"
 #include "engine/render/Multisample.h"
 #include "engine/render/WindowSystem.h"
-#include "engine/render/WorldBar.h"
+#include "engine/draw/WorldBar.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 

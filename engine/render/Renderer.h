@@ -9,9 +9,9 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Png.h"
-#include "engine/render/SceneFrame.h"
+#include "engine/draw/SceneFrame.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
 

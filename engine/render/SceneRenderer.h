@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/render/GlObjects.h"
-#include "engine/render/MeshData.h"
-#include "engine/render/SceneFrame.h"
+#include "engine/draw/MeshData.h"
+#include "engine/draw/SceneFrame.h"
 
 namespace hr::render {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Font.h"
+#include "engine/draw/Font.h"
 #include "engine/render/GlObjects.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace hr::render {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
 namespace hr::render {

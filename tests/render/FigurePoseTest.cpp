@@ -1,4 +1,4 @@
-#include "engine/render/FigurePose.h"
+#include "engine/draw/FigurePose.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/FrameBuilder.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 
 namespace hr::render {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/camera/Skybox.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 
 namespace hr::render {

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/FrameBuilder.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "render/GlTestSupport.h"
 #include "support/TempDir.h"

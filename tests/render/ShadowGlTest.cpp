@@ -7,7 +7,7 @@
 #include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "render/GlTestSupport.h"
 
 namespace hr::render {

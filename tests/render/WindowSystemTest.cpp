@@ -11,7 +11,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/inspect/Automation.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "render/GlTestSupport.h"

@@ -1,4 +1,4 @@
-#include "engine/render/WorldBar.h"
+#include "engine/draw/WorldBar.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "game/spine/FakeAds.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/GameplayRules.h"
+#include "screens/LevelEnd.h"
 #include "screens/PausePannelHandler.h"
 
 namespace gameplaytest {
@@ -133,6 +134,24 @@ TEST(ResultPanels, FailedPanelKeepsTheScoreButNotTheLevelCoinsAndHidesTheBullInt
   EXPECT_FALSE(GameplayWorld::Object("BullUI").activeSelf());
   EXPECT_FALSE(GameplayWorld::Object("HUD").activeSelf());
   EXPECT_FLOAT_EQ(hr::Time::timeScale, GameManager::kPausedTimeScale);
+}
+
+TEST(InLevelUi, GameplayReachesTheLevelEndOfTheScenesInterfaceUntilTheSceneGoes) {
+  GameplayWorld w;
+  ASSERT_EQ(LevelEnd::Instance.get(), nullptr);
+  w.Play(0, 0);
+  ASSERT_NE(UIManager::Instance.get(), nullptr);
+  EXPECT_EQ(LevelEnd::Instance.get(), static_cast<LevelEnd*>(UIManager::Instance.get()));
+  EXPECT_EQ(LevelEnd::Instance->KillsTxt.get(), UIManager::Instance->KillsTxt.get());
+  // A second interface in the scene leaves the channel with the first.
+  auto& second = hr::GameObject::Create("SecondUi").AddComponent<UIManager>();
+  w.Frames(1);
+  EXPECT_NE(LevelEnd::Instance.get(), static_cast<LevelEnd*>(&second));
+  EXPECT_EQ(LevelEnd::Instance.get(), static_cast<LevelEnd*>(UIManager::Instance.get()));
+  hr::SceneManager::LoadScene("MainMenu");
+  w.Frames(2);
+  EXPECT_EQ(UIManager::Instance.get(), nullptr);
+  EXPECT_EQ(LevelEnd::Instance.get(), nullptr) << "no channel outside a level";
 }
 
 TEST(InLevelUi, KillCounterShowsInAttackOnly) {

@@ -11,7 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Figure.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 #include "game/gameplay/GameplayWorld.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/CrowdController.h"

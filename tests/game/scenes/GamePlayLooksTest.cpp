@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/WorldBar.h"
+#include "engine/draw/MeshRenderer.h"
+#include "engine/draw/WorldBar.h"
 #include "game/gameplay/GameplayWorld.h"
 #include "gameplay/CrowdController.h"
 #include "gameplay/LevelData.h"

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "game/GameManager.h"
 #include "game/PersistentDataManager.h"
+#include "game/ServiceRequests.h"
 #include "game/spine/SpineWorld.h"
 #include "sdk/analytics/AnalyticsService.h"
 
@@ -100,6 +101,29 @@ TEST(GameAnalyticsManager, AFlagThatIsAlreadySetSuppressesItsEvent) {
   EXPECT_TRUE(sdk::AnalyticsService::SentThisRun().empty());
   EXPECT_FALSE(std::filesystem::exists(w.dir() / "analytics.jsonl"));
   EXPECT_FALSE(hr::Prefs::HasKey("GameAnalytics")) << "nothing to save";
+}
+
+TEST(GameAnalyticsManager, TheFirstManagerAnswersTheGameAndASecondOneDoesNot) {
+  SpineWorld w;
+  auto m = StartManagers(w);
+  EXPECT_EQ(ServiceRequests::Analytics(), static_cast<AnalyticsRequests*>(&m.analytics));
+  hr::GameObject::Create("GameAnalyticsManager").AddComponent<GameAnalyticsManager>();
+  w.Frames(1);
+  EXPECT_EQ(ServiceRequests::Analytics(), static_cast<AnalyticsRequests*>(&m.analytics));
+  m.gm.MainMenuGA();
+  EXPECT_EQ(sdk::AnalyticsService::SentThisRun(), (Lines{"start:Main_Menu"}));
+}
+
+TEST(GameAnalyticsManager, RequestsOnceTheManagerIsGoneDoNothing) {
+  SpineWorld w;
+  auto m = StartManagers(w);
+  hr::GameObject::Destroy(&m.analytics.gameObject());
+  w.Frames(1);
+  EXPECT_EQ(ServiceRequests::Analytics(), nullptr);
+  m.gm.MainMenuGA();
+  m.gm.GamePlayGA();
+  EXPECT_TRUE(sdk::AnalyticsService::SentThisRun().empty());
+  EXPECT_FALSE(GA::Shared().MainMenu) << "no service, no flag set";
 }
 
 struct LevelCase {

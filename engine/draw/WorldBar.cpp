@@ -1,4 +1,4 @@
-#include "engine/render/WorldBar.h"
+#include "engine/draw/WorldBar.h"
 
 #include <algorithm>
 #include <cmath>

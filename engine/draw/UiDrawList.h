@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/render/Font.h"
-#include "engine/render/SceneFrame.h"
+#include "engine/draw/Font.h"
+#include "engine/draw/SceneFrame.h"
 
 namespace hr::render {
 

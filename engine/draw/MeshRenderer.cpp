@@ -1,4 +1,4 @@
-#include "engine/render/MeshRenderer.h"
+#include "engine/draw/MeshRenderer.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "engine/render/Font.h"
+#include "engine/draw/Font.h"
 
 #include <algorithm>
 #include <cmath>

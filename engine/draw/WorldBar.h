@@ -7,8 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/render/SceneFrame.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/draw/SceneFrame.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace hr {
 

@@ -7,8 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/render/FigurePose.h"
-#include "engine/render/MeshData.h"
+#include "engine/draw/FigurePose.h"
+#include "engine/draw/MeshData.h"
 
 namespace hr {
 

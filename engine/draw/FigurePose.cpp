@@ -1,4 +1,4 @@
-#include "engine/render/FigurePose.h"
+#include "engine/draw/FigurePose.h"
 
 #include <algorithm>
 #include <array>
