@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/audio/Audio.h"
@@ -237,6 +238,8 @@ Headless& HeadlessState() {
 }  // namespace
 
 bool HeadlessScreenshot(World& world, const std::string& path, std::string& error, int width, int height) {
+  // Making and drawing the surface set the interface's screen to its size; the layout is the game's.
+  const glm::ivec2 screen = UiScreen::PixelSize();
   Headless& h = HeadlessState();
   if (h.renderer && (h.width != width || h.height != height)) h.renderer.reset();
   if (!h.renderer) {
@@ -249,6 +252,7 @@ bool HeadlessScreenshot(World& world, const std::string& path, std::string& erro
     options.audio = false;
     h.renderer = Renderer::Create(options, error);
     if (!h.renderer) {
+      UiScreen::SetPixelSize(screen.x, screen.y);
       error = "no offscreen GL for the screenshot: " + error;
       return false;
     }
@@ -256,7 +260,17 @@ bool HeadlessScreenshot(World& world, const std::string& path, std::string& erro
     h.height = height;
   }
   h.renderer->SetViewProvider(h.provider);
-  return h.renderer->Screenshot(world, path, error);
+  const bool ok = h.renderer->Screenshot(world, path, error);
+  UiScreen::SetPixelSize(screen.x, screen.y);
+  return ok;
+}
+
+glm::ivec2 HeadlessShotSize(glm::ivec2 screen) {
+  const int w = std::max(screen.x, 1), h = std::max(screen.y, 1);
+  const int longest = std::max(w, h);
+  if (longest <= kMaxHeadlessShot) return {w, h};
+  const double scale = static_cast<double>(kMaxHeadlessShot) / longest;
+  return {std::max(1, static_cast<int>(std::lround(w * scale))), std::max(1, static_cast<int>(std::lround(h * scale)))};
 }
 
 void CloseHeadlessRenderer() { HeadlessState().renderer.reset(); }

@@ -134,9 +134,13 @@ struct RunStats {
 RunStats RunWindowed(World& world, Renderer& renderer, const RunOptions& options = {});
 
 /// A screenshot for the headless runner: the current world drawn on an offscreen surface of the
-/// given size (made on first use and kept).
+/// given size (made on first use and kept). The interface's screen size is left as it was.
 [[nodiscard]] bool HeadlessScreenshot(World& world, const std::string& path, std::string& error,
                                       int width = 1280, int height = 720);
+/// The size of a headless shot of a screen this size: the same, or the largest of the same shape
+/// within kMaxHeadlessShot on a side (a 16384-pixel square would take gigabytes).
+inline constexpr int kMaxHeadlessShot = 4096;
+glm::ivec2 HeadlessShotSize(glm::ivec2 screen);
 /// Closes the surface HeadlessScreenshot keeps (tests, shutdown).
 void CloseHeadlessRenderer();
 /// Sets how HeadlessScreenshot fills camera and sky.

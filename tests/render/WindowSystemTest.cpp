@@ -129,6 +129,18 @@ TEST_F(WindowSystemTest, MaxFramesAndBeforeFrameEndTheLoop) {
   EXPECT_FALSE(world.quitRequested());
 }
 
+TEST(HeadlessShotSize, KeepsTheScreensSizeUpToTheLimitAndItsShapePastIt) {
+  struct Case {
+    glm::ivec2 screen, shot;
+  };
+  const Case cases[] = {{{1280, 720}, {1280, 720}},   {{4096, 4096}, {4096, 4096}}, {{16384, 16384}, {4096, 4096}},
+                        {{16384, 4096}, {4096, 1024}}, {{2000, 9000}, {910, 4096}},  {{16384, 1}, {4096, 1}},
+                        {{0, -3}, {1, 1}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeadlessShotSize(c.screen), c.shot) << c.screen.x << "x" << c.screen.y;
+  }
+}
+
 TEST_F(WindowSystemTest, ScreenshotCommandWritesFromTheWindowOrOffscreen) {
   HR_REQUIRE_GL(renderer);
   RegisterRenderAutomation();
@@ -148,16 +160,24 @@ TEST_F(WindowSystemTest, ScreenshotCommandWritesFromTheWindowOrOffscreen) {
   struct Size {
     int width, height;
   };
-  for (const Size size : {Size{1280, 720}, Size{800, 600}, Size{1280, 720}}) {
-    UiScreen::SetPixelSize(size.width, size.height);
+  struct ShotCase {
+    Size screen, shot;
+  };
+  // A screen larger than a shot may be is taken at the largest size of its shape that fits.
+  const ShotCase cases[] = {{{1280, 720}, {1280, 720}},
+                            {{800, 600}, {800, 600}},
+                            {{16384, 4096}, {4096, 1024}},
+                            {{1280, 720}, {1280, 720}}};
+  for (const ShotCase& c : cases) {
+    UiScreen::SetPixelSize(c.screen.width, c.screen.height);
     r = cmd->run({{headless}}, ctx);
     ASSERT_TRUE(r.error.empty()) << r.error;
     Png a = ReadPng(headless);
-    EXPECT_EQ(a.w, size.width);
-    EXPECT_EQ(a.h, size.height);
+    EXPECT_EQ(a.w, c.shot.width);
+    EXPECT_EQ(a.h, c.shot.height);
     EXPECT_GT(a.r, 150);
     EXPECT_LT(a.g, 60);
-    EXPECT_EQ(UiScreen::PixelSize(), glm::ivec2(size.width, size.height)) << "the shot leaves the layout as it was";
+    EXPECT_EQ(UiScreen::PixelSize(), glm::ivec2(c.screen.width, c.screen.height)) << "the shot leaves the layout as it was";
   }
 
   renderer->SetViewProvider(nullptr);
