@@ -48,10 +48,18 @@ add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
 target_link_options(PkgConfig::EPOXY INTERFACE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
 add_library(CURL::libcurl INTERFACE IMPORTED)
-# Navigation has its browser back end in engine/nav/web (Debian's Detour has no browser build).
+# Navigation has its browser back end in engine/nav/web (Debian's Detour has no browser build):
+# it calls Recast and Detour in npm's navigation module, which the page loads beside the game.
 add_library(hr::recast INTERFACE IMPORTED)
 # Detour's headers only, for the types engine/nav's headers name; no Detour code is linked.
 target_include_directories(hr::recast SYSTEM INTERFACE "${hr_host_headers}/recastnavigation")
+target_link_options(hr::recast INTERFACE "--js-library=${CMAKE_SOURCE_DIR}/engine/nav/web/recast.js")
+set(HR_WEB_NAV "${HR_WEB_CACHE}/npm/package/dist" CACHE PATH "npm's navigation module (scripts/setup --web fetches it)")
+foreach(file recast-navigation.wasm.js recast-navigation.wasm.wasm)
+  if(NOT EXISTS "${HR_WEB_NAV}/${file}")
+    message(FATAL_ERROR "${HR_WEB_NAV}/${file} is missing: run scripts/setup --web")
+  endif()
+endforeach()
 set(HR_DESKTOP_ONLY "/engine/nav/(NavMesh|NavigationSystem|Crowd|WorkerPool)\\.cpp$|/engine/net/HttpGet\\.cpp$")
 
 # The browser's C++ library keeps coroutines under std::experimental (engine/time/Coroutine.h).

@@ -74,6 +74,17 @@
     });
   }
 
+  // Recast and Detour come as a module of their own (engine/nav/web/recast.js calls it): it loads
+  // beside the game, which starts once it is there (without it, levels play with no navigation).
+  const navigation = import('./recast-navigation.wasm.js')
+    .then((m) => m.default())
+    .then((recast) => { window.Module.hrRecast = recast; })
+    .catch((e) => append(log, 'page: navigation module: ' + e));
+  function waitForNavigation() {
+    addRunDependency('hornrush-navigation');
+    navigation.finally(() => removeRunDependency('hornrush-navigation'));
+  }
+
   function fetchScript() {
     if (script === null) return;
     addRunDependency('hornrush-script');
@@ -158,7 +169,7 @@
   window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
-    preRun: [mountData, fetchScript],
+    preRun: [mountData, fetchScript, waitForNavigation],
     print: print,
     hornrushFrameShown: frameShown,
     printErr: (line) => { append(log, line, kLogLines); console.log(line); },

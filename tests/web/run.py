@@ -41,6 +41,8 @@ CASES = [
     ("bad_line", "tests/scenarios/runner_bad_line.script", {}, None, None),
     ("attack_level", "tests/web/attack_level.script", {}, None, None),
     ("survival_level", "tests/web/survival_level.script", {}, None, None),
+    ("figures_move", "tests/scenarios/gameplay_figures.script", {"fps": "30"}, None, None),
+    ("bulls_chase", "tests/scenarios/gameplay_bulls_chase.script", {}, None, None),
     ("two_thumbs", "tests/scenarios/gameplay_two_thumbs.script", {"fps": "30"}, None, None),
     ("saves_first", "tests/web/saves_first.script", {}, "saves", None),
     ("saves_reload", "tests/web/saves_reload.script", {}, "saves", None),
@@ -237,7 +239,8 @@ def main():
     serve = tempfile.mkdtemp(prefix="hornrush-web-")
     profiles = tempfile.mkdtemp(prefix="hornrush-web-profiles-")
     try:
-        for name in ("index.html", "page.js", "hornrush.js", "hornrush.wasm", "hornrush.data"):
+        for name in ("index.html", "page.js", "hornrush.js", "hornrush.wasm", "hornrush.data",
+                     "recast-navigation.wasm.js", "recast-navigation.wasm.wasm"):
             os.symlink(os.path.join(build, name), os.path.join(serve, name))
         os.symlink(ROOT + "/tests", os.path.join(serve, "tests"))
         server = http.server.ThreadingHTTPServer(

@@ -1,0 +1,517 @@
+// The browser build's navigation: Debian's Recast/Detour has no browser build, so the page loads
+// Recast and Detour as their own WebAssembly module and engine/nav/web/recast.js calls it. The
+// bake follows the desktop's step for step (the same geometry, engine/nav/NavGeometry) and the
+// crowd is Detour's own with the same agent and avoidance settings; what the system does with
+// its agents (arrival, the last straight stretch, turning) is the desktop's.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/time/Time.h"
+
+extern "C" {
+int hr_nav_ready();
+int hr_nav_bake(const void* key, const float* in, const float* verts, int nverts, const int* tris, int ntris,
+                const float* hulls, int nhullFloats, float* out);
+void hr_nav_free_mesh(const void* key);
+unsigned hr_nav_nearest_poly(const void* key, const float* p, const float* ext, float* out);
+int hr_nav_path(const void* key, unsigned startRef, unsigned endRef, const float* start, const float* end, float* out,
+                int maxCorners);
+int hr_nav_crowd_create(const void* key, const void* mesh, int capacity, float maxRadius, const float* avoidance);
+void hr_nav_crowd_free(const void* key);
+int hr_nav_crowd_add(const void* key, const float* pos, const float* params);
+void hr_nav_crowd_remove(const void* key, int idx);
+void hr_nav_crowd_params(const void* key, int idx, const float* params);
+int hr_nav_crowd_target(const void* key, int idx, unsigned ref, const float* pos);
+void hr_nav_crowd_velocity(const void* key, int idx, const float* vel);
+void hr_nav_crowd_reset(const void* key, int idx);
+void hr_nav_crowd_halt(const void* key, int idx);
+void hr_nav_crowd_update(const void* key, float dt, float* out, int slots);
+}
+
+// Never called: this build makes no Detour object, but the owners' deleters name these.
+void dtFreeNavMesh(dtNavMesh*) {}
+void dtFreeNavMeshQuery(dtNavMeshQuery*) {}
+void dtFreeProximityGrid(dtProximityGrid*) {}
+void dtFreeObstacleAvoidanceQuery(dtObstacleAvoidanceQuery*) {}
+
+namespace hr {
+
+namespace {
+
+constexpr int kMaxCorners = 512;
+constexpr unsigned char kStraightPathEnd = 0x02;  // Detour's DT_STRAIGHTPATH_END
+constexpr float kTeleportDistance = 0.5f;
+
+const char* BakeStep(int code) {
+  static const char* steps[] = {"",
+                                "the navigation module did not load",
+                                "out of memory for the heightfield",
+                                "rasterisation failed",
+                                "compact heightfield failed",
+                                "erosion failed",
+                                "region building failed",
+                                "contour building failed",
+                                "polygon mesh failed",
+                                "detail mesh failed",
+                                "nothing walkable in the level",
+                                "the mesh is too large for one tile",
+                                "Detour refused the mesh",
+                                "Detour query init failed"};
+  return code > 0 && code < static_cast<int>(std::size(steps)) ? steps[code] : "the bake failed";
+}
+
+bool HasBody(const GameObject& g) {
+  for (const Transform* t = &g.transform(); t != nullptr; t = t->parent())
+    for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+      if (rb->isActiveAndEnabled()) return true;
+  return false;
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float NonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+
+float TurnToward(float a, float b, float step) {
+  float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
+  return a + std::clamp(d, -step, step);
+}
+
+float Wrap360(float deg) {
+  const float r = std::fmod(deg, 360.0f);
+  return r < 0.0f ? r + 360.0f : r;
+}
+
+enum class Target { None, Failed, Valid, Requesting, Velocity };
+
+// Detour's crowd flags: anticipate turns, obstacle avoidance, separation, topology upkeep (no
+// visibility shortcuts), as the desktop crowd runs its agents.
+constexpr float kUpdateFlags = 1 | 2 | 4 | 16;
+
+// radius, height, maxAcceleration, maxSpeed, collisionQueryRange, pathOptimizationRange,
+// separationWeight, update flags: the order recast.js reads them in.
+using Params = std::array<float, 8>;
+
+Params ParamsOf(const NavAgent& a) {
+  const float radius = NonNegative(a.radius);
+  // A radius of 0 still looks a little way round for neighbours.
+  return {radius, std::max(0.01f, NonNegative(a.height)), NonNegative(a.acceleration), NonNegative(a.speed),
+          std::max(radius * 5.0f, 0.01f), radius * 30.0f, 2.0f, kUpdateFlags};
+}
+
+}  // namespace
+
+// Detour's crowd in the page's module, and what its last step left of each slot.
+class Crowd {
+ public:
+  static constexpr int kMaxAgents = 16383;
+  struct Agent {
+    bool active = false;
+    bool walking = false;
+    Target target = Target::None;
+    int cornerCount = 0;
+    Vec3 position{0.0f};
+    Vec3 velocity{0.0f};
+    Vec3 corners[4];
+    unsigned char cornerFlags[4] = {};
+  };
+
+  static std::unique_ptr<Crowd> Create(int capacity, float maxRadius, const NavMesh& mesh) {
+    if (capacity < 1 || capacity > kMaxAgents || !(maxRadius > 0.0f)) return nullptr;
+    std::unique_ptr<Crowd> c(new Crowd(capacity));
+    // The system's light avoidance set-up: big crowds stay cheap and small ones still steer clear.
+    const float avoidance[4] = {0.5f, 5, 2, 1};
+    if (!hr_nav_crowd_create(c.get(), &mesh, capacity, maxRadius, avoidance)) return nullptr;
+    c->made_ = true;
+    return c;
+  }
+  ~Crowd() {
+    if (made_) hr_nav_crowd_free(this);
+  }
+  Crowd(const Crowd&) = delete;
+  Crowd& operator=(const Crowd&) = delete;
+
+  int Add(const Vec3& pos, const Params& p) {
+    const int slot = hr_nav_crowd_add(this, &pos.x, p.data());
+    if (slot < 0 || slot >= capacity_) return -1;
+    Agent& a = agents_[static_cast<std::size_t>(slot)];
+    a = Agent{};
+    a.active = true;
+    a.position = pos;
+    return slot;
+  }
+  void Remove(int slot) {
+    hr_nav_crowd_remove(this, slot);
+    agents_[static_cast<std::size_t>(slot)] = Agent{};
+  }
+  void SetParams(int slot, const Params& p) { hr_nav_crowd_params(this, slot, p.data()); }
+  void RequestMoveTarget(int slot, unsigned ref, const Vec3& pos) {
+    if (hr_nav_crowd_target(this, slot, ref, &pos.x)) agents_[static_cast<std::size_t>(slot)].target = Target::Requesting;
+  }
+  void RequestMoveVelocity(int slot, const Vec3& vel) {
+    hr_nav_crowd_velocity(this, slot, &vel.x);
+    agents_[static_cast<std::size_t>(slot)].target = Target::Velocity;
+  }
+  void ResetMoveTarget(int slot) {
+    hr_nav_crowd_reset(this, slot);
+    agents_[static_cast<std::size_t>(slot)].target = Target::None;
+  }
+  void Halt(int slot) {
+    hr_nav_crowd_halt(this, slot);
+    agents_[static_cast<std::size_t>(slot)].velocity = Vec3(0.0f);
+  }
+  const Agent& agent(int slot) const { return agents_[static_cast<std::size_t>(slot)]; }
+
+  void Update(float dt) {
+    hr_nav_crowd_update(this, dt, state_.data(), capacity_);
+    for (int i = 0; i < capacity_; ++i) {
+      const float* s = &state_[static_cast<std::size_t>(i) * kStride];
+      Agent& a = agents_[static_cast<std::size_t>(i)];
+      a.active = s[0] != 0.0f;
+      if (!a.active) continue;
+      a.walking = s[1] != 0.0f;
+      const int t = static_cast<int>(s[2]);
+      a.target = t == 0 ? Target::None : t == 1 ? Target::Failed : t == 2 ? Target::Valid : t == 6 ? Target::Velocity : Target::Requesting;
+      a.cornerCount = std::clamp(static_cast<int>(s[3]), 0, 4);
+      a.position = Vec3(s[4], s[5], s[6]);
+      a.velocity = Vec3(s[7], s[8], s[9]);
+      for (int k = 0; k < a.cornerCount; ++k) {
+        a.corners[k] = Vec3(s[10 + k * 3], s[11 + k * 3], s[12 + k * 3]);
+        a.cornerFlags[k] = static_cast<unsigned char>(s[22 + k]);
+      }
+    }
+  }
+
+ private:
+  static constexpr int kStride = 26;  // floats a slot in recast.js's update
+  explicit Crowd(int capacity)
+      : capacity_(capacity),
+        agents_(static_cast<std::size_t>(capacity)),
+        state_(static_cast<std::size_t>(capacity) * kStride, 0.0f) {}
+  int capacity_;
+  bool made_ = false;
+  std::vector<Agent> agents_;
+  std::vector<float> state_;
+};
+
+// No workers: the page runs the game on one thread.
+class WorkerPool {};
+
+std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, const NavBakeSettings& s,
+                                       std::string& error) {
+  nav::BakeInput in;
+  if (!nav::PrepareBake(sources, s, in, error)) return nullptr;
+  const float detail = std::isfinite(s.detailSampleDistance) ? std::max(s.cellSize, s.detailSampleDistance) : s.cellSize * 6.0f;
+  const int partition = s.partition == NavBakeSettings::Partition::Layers ? 1 : s.partition == NavBakeSettings::Partition::Monotone ? 2 : 0;
+  const float settings[22] = {s.cellSize, s.cellHeight, in.bmin.x, in.bmin.y, in.bmin.z, in.bmax.x, in.bmax.y, in.bmax.z,
+                              static_cast<float>(in.width), static_cast<float>(in.height),
+                              static_cast<float>(in.walkableHeight), static_cast<float>(in.walkableClimb),
+                              static_cast<float>(in.walkableRadius), s.agentMaxSlope, static_cast<float>(partition), detail,
+                              s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, 0.0f,
+                              static_cast<float>(in.maxEdgeLength)};
+  std::vector<float> hulls;
+  for (const nav::Cutout& cut : in.cutouts) {
+    hulls.insert(hulls.end(), {static_cast<float>(cut.hull.size() / 3), cut.hmin, cut.hmax});
+    hulls.insert(hulls.end(), cut.hull.begin(), cut.hull.end());
+  }
+  std::unique_ptr<NavMesh> out(new NavMesh());
+  float result[7] = {};
+  const int code = hr_nav_bake(out.get(), settings, in.verts.data(), static_cast<int>(in.verts.size() / 3), in.tris.data(),
+                               static_cast<int>(in.tris.size() / 3), hulls.data(), static_cast<int>(hulls.size()), result);
+  if (code != 0) {
+    out->polygons_ = -1;  // nothing of it in the module to free
+    error = std::string("navigation: ") + BakeStep(code);
+    return nullptr;
+  }
+  out->polygons_ = static_cast<int>(result[0]);
+  out->bmin_ = Vec3(result[1], result[2], result[3]);
+  out->bmax_ = Vec3(result[4], result[5], result[6]);
+  out->settings_ = s;
+  return out;
+}
+
+NavMesh::~NavMesh() {
+  if (polygons_ >= 0) hr_nav_free_mesh(this);
+}
+
+unsigned int NavMesh::NearestPoly(const Vec3& p, const Vec3& halfExtents, Vec3* point) const {
+  float at[3] = {p.x, p.y, p.z};
+  const unsigned ref = hr_nav_nearest_poly(this, &p.x, &halfExtents.x, at);
+  if (ref != 0 && point) *point = Vec3(at[0], at[1], at[2]);
+  return ref;
+}
+
+std::optional<Vec3> NavMesh::NearestPoint(const Vec3& p) const {
+  if (!Finite(p)) return std::nullopt;
+  const Vec3 whole = (bmax_ - bmin_) + glm::abs(p - (bmin_ + bmax_) * 0.5f);
+  for (Vec3 ext : {Vec3(2, 4, 2), Vec3(10, 10, 10), Vec3(50, 50, 50), whole}) {
+    Vec3 out;
+    if (NearestPoly(p, ext, &out) != 0) return out;
+  }
+  return std::nullopt;
+}
+
+std::vector<Vec3> NavMesh::FindPath(const Vec3& from, const Vec3& to) const {
+  std::vector<Vec3> out;
+  const auto a = NearestPoint(from);
+  const auto b = NearestPoint(to);
+  if (!a || !b) return out;
+  Vec3 sa, sb;
+  const unsigned startRef = NearestPoly(*a, Vec3(0.5f, 1.0f, 0.5f), &sa);
+  const unsigned endRef = NearestPoly(*b, Vec3(0.5f, 1.0f, 0.5f), &sb);
+  if (startRef == 0 || endRef == 0) return out;
+  std::vector<float> corners(kMaxCorners * 3);
+  const int n = hr_nav_path(this, startRef, endRef, &sa.x, &sb.x, corners.data(), kMaxCorners);
+  for (int i = 0; i < std::clamp(n, 0, kMaxCorners); ++i)
+    out.emplace_back(corners[static_cast<std::size_t>(i * 3)], corners[static_cast<std::size_t>(i * 3 + 1)],
+                     corners[static_cast<std::size_t>(i * 3 + 2)]);
+  return out;
+}
+
+NavigationSystem::NavigationSystem() = default;
+NavigationSystem::~NavigationSystem() { Clear(); }
+
+// The page runs the game on one thread.
+void NavigationSystem::SetThreads(int) {}
+int NavigationSystem::threads() const { return 1; }
+void NavigationSystem::SetDefaultThreads(int) {}
+int NavigationSystem::DefaultThreads() { return 1; }
+
+void NavigationSystem::Clear() {
+  for (NavAgent* a : agents_) a->slot_ = -1;
+  crowd_.reset();
+  capacity_ = 0;
+  mesh_.reset();
+}
+
+void NavigationSystem::OnSceneUnloading(Scene&) { Clear(); }
+
+bool NavigationSystem::Bake(const NavBakeSettings& settings) {
+  std::vector<NavSource> sources;
+  for (Collider* c : FindObjectsOfType<Collider>()) {
+    if (!c->isActiveAndEnabled() || c->isTrigger || c->navRole == NavRole::Ignore || HasBody(c->gameObject())) continue;
+    const WorldShape w = c->ComputeWorldShape();
+    if (!w.valid) continue;
+    sources.push_back({w, IsNavObstacle(*c, w)});
+  }
+  return Bake(sources, settings);
+}
+
+bool NavigationSystem::Bake(const std::vector<NavSource>& sources, const NavBakeSettings& settings) {
+  std::string error;
+  auto mesh = NavMesh::Bake(sources, settings, error);
+  if (!mesh) {
+    Log::Error(error + (mesh_ ? "; keeping the previous mesh" : "; agents wait for a mesh"));
+    return false;
+  }
+  for (NavAgent* a : agents_) a->slot_ = -1;
+  crowd_.reset();
+  mesh_ = std::move(mesh);
+  BuildCrowd(std::max<int>(64, static_cast<int>(agents_.size()) * 2));
+  Log::Info("navigation: baked " + std::to_string(mesh_->polygonCount()) + " polygons from " +
+            std::to_string(sources.size()) + " colliders");
+  return true;
+}
+
+void NavigationSystem::BuildCrowd(int capacity) {
+  for (NavAgent* a : agents_) a->slot_ = -1;
+  crowd_.reset();
+  float maxRadius = 2.0f;
+  for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, NonNegative(a->radius));
+  capacity = std::min(capacity, Crowd::kMaxAgents);
+  crowd_ = Crowd::Create(capacity, maxRadius, *mesh_);
+  if (!crowd_) {
+    Log::Error("navigation: the crowd could not be made");
+    return;
+  }
+  capacity_ = capacity;
+  for (NavAgent* a : agents_) AddToCrowd(*a);
+}
+
+void NavigationSystem::Join(NavAgent& a) {
+  if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+  if (crowd_ && a.slot_ < 0) AddToCrowd(a);
+}
+
+void NavigationSystem::Leave(NavAgent& a) {
+  if (crowd_ && a.slot_ >= 0) crowd_->Remove(a.slot_);
+  a.slot_ = -1;
+  a.velocity_ = Vec3(0.0f);
+  std::erase(agents_, &a);
+}
+
+void NavigationSystem::AddToCrowd(NavAgent& a) {
+  if (!crowd_ || !mesh_) return;
+  const auto at = mesh_->NearestPoint(a.transform().position());
+  if (!at) {
+    Log::Warning("navigation: '" + a.gameObject().name + "' is nowhere near the mesh; it stays put");
+    return;
+  }
+  const int slot = crowd_->Add(*at, ParamsOf(a));
+  if (slot < 0) {
+    if (capacity_ >= Crowd::kMaxAgents) {
+      if (std::exchange(crowdFullLogged_, true)) return;
+      Log::Error("navigation: the crowd is full at " + std::to_string(Crowd::kMaxAgents) + " agents; '" +
+                 a.gameObject().name + "' and any more stay put");
+      return;
+    }
+    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    BuildCrowd(capacity_ * 2);
+    return;
+  }
+  a.slot_ = slot;
+  a.sentSpeed_ = a.speed;
+  a.sentAccel_ = a.acceleration;
+  a.sentRadius_ = a.radius;
+  a.sentHeight_ = a.height;
+  a.transform().SetPosition(*at);
+  a.written_ = *at;
+  a.velocity_ = Vec3(0.0f);
+  a.targetSent_ = false;
+  a.finalApproach_ = false;
+  if (a.hasDestination_ && !a.stopped_ && !a.arrived_) SendTarget(a);
+}
+
+void NavigationSystem::SendTarget(NavAgent& a) {
+  if (!crowd_ || a.slot_ < 0) return;
+  const auto goal = mesh_->NearestPoint(a.destination_);
+  if (!goal) return;
+  Vec3 onPoly;
+  const unsigned ref = mesh_->NearestPoly(*goal, Vec3(0.5f, 1.0f, 0.5f), &onPoly);
+  if (ref == 0) return;
+  a.destination_ = onPoly;
+  crowd_->RequestMoveTarget(a.slot_, ref, onPoly);
+  a.targetSent_ = true;
+  a.arrived_ = false;
+  a.finalApproach_ = false;
+}
+
+void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
+  if (!crowd_ || a.slot_ < 0) return;
+  crowd_->Remove(a.slot_);
+  a.slot_ = -1;
+  a.transform().SetPosition(position);
+  AddToCrowd(a);
+}
+
+void NavigationSystem::SyncParams(NavAgent& a) {
+  if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ && a.height == a.sentHeight_)
+    return;
+  crowd_->SetParams(a.slot_, ParamsOf(a));
+  a.sentSpeed_ = a.speed;
+  a.sentAccel_ = a.acceleration;
+  a.sentRadius_ = a.radius;
+  a.sentHeight_ = a.height;
+}
+
+std::optional<Vec3> NavigationSystem::SamplePosition(const Vec3& p) const {
+  return mesh_ ? mesh_->NearestPoint(p) : std::nullopt;
+}
+
+std::vector<Vec3> NavigationSystem::CalculatePath(const Vec3& from, const Vec3& to) const {
+  return mesh_ ? mesh_->FindPath(from, to) : std::vector<Vec3>{};
+}
+
+void NavigationSystem::PostUpdate() {
+  if (!(Time::deltaTime > 0.0f)) return;
+  pending_ += Time::deltaTime;
+  if (pending_ + 1e-6f < kCrowdStep) return;
+  const float dt = pending_;
+  pending_ = 0;
+  UpdateCrowd(dt);
+}
+
+void NavigationSystem::UpdateCrowd(float dt) {
+  if (!crowd_ || !(dt > 0.0f)) return;
+  const std::vector<NavAgent*> agents = agents_;
+  for (NavAgent* a : agents) {
+    if (a->slot_ < 0) continue;
+    const Vec3 now = a->transform().position();
+    const Vec3 moved = now - a->written_;
+    if (Finite(now) && (glm::length(Vec2(moved.x, moved.z)) > kTeleportDistance || std::abs(moved.y) > kTeleportDistance))
+      Place(*a, now);
+    if (a->slot_ < 0) continue;
+    SyncParams(*a);
+    if (a->stopped_) {
+      if (crowd_->agent(a->slot_).target != Target::None) crowd_->ResetMoveTarget(a->slot_);
+      crowd_->Halt(a->slot_);
+      a->targetSent_ = false;
+      a->finalApproach_ = false;
+    } else if (a->hasDestination_ && !a->targetSent_ && !a->arrived_) {
+      SendTarget(*a);
+    }
+  }
+  crowd_->Update(dt);
+  for (NavAgent* a : agents_) {
+    if (a->slot_ < 0) continue;
+    const Crowd::Agent& ag = crowd_->agent(a->slot_);
+    const Vec3 pos = ag.position;
+    a->transform().SetPosition(pos);
+    a->written_ = pos;
+    a->velocity_ = a->stopped_ || a->arrived_ ? Vec3(0.0f) : ag.velocity;
+
+    if (a->hasDestination_ && !a->arrived_ && (a->targetSent_ || a->finalApproach_)) {
+      float d = 0.0f;
+      bool straight = a->finalApproach_;
+      if (!a->finalApproach_ && ag.target == Target::Valid && ag.cornerCount > 0) {
+        Vec3 prev = pos;
+        bool reachesEnd = false;
+        for (int i = 0; i < ag.cornerCount; ++i) {
+          d += glm::length(ag.corners[i] - prev);
+          prev = ag.corners[i];
+          reachesEnd = (ag.cornerFlags[i] & kStraightPathEnd) != 0;
+        }
+        if (!reachesEnd) d += glm::length(a->destination_ - prev);
+        straight = reachesEnd && ag.cornerCount == 1;
+      } else {
+        d = glm::length(a->destination_ - pos);
+      }
+      a->remaining_ = d;
+      const float speed = NonNegative(a->speed);
+      // On the last straight stretch a step of this frame's length reaches the goal: arrive
+      // there rather than overshoot and turn back.
+      const float reach = a->finalApproach_ ? speed * dt : 0.0f;
+      if (d <= std::max(NonNegative(a->stoppingDistance), 0.01f) + reach) {
+        if (reach > 0.0f && NonNegative(a->stoppingDistance) == 0.0f && d > 0.0f) {
+          const Vec3 goal = a->destination_;
+          Place(*a, goal);
+          a->remaining_ = 0.0f;
+          if (a->slot_ < 0) continue;
+        }
+        crowd_->ResetMoveTarget(a->slot_);
+        crowd_->Halt(a->slot_);
+        a->targetSent_ = false;
+        a->finalApproach_ = false;
+        a->arrived_ = true;
+        a->velocity_ = Vec3(0.0f);
+      } else if (straight && d < 2.0f * NonNegative(a->radius) + speed * dt * 2.0f) {
+        // Detour slows agents down over the last two radii; walk the last stretch at full speed.
+        a->finalApproach_ = true;
+        const float want = std::min(speed, (d - NonNegative(a->stoppingDistance)) / dt);
+        crowd_->RequestMoveVelocity(a->slot_, (a->destination_ - pos) / d * std::max(0.0f, want));
+      }
+    } else if (!a->hasDestination_) {
+      a->remaining_ = 0.0f;
+    }
+
+    const Vec2 flat(a->velocity_.x, a->velocity_.z);
+    if (glm::length(flat) > 0.05f) {
+      const float want = glm::degrees(std::atan2(flat.x, flat.y));
+      Transform& t = a->transform();
+      const float from = t.rotation() == a->turnedTo_ ? a->yaw_ : t.eulerAngles().y;
+      const float yaw = Wrap360(TurnToward(from, want, NonNegative(a->angularSpeed) * dt));
+      t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+      a->turnedTo_ = t.rotation();
+      a->yaw_ = yaw;
+    }
+  }
+}
+
+}  // namespace hr
