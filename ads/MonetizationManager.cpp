@@ -101,13 +101,17 @@ void MonetizationManager::LoadRewardedVideoMediation(std::int32_t type, bool Loa
 hr::Routine MonetizationManager::LoadBanner(std::int32_t type, bool LoadStatus) {
   if (LoadStatus && type == 1 && bannerNet) bannerNet->AssignBannerPosition(BPos);
   co_await hr::WaitForSeconds{kBannerUpkeepSeconds};
-  StartRoutine(LoadBanner(1, AD.BannerNetworkInitialized));
+  Restart(&MonetizationManager::LoadBanner);
 }
 
 hr::Routine MonetizationManager::LoadBigBanner(std::int32_t type, bool LoadStatus) {
   if (LoadStatus && type == 1 && bannerNet) bannerNet->AssignBigBannerPosition(BBPos);
   co_await hr::WaitForSeconds{kBannerUpkeepSeconds};
-  StartRoutine(LoadBigBanner(1, AD.BannerNetworkInitialized));
+  Restart(&MonetizationManager::LoadBigBanner);
+}
+
+void MonetizationManager::Restart(hr::Routine (MonetizationManager::*upkeep)(std::int32_t, bool)) {
+  StartRoutine((this->*upkeep)(1, AD.BannerNetworkInitialized));
 }
 
 void MonetizationManager::LoadAppOpen() {

@@ -99,6 +99,9 @@ class MonetizationManager final : public hr::Component, public AdsRequests {
   void PrioritySettingRewarded();
   hr::Routine LoadBanner(std::int32_t type, bool LoadStatus);
   hr::Routine LoadBigBanner(std::int32_t type, bool LoadStatus);
+  // The banner upkeep starts itself anew from here: clang takes a coroutine that names itself for
+  // endless recursion, though each call only makes a new routine.
+  void Restart(hr::Routine (MonetizationManager::*upkeep)(std::int32_t, bool));
   void LoadAppOpen();
   void OnAppStateChanged(bool foreground);
 

@@ -17,11 +17,11 @@ class UmpManager final : public hr::Component {
 
   void Start() override;
 
-  void OnConsentInfoUpdated(std::optional<hr::sdk::consent::FormError> error);
+  void OnConsentInfoUpdated(const std::optional<hr::sdk::consent::FormError>& error);
   void LoadConsentForm();
   void OnLoadConsentForm(std::shared_ptr<hr::sdk::consent::ConsentForm> consentForm,
-                         std::optional<hr::sdk::consent::FormError> error);
-  void OnShowForm(std::optional<hr::sdk::consent::FormError> error);
+                         const std::optional<hr::sdk::consent::FormError>& error);
+  void OnShowForm(const std::optional<hr::sdk::consent::FormError>& error);
 
   bool hasForm() const { return static_cast<bool>(_consentForm); }
 

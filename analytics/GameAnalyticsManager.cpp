@@ -21,10 +21,10 @@ void GameAnalyticsManager::Start() {
 
 std::string GameAnalyticsManager::LevelPart(int levelIndex) { return std::to_string(levelIndex) + "1"; }
 
-void GameAnalyticsManager::ScreenEvent(bool GA::*flag, const char* name) {
+void GameAnalyticsManager::ScreenEvent(bool GA::*flag, const char* eventName) {
   if (_GA == nullptr || _GA->*flag) return;
   _GA->*flag = true;
-  sdk::AnalyticsService::AddProgressionEvent(sdk::ProgressionStatus::Start, name);
+  sdk::AnalyticsService::AddProgressionEvent(sdk::ProgressionStatus::Start, eventName);
   if (PersistentDataManager* store = PersistentDataManager::instance.get()) store->SaveGameAnalyticsData();
 }
 

@@ -40,7 +40,7 @@ class GameAnalyticsManager : public hr::Component, public AnalyticsRequests {
   void Operations(hr::OpList& ops) override;
 
  private:
-  void ScreenEvent(bool GA::*flag, const char* name);
+  void ScreenEvent(bool GA::*flag, const char* eventName);
   enum class LevelEvent { Start, Complete, Fail };
   void SendLevelEvent(LevelEvent kind);
 };

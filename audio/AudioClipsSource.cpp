@@ -57,9 +57,9 @@ void AudioClipsSource::FillFromClipBank(std::initializer_list<std::string_view> 
   }
 }
 
-hr::ClipRef AudioClipsSource::Slot(std::string_view name) {
+hr::ClipRef AudioClipsSource::Slot(std::string_view slot) {
   for (const SlotEntry& s : kSlots)
-    if (name == s.name) return this->*s.clip;
+    if (slot == s.name) return this->*s.clip;
   return nullptr;
 }
 
@@ -167,8 +167,8 @@ void AudioManager::Fields(hr::FieldList& f) {
 
 void AudioManager::Operations(hr::OpList& ops) {
   // Clips go by slot name from the runner.
-  ops.Add("PlaySingleBg", [this](std::string slot) { PlaySingleBg(Slot(slot), 1.0f, true); })
-      .Add("PlaySingleSfx", [this](std::string slot) { PlaySingleSfx(Slot(slot), 1.0f); })
+  ops.Add("PlaySingleBg", [this](const std::string& slot) { PlaySingleBg(Slot(slot), 1.0f, true); })
+      .Add("PlaySingleSfx", [this](const std::string& slot) { PlaySingleSfx(Slot(slot), 1.0f); })
       .Add("StopSingle", [this] { StopSingle(); })
       .Add("StopSFx", [this] { StopSFx(); })
       .Add("ResumeBgSound", [this] { ResumeBgSound(); });

@@ -40,7 +40,7 @@ class AudioClipsSource : public hr::Component {
   /// scene leaves out the themes of other screens, so that it does not wait for them).
   void FillFromClipBank(std::initializer_list<std::string_view> leftEmpty = {});
   /// The slot of that name, null when unknown or empty.
-  hr::ClipRef Slot(std::string_view name);
+  hr::ClipRef Slot(std::string_view slot);
 
   void Awake() override;
   bool WantsUpdates() const override { return false; }

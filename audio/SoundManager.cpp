@@ -122,10 +122,10 @@ void SoundManager::Fields(hr::FieldList& f) {
       .Add("_FGAudioSource", _FGAudioSource)
       .AddReadOnly("_effectsVolume", _effectsVolume)
       .AddReadOnly("_musicVolume", _musicVolume);
-  auto boolProperty = [&f](const char* name, bool (SoundManager::*get)() const, void (SoundManager::*set)(bool),
+  auto boolProperty = [&f](const char* field, bool (SoundManager::*get)() const, void (SoundManager::*set)(bool),
                            SoundManager* self) {
     f.AddComputed(
-        name, [self, get] { return hr::Json((self->*get)()); },
+        field, [self, get] { return hr::Json((self->*get)()); },
         [self, set](const hr::Json& j, std::string& err) {
           bool v = false;
           if (!hr::FieldTraits<bool>::Set(v, j, err)) return false;
@@ -140,13 +140,13 @@ void SoundManager::Fields(hr::FieldList& f) {
 
 void SoundManager::Operations(hr::OpList& ops) {
   // Clips go by clip-library slot name from the runner.
-  auto slot = [](const std::string& name) -> hr::ClipRef {
+  auto slot = [](const std::string& slotName) -> hr::ClipRef {
     AudioClipsSource* lib = AudioClipsSource::Instance.get();
-    return lib ? lib->Slot(name) : nullptr;
+    return lib ? lib->Slot(slotName) : nullptr;
   };
-  ops.Add("PlayBackgroundMusic", [this, slot](std::string name) { PlayBackgroundMusic(slot(name)); })
-      .Add("PlayEffect", [this, slot](std::string name) { PlayEffect(slot(name)); })
-      .Add("PlayVocal", [this, slot](std::string name) { PlayVocal(slot(name)); })
+  ops.Add("PlayBackgroundMusic", [this, slot](const std::string& clip) { PlayBackgroundMusic(slot(clip)); })
+      .Add("PlayEffect", [this, slot](const std::string& clip) { PlayEffect(slot(clip)); })
+      .Add("PlayVocal", [this, slot](const std::string& clip) { PlayVocal(slot(clip)); })
       .Add("IsEffectsPlaying", [this] { return IsEffectsPlaying(); })
       .Add("EffectsVolume", [this](float v) { EffectsVolume(v); })
       .Add("MusicVolume", [this](float v) { MusicVolume(v); })

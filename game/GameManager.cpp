@@ -116,7 +116,7 @@ void GameManager::Fields(hr::FieldList& fields) {
 }
 
 void GameManager::Operations(hr::OpList& ops) {
-  ops.Add("ChangeScene", [this](std::string name) { ChangeScene(name); })
+  ops.Add("ChangeScene", [this](const std::string& scene) { ChangeScene(scene); })
       .Add("FirstLoadingStart", [this] { FirstLoadingStart(); })
       .Add("MainMenuStart", [this] { MainMenuStart(); })
       .Add("SettingPanelAds", [this] { SettingPanelAds(); })

@@ -60,7 +60,7 @@ void ObjectiveHandler::Fields(hr::FieldList& f) {
 }
 
 void ObjectiveHandler::Operations(hr::OpList& ops) {
-  ops.Add("WriteText", [this](std::string msg) { WriteText(msg); });
+  ops.Add("WriteText", [this](const std::string& msg) { WriteText(msg); });
 }
 
 HR_REGISTER_TYPE("ObjectiveHandler",

@@ -17,7 +17,8 @@ std::optional<double> ParseBeats(std::string_view text) {
     if (t.empty() || t.size() > 12) return std::nullopt;
     double v = 0;
     // from_chars for double wants a leading digit; ".5" is common in note text.
-    std::string s = t.front() == '.' ? "0" + std::string(t) : std::string(t);
+    std::string s(t);
+    if (s.front() == '.') s.insert(s.begin(), '0');
 #ifdef __EMSCRIPTEN__
     // The browser toolchain's library has no floating-point from_chars; strtod with from_chars's
     // refusals (a sign '+', blanks, hex).

@@ -88,6 +88,7 @@ BullBuild Measure(const BullLook& look) {
 anim::Skeleton BullSkeleton(const BullLook& look, const BullBuild& b) {
   const float L = look.bodyLength, H = look.bodyHeight, W = look.bodyWidth, S = look.headSize;
   std::vector<Bone> bones(anim::kBullBoneCount);
+  auto bone = [&bones](int index) -> Bone& { return bones[static_cast<std::size_t>(index)]; };
   bones[anim::kBullBody] = {-1, {0.0f, b.bodyY, 0.0f}, {}};
   bones[anim::kBullNeck] = {anim::kBullBody, {0.0f, H * 0.18f, L * 0.36f}, {26.0f, 0.0f, 0.0f}};
   bones[anim::kBullHead] = {anim::kBullNeck, {0.0f, 0.0f, 0.24f}, {-16.0f, 0.0f, 0.0f}};
@@ -95,17 +96,17 @@ anim::Skeleton BullSkeleton(const BullLook& look, const BullBuild& b) {
     const float s = static_cast<float>(side);
     const int horn = side < 0 ? anim::kBullHornL : anim::kBullHornR;
     // Out to the side by the tilt, forward by the sweep; the tip curls back up.
-    bones[horn] = {anim::kBullHead, {s * S * 0.3f, S * 0.3f, -S * 0.05f}, {look.hornSweep, 0.0f, -s * look.hornTilt}};
-    bones[horn + 1] = {horn, {0.0f, look.hornLength * 0.5f, 0.0f}, {look.hornCurl * 0.3f, 0.0f, s * look.hornCurl}};
+    bone(horn) = {anim::kBullHead, {s * S * 0.3f, S * 0.3f, -S * 0.05f}, {look.hornSweep, 0.0f, -s * look.hornTilt}};
+    bone(horn + 1) = {horn, {0.0f, look.hornLength * 0.5f, 0.0f}, {look.hornCurl * 0.3f, 0.0f, s * look.hornCurl}};
     bones[side < 0 ? anim::kBullEarL : anim::kBullEarR] = {anim::kBullHead, {s * S * 0.38f, S * 0.16f, -S * 0.12f}, {}};
     const int front = side < 0 ? anim::kBullFrontUpperL : anim::kBullFrontUpperR;
     const int back = side < 0 ? anim::kBullBackUpperL : anim::kBullBackUpperR;
-    bones[front] = {anim::kBullBody, {s * W * 0.3f, b.frontJointY, L * 0.3f}, {}};
-    bones[back] = {anim::kBullBody, {s * W * 0.3f, b.backJointY, -L * 0.32f}, {-6.0f, 0.0f, 0.0f}};
+    bone(front) = {anim::kBullBody, {s * W * 0.3f, b.frontJointY, L * 0.3f}, {}};
+    bone(back) = {anim::kBullBody, {s * W * 0.3f, b.backJointY, -L * 0.32f}, {-6.0f, 0.0f, 0.0f}};
     for (int top : {front, back}) {
       const float upper = top == front ? b.upper : b.upper + b.frontJointY - b.backJointY;
-      bones[top + 1] = {top, {0.0f, -upper, 0.0f}, {top == front ? 0.0f : 8.0f, 0.0f, 0.0f}};
-      bones[top + 2] = {top + 1, {0.0f, -b.lower, 0.0f}, {top == front ? 0.0f : -2.0f, 0.0f, 0.0f}};
+      bone(top + 1) = {top, {0.0f, -upper, 0.0f}, {top == front ? 0.0f : 8.0f, 0.0f, 0.0f}};
+      bone(top + 2) = {top + 1, {0.0f, -b.lower, 0.0f}, {top == front ? 0.0f : -2.0f, 0.0f, 0.0f}};
     }
   }
   bones[anim::kBullTail] = {anim::kBullBody, {0.0f, H * 0.3f, -L * 0.45f}, {10.0f, 0.0f, 0.0f}};
@@ -229,16 +230,17 @@ constexpr float kForearm = 0.24f;
 
 anim::Skeleton PersonSkeleton(float width) {
   std::vector<Bone> bones(anim::kPersonBoneCount);
+  auto bone = [&bones](int index) -> Bone& { return bones[static_cast<std::size_t>(index)]; };
   bones[anim::kPersonHips] = {-1, {0.0f, kHipY, 0.0f}, {}};
   bones[anim::kPersonChest] = {anim::kPersonHips, {0.0f, 0.08f, 0.0f}, {}};
   bones[anim::kPersonHead] = {anim::kPersonChest, {0.0f, 0.5f, 0.0f}, {}};
   for (float s : {-1.0f, 1.0f}) {
     const int arm = s < 0 ? anim::kPersonUpperArmL : anim::kPersonUpperArmR;
     const int leg = s < 0 ? anim::kPersonThighL : anim::kPersonThighR;
-    bones[arm] = {anim::kPersonChest, {s * 0.2f * width, 0.43f, 0.0f}, {0.0f, 0.0f, s * 6.0f}};
-    bones[arm + 1] = {arm, {0.0f, -kUpperArm, 0.0f}, {}};
-    bones[leg] = {anim::kPersonHips, {s * 0.09f * width, -0.02f, 0.0f}, {}};
-    bones[leg + 1] = {leg, {0.0f, -kThigh, 0.0f}, {}};
+    bone(arm) = {anim::kPersonChest, {s * 0.2f * width, 0.43f, 0.0f}, {0.0f, 0.0f, s * 6.0f}};
+    bone(arm + 1) = {arm, {0.0f, -kUpperArm, 0.0f}, {}};
+    bone(leg) = {anim::kPersonHips, {s * 0.09f * width, -0.02f, 0.0f}, {}};
+    bone(leg + 1) = {leg, {0.0f, -kThigh, 0.0f}, {}};
   }
   // Heels and toes hold the figure up.
   std::vector<anim::Contact> soles;

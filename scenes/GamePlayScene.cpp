@@ -445,7 +445,7 @@ Interface BuildInterface() {
   hit.gameObject().tag = "Hit";
   // A second charge control on the left thumb's side, through the level handler.
   Button& charge = MakeButton("ChargeButton", bullUI, "HIT", {0.0f, 1.0f}, {180.0f, -180.0f}, {200.0f, 200.0f}, [] {
-    if (GamePlayHandler* handler = GamePlayHandler::instance.get()) handler->Hit();
+    if (GamePlayHandler* level = GamePlayHandler::instance.get()) level->Hit();
   });
   // On a touch screen the left thumb steers instead.
   GameObject& stick = MakeStick("BullStick", bullUI);

@@ -35,11 +35,11 @@ void LoadingScriptHandler::Start() {
   gm->LoadingStart();
 }
 
-hr::Routine LoadingScriptHandler::LoadScene(std::string name, float timedelay) {
-  loadingScene_ = name;
+hr::Routine LoadingScriptHandler::LoadScene(std::string scene, float timedelay) {
+  loadingScene_ = scene;
   loadingDelay_ = timedelay;
   const double started = hr::Time::time;
-  auto op = hr::SceneManager::LoadSceneAsync(name);
+  auto op = hr::SceneManager::LoadSceneAsync(scene);
   op->allowSceneActivation = false;
   while (true) {
     // Done is tested first: in the frame the load finishes the bar keeps its last value.

@@ -25,7 +25,7 @@ class LoadingScriptHandler : public hr::Component {
   void Fields(hr::FieldList& fields) override;
 
  private:
-  hr::Routine LoadScene(std::string name, float timedelay);
+  hr::Routine LoadScene(std::string scene, float timedelay);
   // What the timed load keeps while it runs, for inspection.
   std::string loadingScene_;
   float loadingDelay_ = 0;

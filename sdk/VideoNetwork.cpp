@@ -12,7 +12,7 @@ void Initialize(const std::string& gameId, bool test, std::weak_ptr<Initializati
   state.videoTestMode = test;
   const InitBehaviour how = state.settings.videoInit;
   if (how.mode == InitMode::Never) return;
-  state.After(how.delay, [how, gameId, listener] {
+  state.After(how.delay, [how, gameId, listener = std::move(listener)] {
     auto& s = SdkState::Get();
     auto l = listener.lock();
     if (how.mode == InitMode::Succeed && !gameId.empty()) {
@@ -30,7 +30,7 @@ bool testMode() { return SdkState::Get().videoTestMode; }
 
 void Load(const std::string& placementId, std::weak_ptr<LoadListener> listener) {
   auto& state = SdkState::Get();
-  state.After(state.settings.loadDelay, [placementId, listener] {
+  state.After(state.settings.loadDelay, [placementId, listener = std::move(listener)] {
     auto& s = SdkState::Get();
     auto l = listener.lock();
     auto fail = [&](LoadError e, const char* msg) {

@@ -51,30 +51,30 @@ void Animator::SetKind(AnimatorKind kind) {
   Enter(kind == AnimatorKind::None ? "" : "idle");
 }
 
-void Animator::SetTrigger(const std::string& name) {
-  if (std::find(pending_.begin(), pending_.end(), name) == pending_.end()) pending_.push_back(name);
+void Animator::SetTrigger(const std::string& param) {
+  if (std::find(pending_.begin(), pending_.end(), param) == pending_.end()) pending_.push_back(param);
   if (fired_.size() >= kMaxTriggerLog) fired_.erase(fired_.begin(), fired_.begin() + static_cast<std::ptrdiff_t>(kMaxTriggerLog / 10));
-  fired_.push_back(name);
+  fired_.push_back(param);
   ++firedTotal_;
 }
 
-void Animator::ResetTrigger(const std::string& name) { std::erase(pending_, name); }
+void Animator::ResetTrigger(const std::string& param) { std::erase(pending_, param); }
 
-bool Animator::IsTriggerSet(const std::string& name) const {
-  return std::find(pending_.begin(), pending_.end(), name) != pending_.end();
+bool Animator::IsTriggerSet(const std::string& param) const {
+  return std::find(pending_.begin(), pending_.end(), param) != pending_.end();
 }
 
-void Animator::SetFloat(const std::string& name, float value) { floats_[name] = std::isfinite(value) ? value : 0.0f; }
+void Animator::SetFloat(const std::string& param, float value) { floats_[param] = std::isfinite(value) ? value : 0.0f; }
 
-float Animator::GetFloat(const std::string& name) const {
-  auto it = floats_.find(name);
+float Animator::GetFloat(const std::string& param) const {
+  auto it = floats_.find(param);
   return it == floats_.end() ? 0.0f : it->second;
 }
 
-void Animator::SetBool(const std::string& name, bool value) { bools_[name] = value; }
+void Animator::SetBool(const std::string& param, bool value) { bools_[param] = value; }
 
-bool Animator::GetBool(const std::string& name) const {
-  auto it = bools_.find(name);
+bool Animator::GetBool(const std::string& param) const {
+  auto it = bools_.find(param);
   return it != bools_.end() && it->second;
 }
 
@@ -196,8 +196,8 @@ void Animator::Fields(FieldList& f) {
 }
 
 void Animator::Operations(OpList& ops) {
-  ops.Add("SetTrigger", [this](std::string name) { SetTrigger(name); });
-  ops.Add("ResetTrigger", [this](std::string name) { ResetTrigger(name); });
+  ops.Add("SetTrigger", [this](const std::string& param) { SetTrigger(param); });
+  ops.Add("ResetTrigger", [this](const std::string& param) { ResetTrigger(param); });
 }
 
 }  // namespace hr

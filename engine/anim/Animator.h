@@ -36,13 +36,13 @@ class Animator final : public Component {
   void SetKind(AnimatorKind kind);
 
   /// Armed until a state change uses it or ResetTrigger clears it.
-  void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name);
-  bool IsTriggerSet(const std::string& name) const;
-  void SetFloat(const std::string& name, float value);
-  float GetFloat(const std::string& name) const;
-  void SetBool(const std::string& name, bool value);
-  bool GetBool(const std::string& name) const;
+  void SetTrigger(const std::string& param);
+  void ResetTrigger(const std::string& param);
+  bool IsTriggerSet(const std::string& param) const;
+  void SetFloat(const std::string& param, float value);
+  float GetFloat(const std::string& param) const;
+  void SetBool(const std::string& param, bool value);
+  bool GetBool(const std::string& param) const;
 
   const std::string& state() const { return state_; }
   /// Share of the current state's clip played: loops wrap in [0, 1), one-shots end at 1.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #define STBTT_STATIC
@@ -27,9 +28,10 @@ std::vector<char32_t> Repertoire() {
   std::vector<char32_t> set;
   for (char32_t c = 32; c < 127; ++c) set.push_back(c);
   for (char32_t c = 160; c < 256; ++c) set.push_back(c);
-  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                     0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2665, 0x2713, 0x2715,
-                     0x25B6, 0x23F8, 0x221E, 0xFFFD}) {
+  for (char32_t c : std::initializer_list<char32_t>{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                                    0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
+                                                    0x2606, 0x2665, 0x2713, 0x2715, 0x25B6, 0x23F8, 0x221E,
+                                                    0xFFFD}) {
     set.push_back(c);
   }
   return set;
@@ -113,7 +115,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     for (int row = 0; row < b.h; ++row) {
       std::copy_n(b.data + static_cast<size_t>(row) * static_cast<size_t>(b.w), b.w,
                   font->atlas_.begin() +
-                      static_cast<std::ptrdiff_t>(static_cast<size_t>(at.y + row) * atlasWidth + at.x));
+                      static_cast<std::ptrdiff_t>(at.y + row) * atlasWidth + at.x);
     }
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(b.cp), &advance, &bearing);
@@ -121,9 +123,9 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     g.advance = static_cast<float>(advance) * impl.scale;
     g.offset = glm::vec2(static_cast<float>(b.xoff), static_cast<float>(b.yoff));
     g.size = glm::vec2(static_cast<float>(b.w), static_cast<float>(b.h));
-    g.uv0 = glm::vec2(static_cast<float>(at.x) / atlasWidth, static_cast<float>(at.y) / atlasHeight);
+    g.uv0 = glm::vec2(static_cast<float>(at.x) / atlasWidth, static_cast<float>(at.y) / static_cast<float>(atlasHeight));
     g.uv1 = glm::vec2(static_cast<float>(at.x + b.w) / atlasWidth,
-                      static_cast<float>(at.y + b.h) / atlasHeight);
+                      static_cast<float>(at.y + b.h) / static_cast<float>(atlasHeight));
     font->glyphs_[b.cp] = g;
     if (b.data != nullptr) stbtt_FreeSDF(b.data, nullptr);
   }

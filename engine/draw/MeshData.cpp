@@ -50,7 +50,7 @@ void AddLathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
   }
   for (size_t i = 0; i + 1 < rings.size(); ++i) {
     for (int s = 0; s < segments; ++s) {
-      auto a = base + static_cast<std::uint32_t>(i * columns + s);
+      auto a = base + static_cast<std::uint32_t>(i * static_cast<size_t>(columns) + static_cast<size_t>(s));
       auto b = a + 1;
       auto c = a + static_cast<std::uint32_t>(columns);
       auto d = c + 1;
@@ -171,7 +171,7 @@ MeshData MakePlane() {
   const int cells = 10;  // subdivided so that per-vertex fog and light stay smooth
   for (int z = 0; z <= cells; ++z) {
     for (int x = 0; x <= cells; ++x) {
-      m.vertices.push_back({glm::vec3(-h + 2 * h * x / cells, 0, -h + 2 * h * z / cells), {0, 1, 0}});
+      m.vertices.push_back({glm::vec3(-h + 2 * h * static_cast<float>(x) / cells, 0, -h + 2 * h * static_cast<float>(z) / cells), {0, 1, 0}});
     }
   }
   for (int z = 0; z < cells; ++z) {

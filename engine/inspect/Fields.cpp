@@ -17,11 +17,11 @@ FieldList& FieldList::AddComputed(std::string name, std::function<Json()> get,
 FieldList& FieldList::AddTarget(std::string name, std::function<Inspectable*()> target) {
   Field f;
   f.name = std::move(name);
-  f.target = target;
   f.get = [target]() -> Json {
     Inspectable* t = target();
     return t ? Json(t->InspectName()) : Json(nullptr);
   };
+  f.target = std::move(target);
   fields_.push_back(std::move(f));
   return *this;
 }

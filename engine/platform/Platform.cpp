@@ -93,7 +93,7 @@ const std::filesystem::path& Platform::AssetsDirectory() {
   static const std::filesystem::path dir = [] {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path found = FindAssets(std::getenv("HORNRUSH_ASSETS_DIR"), ec ? std::filesystem::path() : exe);
+    std::filesystem::path found = FindAssets(std::getenv("HORNRUSH_ASSETS_DIR"), ec ? std::filesystem::path() : exe);
     if (!std::filesystem::is_directory(found, ec))
       Log::Error("platform: no game data at " + found.string() + "; set HORNRUSH_ASSETS_DIR to the data folder");
     return found;

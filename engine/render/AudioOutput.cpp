@@ -48,11 +48,11 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(int sampleRate, Refuse refuse) {
   self->sampleRate_ = std::clamp(sampleRate, 8000, 192000);
   std::string why;
   // Each attempt holds the subsystem only while its device is open.
-  auto attempt = [&self](bool refuse) {
+  auto attempt = [&self](bool refuseDevice) {
     SdlSubsystem audio = SdlSubsystem::Init(SDL_INIT_AUDIO);
     if (!audio) return false;
     SDL_AudioSpec got{};
-    SdlAudioDevice device(refuse ? 0 : OpenDevice(self->sampleRate_, got));
+    SdlAudioDevice device(refuseDevice ? 0 : OpenDevice(self->sampleRate_, got));
     if (!device) return false;
     self->audio_ = std::move(audio);
     self->device_ = std::move(device);

@@ -96,9 +96,9 @@ void RegisterRenderAutomation() {
     World& world = World::Current();
     WindowSystem* window = world.FindSystem<WindowSystem>();
     // Headless, the shot is of the screen the interface lays out for (--size).
-    const glm::ivec2 shot = HeadlessShotSize(UiScreen::PixelSize());
+    const glm::ivec2 size = HeadlessShotSize(UiScreen::PixelSize());
     const bool ok = window && window->renderer() ? window->renderer()->Screenshot(world, path, error)
-                                                 : HeadlessScreenshot(world, path, error, shot.x, shot.y);
+                                                 : HeadlessScreenshot(world, path, error, size.x, size.y);
     if (!ok) {
       r.error = error;
     } else {

@@ -158,7 +158,9 @@ TEST_F(ProcessTest, BalanceReportsEveryLevelOfBothModesForBothBotsAndSavesNothin
         EXPECT_EQ(row["wins"] == 1, row["median_seconds"].is_number()) << row;
         EXPECT_EQ(row["wins"] == 1, row["median_health"].is_number()) << row;
         // The expert wins everywhere.
-        if (std::string(bot) == "expert") EXPECT_EQ(row["wins"], 1) << row;
+        if (std::string(bot) == "expert") {
+          EXPECT_EQ(row["wins"], 1) << row;
+        }
       }
   EXPECT_EQ(summary.rfind("balance: 1 runs per level and bot, seed 5: expert won 20 of 20, casual ", 0), 0u) << summary;
   // The runs keep no progress.

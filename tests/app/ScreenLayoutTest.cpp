@@ -144,15 +144,21 @@ TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStay
     ASSERT_TRUE(widgets.is_array()) << name << ": " << w;
     EXPECT_FALSE(widgets.empty()) << name;
     for (int i = 0; i < 2; ++i) {
-      if (ads[i] == '1') EXPECT_TRUE(banners[i].is_array()) << name << (i ? ": big banner" : ": banner") << " not shown";
-      if (ads[i] == '0') EXPECT_TRUE(banners[i].is_null()) << name << (i ? ": big banner" : ": banner") << " shown";
+      if (ads[i] == '1') {
+        EXPECT_TRUE(banners[i].is_array()) << name << (i ? ": big banner" : ": banner") << " not shown";
+      }
+      if (ads[i] == '0') {
+        EXPECT_TRUE(banners[i].is_null()) << name << (i ? ": big banner" : ": banner") << " shown";
+      }
     }
     for (const hr::Json& widget : widgets) {
       const hr::Json& r = widget["rect"];
-      for (int i = 0; i < 2; ++i)
-        if (banners[i].is_array())
+      for (int i = 0; i < 2; ++i) {
+        if (banners[i].is_array()) {
           EXPECT_FALSE(Overlap(r, banners[i]))
               << name << ": " << widget.dump() << " under the " << (i ? "big banner " : "banner ") << banners[i].dump();
+        }
+      }
       EXPECT_GE(r[0].get<double>(), -0.5) << name << ": " << widget.dump();
       EXPECT_GE(r[1].get<double>(), -0.5) << name << ": " << widget.dump();
       EXPECT_LE(r[0].get<double>() + r[2].get<double>(), 1920.5) << name << ": " << widget.dump();
@@ -167,8 +173,8 @@ TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStay
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreenLayout,
                          ::testing::Values(Aspect{1280, 720, false}, Aspect{800, 600, false}, Aspect{1920, 1200, false},
                                            Aspect{2520, 1080, true}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const auto& test) {
+                           return std::to_string(test.param.width) + "x" + std::to_string(test.param.height);
                          });
 
 }  // namespace

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                {{nullptr, "InputMagnitude", 1.0f, 0.1f, "run"},
                 {nullptr, "InputMagnitude", 0.0f, 0.1f, "idle"},
                 {"Die", nullptr, 0, 0.1f, "die"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Animator, KeepsEveryTriggerFiredInOrderAndOnlyPendingOnesArmed) {
   Animator anim(AnimatorKind::Person);

@@ -29,7 +29,7 @@ class Waiter : public hr::Component {
   hr::Routine Forever() {
     while (true) {
       co_await hr::NextFrame{};
-      marks.push_back(hr::Time::frameCount);
+      marks.push_back(static_cast<double>(hr::Time::frameCount));
     }
   }
 };

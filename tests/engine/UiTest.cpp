@@ -53,7 +53,7 @@ TEST(UiScreen, TheLayoutRectKeepsTheReferenceFrameAndGrowsOneAxisToTheWindowsSha
     EXPECT_NEAR(layout.x, c.layout.x, 0.01f) << c.width << "x" << c.height;
     EXPECT_NEAR(layout.y, c.layout.y, 0.01f) << c.width << "x" << c.height;
     // Layout units are square on screen.
-    EXPECT_NEAR(c.width / layout.x, c.height / layout.y, 1e-4f) << c.width << "x" << c.height;
+    EXPECT_NEAR(static_cast<float>(c.width) / layout.x, static_cast<float>(c.height) / layout.y, 1e-4f) << c.width << "x" << c.height;
     // The corners meet the reference frame's corners, where the pointer is.
     EXPECT_NEAR(hr::UiScreen::ToReference(layout).x, 1920.0f, 0.01f);
     EXPECT_NEAR(hr::UiScreen::ToReference(layout).y, 1080.0f, 0.01f);
@@ -118,15 +118,15 @@ TEST_F(Ui, ASquareTileStaysSquareOnScreenAndCornerAnchorsStayInTheirCorners) {
     ScreenSize size(c.width, c.height);
     const hr::UiRect r = tile.GetComponent<hr::RectTransform>()->ScreenRect();
     // Reference units to pixels per axis: a square on screen has equal pixel sides.
-    const float pxW = r.size().x * c.width / 1920.0f;
-    const float pxH = r.size().y * c.height / 1080.0f;
+    const float pxW = r.size().x * static_cast<float>(c.width) / 1920.0f;
+    const float pxH = r.size().y * static_cast<float>(c.height) / 1080.0f;
     EXPECT_NEAR(pxW, pxH, 0.01f) << c.width << "x" << c.height;
     EXPECT_NEAR(r.center().x, 960.0f, 0.01f);
     EXPECT_NEAR(r.center().y, 540.0f, 0.01f);
     const hr::UiRect k = cr.ScreenRect();
     EXPECT_NEAR(k.max.x, 1920.0f, 0.01f);
     EXPECT_NEAR(k.max.y, 1080.0f, 0.01f);
-    EXPECT_NEAR(k.size().x * c.width / 1920.0f, 2 * k.size().y * c.height / 1080.0f, 0.01f);
+    EXPECT_NEAR(k.size().x * static_cast<float>(c.width) / 1920.0f, 2 * k.size().y * static_cast<float>(c.height) / 1080.0f, 0.01f);
   }
 }
 

@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(cat->bulls.size() == 4);
   for (const auto& b : cat->bulls) Check(!b.name.empty() && b.HitAmount > 0 && b.MaxHealth > 0 && b.scale > 0);
-  for (int m = 0; m < 2; ++m) {
+  for (std::size_t m = 0; m < cat->modes.size(); ++m) {
     Check(cat->modes[m].size() == 10);
     for (const auto& l : cat->modes[m]) {
       Check(!l.route.empty() && l.NoOfEnemiesToKill >= 0 && OnGround(l, l.player.xz) && OnGround(l, l.finish));
       for (glm::vec2 p : l.route) Check(OnGround(l, p));
       for (glm::vec2 p : l.crowd) Check(OnGround(l, p));
       for (const auto& h : l.hurdles) Check(OnGround(l, h.xz) && h.size.x > 0 && h.size.y > 0 && h.size.z > 0);
-      if (m == gameplay::kAttack)
+      if (m == static_cast<std::size_t>(gameplay::kAttack))
         Check(!l.crowd.empty() && static_cast<std::size_t>(l.NoOfEnemiesToKill) <= l.crowd.size());
     }
   }

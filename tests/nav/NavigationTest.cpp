@@ -74,7 +74,7 @@ TEST_F(Navigation, APathGoesAroundAnObstacleAndNeverThroughIt) {
   const WorldShape w = wall.GetComponent<Collider>()->ComputeWorldShape();
   for (std::size_t i = 1; i < path.size(); ++i)
     for (int k = 0; k <= 20; ++k) {
-      const Vec3 p = glm::mix(path[i - 1], path[i], k / 20.0f);
+      const Vec3 p = glm::mix(path[i - 1], path[i], static_cast<float>(k) / 20.0f);
       EXPECT_FALSE(InsideXZ(p, w.Min(), w.Max())) << "segment " << i << " enters the wall at " << p.x << "," << p.z;
     }
 

@@ -83,7 +83,9 @@ TEST(WorkerPool, DefaultIsTheCoresAtMostEight) {
   EXPECT_GE(d, 1);
   EXPECT_LE(d, 8);
   const unsigned cores = std::thread::hardware_concurrency();
-  if (cores >= 1 && cores <= 8) EXPECT_EQ(d, static_cast<int>(cores));
+  if (cores >= 1 && cores <= 8) {
+    EXPECT_EQ(d, static_cast<int>(cores));
+  }
 }
 
 }  // namespace

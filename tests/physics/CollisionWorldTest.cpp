@@ -49,7 +49,7 @@ TEST(CollisionWorld, ObjectPassingThroughATriggerGetsEnterThenStayEveryStepThenE
   std::vector<Phases> seen;
   std::vector<bool> triggerFlags;
   for (int i = 0; i <= 60; ++i) {
-    world.SetTransform(ball, {-3.05f + 0.1f * i, 0, 0}, kIdentity);
+    world.SetTransform(ball, {-3.05f + 0.1f * static_cast<float>(i), 0, 0}, kIdentity);
     const auto& events = world.Step(kDt);
     seen.push_back(PhasesOf(events, gate, ball));
     for (const auto& e : events) triggerFlags.push_back(e.trigger);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PressedAgainstAWall,
                          ::testing::Values(PressCase{"Sphere", ShapeDesc::Sphere(0.5f), 0.5f},
                                            PressCase{"Box", ShapeDesc::Box({0.5f, 0.5f, 0.5f}), 0.5f},
                                            PressCase{"Capsule", ShapeDesc::Capsule(0.4f, 2.0f), 0.4f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CollisionWorld, CollisionEventsAreNotTriggerEvents) {
   CollisionWorld world;
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TwoBodiesCreeping,
                                            CreepCase{"BoxRetreatingSlower", 0.07f, 0.03f},
                                            CreepCase{"BoxComingTheOtherWay", 0.04f, -0.02f},
                                            CreepCase{"StaticBoxPlacedByHand", 0.02f, -0.09f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CollisionWorld, VelocityComesFromTheMotionOverTheLastStep) {
   CollisionWorld world;

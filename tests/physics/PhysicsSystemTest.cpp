@@ -207,7 +207,7 @@ TEST_P(PushedOutOfAWall, EntersOnceStaysWhilePressingAndExitsWhenItLeaves) {
 INSTANTIATE_TEST_SUITE_P(Shapes, PushedOutOfAWall,
                          ::testing::Values(WallCase{"Box", 0, 0.5f}, WallCase{"Sphere", 1, 0.5f},
                                            WallCase{"Capsule", 2, 0.4f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PhysicsWorld, ABodyMovesWithItsChildCollidersAndHearsTheirContacts) {
   StaticBox("Wall", {6, 0, 0}, {2, 4, 4}, false);

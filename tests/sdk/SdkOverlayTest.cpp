@@ -109,7 +109,7 @@ TEST(BannerPlacement, BannersSitInTheirCornerOfTheLayoutRectAtEveryShape) {
     const UiRect r = UiScreen::ToReference(BannerLayoutRect(static_cast<int>(c.position), c.w, c.h));
     EXPECT_NEAR(r.min.x, c.min.x, 0.01f);
     EXPECT_NEAR(r.min.y, c.min.y, 0.01f);
-    EXPECT_NEAR(r.size().x, c.w * kBannerScale, 0.01f);
+    EXPECT_NEAR(r.size().x, static_cast<float>(c.w) * kBannerScale, 0.01f);
   }
   // At 4:3 the big banner keeps its shape: 600 x 500 layout units are 600 x 375 of the frame.
   UiScreen::SetPixelSize(800, 600);

@@ -22,7 +22,8 @@ struct Shot {
   std::vector<unsigned char> rgba;
   bool ok() const { return w > 0; }
   std::array<int, 3> At(float fx, float fy) const {
-    const int x = std::clamp(static_cast<int>(fx * w), 0, w - 1), y = std::clamp(static_cast<int>(fy * h), 0, h - 1);
+    const int x = std::clamp(static_cast<int>(fx * static_cast<float>(w)), 0, w - 1),
+              y = std::clamp(static_cast<int>(fy * static_cast<float>(h)), 0, h - 1);
     const unsigned char* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
     return {p[0], p[1], p[2]};
   }

@@ -134,7 +134,7 @@ TEST_P(AdsDataSlot, NeverTouchesTheOtherSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBanners, AdsDataSlot, ::testing::Values(kBanner, kBigBanner),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AdsData, ReadyResultsPassTheFlagThrough) {
   const AdsData ad;

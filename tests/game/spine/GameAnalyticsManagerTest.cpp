@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Character_Selection", &GameAnalyticsManager::GA_CharacterSelection,
                                  &GA::CharacterSelection, "CharacterSelection"},
                       ScreenCase{"Garage_Selection", &GameAnalyticsManager::GA_GarageSelection, &GA::GarageSelection, "GarageSelection"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(GameAnalyticsManager, AFlagThatIsAlreadySetSuppressesItsEvent) {
   SpineWorld w;

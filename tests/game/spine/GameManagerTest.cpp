@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HookCase{"LevelFailBigBanner", [](GameManager& g) { g.LevelFailBigBanner(); }, kBigOnly},
                       HookCase{"HideBanners", [](GameManager& g) { g.HideBanners(); }, Calls{"HideBanner", "HideBigBanner"}},
                       HookCase{"ShowInterstitial", [](GameManager& g) { g.ShowInterstitial(); }, Calls{"ShowInterstitial(true)"}}),
-    [](const auto& info) { return std::string(info.param.hook); });
+    [](const auto& test) { return std::string(test.param.hook); });
 
 TEST(GameManager, RequestsToAnAdsServiceThatIsGoneDoNothing) {
   SpineWorld w;

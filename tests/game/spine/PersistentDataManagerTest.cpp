@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"Coins":)" + Deep(200000) + R"(,"FirstTime":{"a":)" + Deep(200000) + R"(},"bulls":[)" +
                      Deep(200000) + R"(,{"isUnlocked":)" + Deep(200000) + R"(}],"TotalScores":8})",
                  0, 0, 8, 0, false, {false, false, false, true}, {"Coins", "FirstTime", "bulls.0", "bulls.1.isUnlocked"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Texts that are not a JSON object: nothing is copied, the text is kept aside before any save.
 class UnparsableGameData : public ::testing::TestWithParam<std::string> {};
@@ -288,7 +288,7 @@ TEST_P(UnparsableGameData, KeepsTheShippedRecordAndACopyOfTheText) {
 INSTANTIATE_TEST_SUITE_P(Texts, UnparsableGameData,
                          ::testing::Values("{", "not json", R"({"Coins":5,"FirstTime":fa)", "[1,2]", "42", "\"text\"",
                                            "null", R"({"Coins":5} trailing)", std::string(200000, '[')),
-                         [](const auto& info) { return "Text" + std::to_string(info.index); });
+                         [](const auto& test) { return "Text" + std::to_string(test.index); });
 
 TEST(PersistentDataManager, ABlankTextIsNoSavedRecord) {
   SpineWorld w;

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, LoadingRoute,
                                            RouteCase{&GameManager::ToBullSelection, "BullSelection", 4.0},
                                            RouteCase{&GameManager::ToLevelSelection, "LevelSelection", 4.0},
                                            RouteCase{&GameManager::ToGamePlay, "GamePlay", 2.0}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         [](const auto& test) { return std::string(test.param.scene); });
 
 TEST(LoadingScreen, WithoutAFlagNothingLoadsButTheAdHookStillRuns) {
   SpineWorld w;
