@@ -6,6 +6,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/BullMovement.h"
+#include "gameplay/CourseMaths.h"
 #include "gameplay/EngineLinks.h"
 #include "gameplay/FxHooks.h"
 #include "gameplay/GamePlayHandler.h"
@@ -31,6 +32,7 @@ void CrowdController::Start() {
   hr::GameObject* p = hr::GameObject::FindWithTag("Player");
   player = p ? &p->transform() : nullptr;
   isdead = false;
+  escaped = false;
   BullIsNear = false;
   hr::Log::Info("isDead");
   capsule_ = gameObject().GetComponent<hr::CapsuleCollider>();
@@ -38,7 +40,15 @@ void CrowdController::Start() {
   agent = gameObject().GetComponent<hr::NavAgent>();
   anim = gameObject().GetComponent<hr::Animator>();
   Marker.clear();
-  for (hr::GameObject* m : hr::GameObject::FindGameObjectsWithTag("Marker")) Marker.emplace_back(m);
+  std::vector<glm::vec2> route;
+  for (hr::GameObject* m : hr::GameObject::FindGameObjectsWithTag("Marker")) {
+    Marker.emplace_back(m);
+    route.emplace_back(m->transform().position().x, m->transform().position().z);
+  }
+  // Someone standing past the first markers runs on to the next one ahead, not back at the bull.
+  const glm::vec3 here = transform().position();
+  const auto ahead = static_cast<std::int32_t>(gameplay::NextMarkerAhead(route, {here.x, here.z}));
+  if (CurrentMarker >= 0 && CurrentMarker < ahead) CurrentMarker = ahead;
 }
 
 void CrowdController::FixedUpdate() {
@@ -112,7 +122,8 @@ void CrowdController::Fields(hr::FieldList& f) {
       .AddReadOnly("HealthBar", HealthBar)
       .Add("isdead", isdead)
       .AddReadOnly("player", player)
-      .Add("BullIsNear", BullIsNear);
+      .Add("BullIsNear", BullIsNear)
+      .Add("escaped", escaped);
 }
 
 void CrowdController::Operations(hr::OpList& ops) {

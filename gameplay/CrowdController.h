@@ -34,9 +34,15 @@ class CrowdController : public hr::Component {
   bool isdead = false;
   hr::Ref<hr::Transform> player;
   bool BullIsNear = false;
+  /// Through the finish: out of the horns' reach for good.
+  bool escaped = false;
 
   void TakeDamage(float amount);
   void Die();
+  /// The finish counted this person; the horns pass it by from now on.
+  void Escape() { escaped = true; }
+  /// Neither dead nor escaped: a horn hit on it counts.
+  bool CanBeHit() const { return !isdead && !escaped; }
 
   void Awake() override;
   void Start() override;

@@ -21,12 +21,16 @@ void BullHit::OnTriggerStay(hr::Collider& other) {
   if (!other.gameObject().CompareTag("Enemy")) return;
   BullMovement* bull = BullMovement::instance.get();
   if (bull == nullptr) return;
+  hr::Transform* parent = other.transform().parent();
+  CrowdController* person = parent ? parent->gameObject().GetComponent<CrowdController>() : nullptr;
+  // The dead and the escaped are no targets: pressing on them scores nothing, and a press stays
+  // armed for the next living person.
+  if (person != nullptr && !person->CanBeHit()) return;
   bull->EnemyAvailalbe = true;
   hr::Log::Info(" Crowd Found");
   if (!bull->hitBUttonPressed || !bull->EnemyAvailalbe) return;
 
-  hr::Transform* parent = other.transform().parent();
-  if (CrowdController* person = parent ? parent->gameObject().GetComponent<CrowdController>() : nullptr) {
+  if (person != nullptr) {
     person->TakeDamage(HitAmount);
     gameplay::PlayPersonHit();
   }
@@ -77,9 +81,12 @@ void FinishPoint::OnTriggerEnter(hr::Collider& other) {
     if (auto* gate = gameObject().GetComponent<hr::fx::GateFlourish>()) gate->Crossed();
 
   if (gm->GameMode == gameplay::kAttack) {
-    if (who.CompareTag("Crowd")) {
+    CrowdController* person = who.CompareTag("Crowd") ? who.GetComponent<CrowdController>() : nullptr;
+    // The dead do not escape, though a knock-back may throw them over the line.
+    if (who.CompareTag("Crowd") && (person == nullptr || !person->isdead)) {
       // Switched off so that the person is counted once.
       if (auto* capsule = who.GetComponent<hr::CapsuleCollider>()) capsule->SetEnabled(false);
+      if (person != nullptr) person->Escape();
       CrowdCounter = gameplay::SaturatingAdd(CrowdCounter, 1);
       hr::Log::Info("Crowd Counter  " + std::to_string(CrowdCounter));
       GameLevels* attack = level->Level(gameplay::kAttack, gm->AttackLevelSelected);
@@ -92,6 +99,12 @@ void FinishPoint::OnTriggerEnter(hr::Collider& other) {
     return;
   }
   if (gm->GameMode != gameplay::kSurvival || !who.CompareTag("Player")) return;
+  // The finish pays once a run; stepping out and back in again wins nothing more.
+  if (reached_) {
+    hr::Log::Info("finish: reached again; already paid");
+    return;
+  }
+  reached_ = true;
 
   GameLevels* survival = level->Level(gameplay::kSurvival, gm->SurvivalLevelSelected);
   if (survival != nullptr) {
@@ -119,5 +132,5 @@ void FinishPoint::OnTriggerExit(hr::Collider& other) {
 
 void FinishPoint::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.AddReadOnly("CrowdCounter", CrowdCounter).Add("Score", Score).Add("Coins", Coins).AddReadOnly("Blocker", Blocker);
+  f.AddReadOnly("CrowdCounter", CrowdCounter).Add("Score", Score).Add("Coins", Coins).AddReadOnly("Blocker", Blocker).AddReadOnly("reached", reached_);
 }

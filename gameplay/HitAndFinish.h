@@ -34,9 +34,14 @@ class FinishPoint : public hr::Component {
   hr::Ref<hr::GameObject> Blocker;
 
   std::int32_t crowdCounter() const { return CrowdCounter; }
+  /// The on-foot player has reached it (Survival); its bonus is paid.
+  bool reached() const { return reached_; }
 
   void Start() override;
   void OnTriggerEnter(hr::Collider& other) override;
   void OnTriggerExit(hr::Collider& other) override;
   void Fields(hr::FieldList& fields) override;
+
+ private:
+  bool reached_ = false;
 };

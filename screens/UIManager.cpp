@@ -5,11 +5,13 @@
 
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
+#include "engine/time/Time.h"
 #include "game/GameManager.h"
 #include "game/PersistentDataManager.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/EngineLinks.h"
 #include "gameplay/GamePlayHandler.h"
+#include "gameplay/HitAndFinish.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectiveHandler.h"
@@ -20,6 +22,14 @@ GameManager* Manager() { return GameManager::instance.get(); }
 
 void Activate(const hr::Ref<hr::GameObject>& g, bool active) {
   if (g) g->SetActive(active);
+}
+
+const FinishPoint* FinishOf(const GamePlayHandler* level) {
+  return level != nullptr && level->Marker ? level->Marker->GetComponent<FinishPoint>() : nullptr;
+}
+
+void SetText(const hr::Ref<hr::Text>& label, const std::string& text) {
+  if (label) label->text = text;
 }
 
 void SaveProgress() {
@@ -46,8 +56,58 @@ void UIManager::Start() {
   GameManager* gm = Manager();
   if (gm != nullptr && gm->GameMode == gameplay::kAttack) Activate(Kills, true);
   else if (gm != nullptr && gm->GameMode == gameplay::kSurvival) Activate(Kills, false);
-  OnLevelComplete.AddListener([this] { StartRoutine(DelayInLevelComplete()); });
-  OnLevelFailedEvent.AddListener([this] { StartRoutine(DelayInLevelFailed()); });
+  OnLevelComplete.AddListener([this] {
+    NoteEnd(false);
+    StartRoutine(DelayInLevelComplete());
+  });
+  OnLevelFailedEvent.AddListener([this] {
+    NoteEnd(true);
+    StartRoutine(DelayInLevelFailed());
+  });
+}
+
+void UIManager::NoteEnd(bool failed) {
+  if (playEnd_ < 0) {
+    playEnd_ = hr::Time::time;
+    healthAtEnd_ = gameplay::SharedPlayerHealth();
+  }
+  if (!failed || failCause_ != screens::FailCause::None) return;
+  // Each reporter changes its state before it reports, so the state tells which one spoke.
+  const GameManager* gm = Manager();
+  if (gm != nullptr && gm->GameMode == gameplay::kSurvival) {
+    if (gameplay::SharedPlayerHealth() <= 0.0f) failCause_ = screens::FailCause::Caught;
+    return;
+  }
+  const BullMovement* bull = BullMovement::instance.get();
+  if (bull != nullptr && bull->BullDeath) {
+    failCause_ = screens::FailCause::BullDown;
+    return;
+  }
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  const FinishPoint* finish = FinishOf(level);
+  const GameLevels* attack = level != nullptr && gm != nullptr ? level->Level(gameplay::kAttack, gm->AttackLevelSelected) : nullptr;
+  if (finish != nullptr && attack != nullptr && gameplay::TooManyEscaped(finish->crowdCounter(), attack->CrowdRelaxtion))
+    failCause_ = screens::FailCause::Escaped;
+}
+
+screens::ResultFacts UIManager::Facts() const {
+  screens::ResultFacts f;
+  const GameManager* gm = Manager();
+  GamePlayHandler* level = GamePlayHandler::instance.get();
+  f.mode = gm != nullptr ? gm->GameMode : -1;
+  f.level = gm == nullptr ? 0 : f.mode == gameplay::kAttack ? gm->AttackLevelSelected : gm->SurvivalLevelSelected;
+  if (level != nullptr) {
+    f.kills = level->CrowdDeadCounter;
+    f.score = level->Score;
+    f.levelCoins = level->Coins;
+    if (const GameLevels* l = gm != nullptr ? level->Level(gameplay::kAttack, gm->AttackLevelSelected) : nullptr)
+      f.killTarget = l->NoOfEnemiesToKill;
+  }
+  f.seconds = (playEnd_ >= 0 ? playEnd_ : hr::Time::time) - playStart_;
+  f.health = playEnd_ >= 0 ? healthAtEnd_ : gameplay::SharedPlayerHealth();
+  f.cause = failCause_;
+  if (const FinishPoint* finish = FinishOf(level)) f.escaped = finish->crowdCounter();
+  return f;
 }
 
 void UIManager::OnObjectivePannelShow() {
@@ -66,6 +126,7 @@ void UIManager::ObjectPannelOKBtnClick() {
   hr::Log::Info("GameMode1  " + mode);
   hr::Log::Info("GameMode2  " + mode);
   Activate(ObjectivePannel, false);
+  playStart_ = hr::Time::time;
   hr::Log::Info("GameMode3  " + mode);
   if (GamePlayHandler* level = GamePlayHandler::instance.get()) level->LevelStart();
   hr::Log::Info("GameMode4  " + mode);
@@ -123,18 +184,26 @@ bool UIManager::ClickIfOpen(const char* name) {
   return b != nullptr && b->Click();
 }
 
+bool UIManager::CanPause() const {
+  auto up = [](const hr::Ref<hr::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
+  if (up(LevelCompletePannel) || up(LevelFailedPannel) || up(PausePannel)) return false;
+  const GameManager* gm = GameManager::instance.get();
+  return gm == nullptr || !gm->gamePaused();
+}
+
 void UIManager::Update() {
   if (!hr::Input::GetKeyDown("escape")) return;
   // The pause button is clickable only in play; Resume only on the open pause panel.
   if (PausePannel && PausePannel->activeInHierarchy()) {
     ClickIfOpen("Resume");
-  } else {
+  } else if (CanPause()) {
     ClickIfOpen("PauseButton");
   }
 }
 
 void UIManager::OnApplicationFocus(bool focused) {
-  if (!focused) ClickIfOpen("PauseButton");
+  // Every pause asks for an interstitial: a second one while paused would only stack more ads.
+  if (!focused && CanPause()) ClickIfOpen("PauseButton");
 }
 
 void UIManager::OnGameResume() {
@@ -226,6 +295,11 @@ void UIManager::OnLevelCompletePannelShow() {
   temp = hr::Random::Range(gameplay::kCompleteBonusCoins.minInclusive, gameplay::kCompleteBonusCoins.maxExclusive);
   if (LevelCompleteCointxt) LevelCompleteCointxt->text = std::to_string(temp);
   Gdata->Coins = gameplay::SaturatingAdd(Gdata->Coins, temp);
+  const screens::ResultFacts facts = Facts();
+  SetText(LevelCompleteLevelTxt, screens::LevelLine(facts));
+  SetText(LevelCompleteOutcomeTxt, screens::OutcomeLine(facts));
+  SetText(LevelCompleteScoreTxt, screens::ScoreLine(facts));
+  SetText(LevelCompleteLevelCoinsTxt, screens::LevelCoinsLine(facts));
   Activate(LevelCompletePannel, true);
   SetInterfaceCanvas(false);
   GameManager* gm = Manager();
@@ -260,6 +334,11 @@ void UIManager::OnLevelFailedPannelShow() {
   temp = hr::Random::Range(gameplay::kFailedCoins.minInclusive, gameplay::kFailedCoins.maxExclusive);
   if (LevelFailedCointxt) LevelFailedCointxt->text = std::to_string(temp);
   Gdata->Coins = gameplay::SaturatingAdd(Gdata->Coins, temp);
+  const screens::ResultFacts facts = Facts();
+  SetText(LevelFailedLevelTxt, screens::LevelLine(facts));
+  SetText(LevelFailedReasonTxt, screens::FailReasonLine(facts));
+  SetText(LevelFailedOutcomeTxt, screens::OutcomeLine(facts));
+  SetText(LevelFailedScoreTxt, screens::ScoreLine(facts));
   SaveProgress();
   SoundsOffAfter(sting);
   if (gm != nullptr) {
@@ -290,7 +369,15 @@ void UIManager::Fields(hr::FieldList& f) {
       .AddComputed("OnLevelFailedEvent", [this] { return hr::Json(OnLevelFailedEvent.Count()); })
       .AddReadOnly("AlreadyFailed", AlreadyFailed)
       .AddReadOnly("AlreadyWon", AlreadyWon)
-      .AddReadOnly("temp", temp);
+      .AddReadOnly("temp", temp)
+      .Add("LevelCompleteLevelTxt", LevelCompleteLevelTxt)
+      .Add("LevelCompleteOutcomeTxt", LevelCompleteOutcomeTxt)
+      .Add("LevelCompleteScoreTxt", LevelCompleteScoreTxt)
+      .Add("LevelCompleteLevelCoinsTxt", LevelCompleteLevelCoinsTxt)
+      .Add("LevelFailedLevelTxt", LevelFailedLevelTxt)
+      .Add("LevelFailedReasonTxt", LevelFailedReasonTxt)
+      .Add("LevelFailedOutcomeTxt", LevelFailedOutcomeTxt)
+      .Add("LevelFailedScoreTxt", LevelFailedScoreTxt);
 }
 
 void UIManager::Operations(hr::OpList& ops) {

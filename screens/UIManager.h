@@ -14,6 +14,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/GameData.h"
 #include "screens/LevelEnd.h"
+#include "screens/ResultTexts.h"
 
 class UIManager : public LevelEnd {
   HR_COMPONENT(UIManager)
@@ -40,6 +41,20 @@ class UIManager : public LevelEnd {
   std::int32_t temp = 0;
 
  public:
+  // What the result panels say beyond the coins; each line is optional.
+  hr::Ref<hr::Text> LevelCompleteLevelTxt;
+  hr::Ref<hr::Text> LevelCompleteOutcomeTxt;
+  hr::Ref<hr::Text> LevelCompleteScoreTxt;
+  hr::Ref<hr::Text> LevelCompleteLevelCoinsTxt;
+  hr::Ref<hr::Text> LevelFailedLevelTxt;
+  hr::Ref<hr::Text> LevelFailedReasonTxt;
+  hr::Ref<hr::Text> LevelFailedOutcomeTxt;
+  hr::Ref<hr::Text> LevelFailedScoreTxt;
+
+  /// Why the level was lost, as seen at the first failure report.
+  screens::FailCause failCause() const { return failCause_; }
+
+ public:
   static constexpr float kCompleteDelay = 5.0f;
   static constexpr float kFailedDelay = 3.0f;
   /// The object of the on-foot kit's interface that survives scene changes.
@@ -57,6 +72,10 @@ class UIManager : public LevelEnd {
   void Hit();
   void AddScore();
 
+  /// In play with nothing over it: no result panel up, not paused already. The pause button,
+  /// Escape and losing focus all ask this first.
+  bool CanPause() const;
+
   std::int32_t lastAwardedCoins() const { return temp; }
   bool levelWon() const { return AlreadyWon; }
   bool levelFailed() const { return AlreadyFailed; }
@@ -65,7 +84,7 @@ class UIManager : public LevelEnd {
   void Start() override;
   /// Escape (or a gamepad's Start) pauses, and on the pause panel resumes.
   void Update() override;
-  /// Losing focus in play opens the pause panel, as the pause button does.
+  /// Losing focus in play opens the pause panel, as the pause button does; once only.
   void OnApplicationFocus(bool focused) override;
   void OnDestroy() override;
   void Fields(hr::FieldList& fields) override;
@@ -86,4 +105,12 @@ class UIManager : public LevelEnd {
   void SoundsOffAfter(float seconds);
   hr::Routine SoundsOffLater(float seconds, std::uint32_t ticket);
   std::uint32_t soundTicket_ = 0;
+  /// Notes the time, health and cause of the first end report of either kind.
+  void NoteEnd(bool failed);
+  screens::ResultFacts Facts() const;
+
+  double playStart_ = 0;
+  double playEnd_ = -1;
+  float healthAtEnd_ = 0;
+  screens::FailCause failCause_ = screens::FailCause::None;
 };

@@ -94,6 +94,21 @@ TEST(CrowdController, AdvancesOneMarkerPerStepAndCelebratesAtTheEnd) {
   EXPECT_EQ(Fired(*one.anim, "Celebrate"), 1);
 }
 
+TEST(CrowdController, StartsTowardTheNextMarkerAheadNeverBackTowardTheBull) {
+  struct Case { float personZ; int sceneMarker; int start; };
+  const std::vector<float> markers = {30, 60, 90};
+  for (const Case& c : {Case{0, 0, 0}, Case{40, 0, 1}, Case{65, 0, 2}, Case{100, 0, 2}, Case{40, 2, 2}}) {
+    Street s(markers, c.personZ);
+    s.crowd->CurrentMarker = c.sceneMarker;
+    s.crowd->Start();
+    EXPECT_EQ(s.crowd->CurrentMarker, c.start) << c.personZ;
+    // Fleeing heads for that marker.
+    s.player.transform().SetPosition({0.0f, 0.0f, c.personZ - 5.0f});
+    s.Steps(2);
+    EXPECT_FLOAT_EQ(s.crowd->agent->destination().z, markers[static_cast<std::size_t>(c.start)]) << c.personZ;
+  }
+}
+
 TEST(CrowdController, SceneMarkerIndexPastTheRouteStartsAtTheFirst) {
   Street s({30, 60}, 0);
   s.crowd->CurrentMarker = 7;

@@ -82,6 +82,7 @@ TEST(BullHit, TheChargeGallopsAndAHitThudsAndSetsTheCrowdScreaming) {
 TEST(BullHit, AnUnknownBullAddsThePreviousScoreAgain) {
   AttackTable t(0);
   BullHit& horns = HornsOf(0);
+  horns.HitAmount = 10;  // three hits leave the person standing
   horns.score = 0;
   t.gm().BullSelected = 4;
   t.Touch(horns, "Person0", true);
@@ -94,7 +95,7 @@ TEST(BullHit, AnUnknownBullAddsThePreviousScoreAgain) {
   EXPECT_LT(GameplayWorld::On<CrowdController>("Person0").currentHealth, 100.0f);
 }
 
-TEST(BullHit, TheKillThatReachesTheTargetCompletesTheLevelAndEveryLaterHitOnTheDeadRepeatsIt) {
+TEST(BullHit, TheKillThatReachesTheTargetCompletesTheLevelOnce) {
   AttackTable t(0);
   const int target = GameplayWorld::Level().NoOfEnemiesToKill;
   BullHit& horns = HornsOf(0);
@@ -107,9 +108,44 @@ TEST(BullHit, TheKillThatReachesTheTargetCompletesTheLevelAndEveryLaterHitOnTheD
   EXPECT_EQ(t.completions, 1);
   EXPECT_EQ(GamePlayHandler::instance->CrowdDeadCounter, target);
   EXPECT_EQ(GamePlayHandler::instance->Coins, target);
-  t.Touch(horns, "Person0", true);  // dead already: no new kill, same count, reported again
+  const std::int32_t score = GamePlayHandler::instance->Score;
+  t.Touch(horns, "Person0", true);  // dead already: nothing scores, nothing is reported
   EXPECT_EQ(GamePlayHandler::instance->CrowdDeadCounter, target);
-  EXPECT_EQ(t.completions, 2);
+  EXPECT_EQ(GamePlayHandler::instance->Score, score);
+  EXPECT_EQ(t.completions, 1);
+}
+
+TEST(BullHit, TheDeadAndTheEscapedAreNoTargets) {
+  for (const bool dead : {true, false}) {
+    SCOPED_TRACE(dead ? "dead" : "escaped");
+    AttackTable t(0);
+    BullHit& horns = HornsOf(0);
+    auto& person = GameplayWorld::On<CrowdController>("Person1");
+    if (dead) {
+      person.TakeDamage(person.MaxHealth);
+    } else {
+      auto& finish = GameplayWorld::On<FinishPoint>("Marker");
+      finish.OnTriggerEnter(*person.gameObject().GetComponent<hr::CapsuleCollider>());
+      EXPECT_TRUE(person.escaped);
+    }
+    const float health = person.currentHealth;
+    const std::int32_t kills = GamePlayHandler::instance->CrowdDeadCounter;
+    UIManager::Instance->KillsTxt->text = "untouched";
+    GameplayWorld::Level().NoOfEnemiesToKill = kills;  // a report would show
+    t.bull().EnemyAvailalbe = false;
+    for (int press = 0; press < 3; ++press) t.Touch(horns, "Person1", true);
+    EXPECT_FALSE(t.bull().EnemyAvailalbe);  // nobody in reach: the press arms nothing
+    EXPECT_FALSE(t.bull().hitBUttonPressed);
+    EXPECT_FLOAT_EQ(person.currentHealth, health);
+    EXPECT_EQ(GamePlayHandler::instance->Score, 0);
+    EXPECT_EQ(GamePlayHandler::instance->CrowdDeadCounter, kills);
+    EXPECT_EQ(UIManager::Instance->KillsTxt->text, "untouched");
+    EXPECT_EQ(t.completions, 0);
+    // The living next to them still count.
+    t.Touch(horns, "Person0", true);
+    EXPECT_LT(GameplayWorld::On<CrowdController>("Person0").currentHealth, 100.0f);
+    EXPECT_GT(GamePlayHandler::instance->Score, 0);
+  }
 }
 
 TEST(BullHit, AZeroKillTargetCompletesOnTheFirstHit) {
@@ -145,9 +181,14 @@ TEST(FinishPoint, AttackCountsEachEscapeOnceAndFailsPastTheLimit) {
     EXPECT_EQ(finish.crowdCounter(), i + 1);
     EXPECT_EQ(t.failures, i < 2 ? 0 : i - 1) << i;  // the third fails, every further one again
   }
-  // A person's hitbox is no escape.
+  // A person's hitbox is no escape, and nor is a dead body thrown over the line.
   finish.OnTriggerEnter(HitboxOf("Person5"));
   EXPECT_EQ(finish.crowdCounter(), 4);
+  auto& dead = GameplayWorld::On<CrowdController>("Person5");
+  dead.TakeDamage(dead.MaxHealth);
+  finish.OnTriggerEnter(*dead.gameObject().GetComponent<hr::CapsuleCollider>());
+  EXPECT_EQ(finish.crowdCounter(), 4);
+  EXPECT_FALSE(dead.escaped);
 }
 
 TEST(FinishPoint, AttackBlockerShowsForTheBullAndGoesWithAnyLeaver) {
@@ -181,9 +222,12 @@ TEST(FinishPoint, SurvivalPaysTheLevelsBonusStopsTheBullsAndWins) {
     EXPECT_EQ(GamePlayHandler::instance->Score, finish.Score);
     EXPECT_FALSE(GamePlayHandler::instance->vUI->enabled());
     for (auto& bull : GameplayWorld::Level().bullEnemies) EXPECT_TRUE(bull->GetComponent<hr::NavAgent>()->isStopped());
-    finish.OnTriggerEnter(player);  // a second entry pays again
-    EXPECT_EQ(GamePlayHandler::instance->Coins, 2 * r.coins);
-    EXPECT_EQ(completions, 2);
+    const std::int32_t score = GamePlayHandler::instance->Score;
+    for (int again = 0; again < 3; ++again) finish.OnTriggerEnter(player);  // later entries pay nothing
+    EXPECT_EQ(GamePlayHandler::instance->Coins, r.coins);
+    EXPECT_EQ(GamePlayHandler::instance->Score, score);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(finish.reached());
   }
 }
 

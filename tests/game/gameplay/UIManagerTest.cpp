@@ -9,7 +9,11 @@
 #include "engine/store/Prefs.h"
 #include "game/gameplay/GameplayWorld.h"
 #include "game/spine/FakeAds.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/BullMovement.h"
+#include "gameplay/CrowdController.h"
+#include "gameplay/EngineLinks.h"
+#include "gameplay/HitAndFinish.h"
 #include "gameplay/GameplayRules.h"
 #include "screens/LevelEnd.h"
 #include "screens/PausePannelHandler.h"
@@ -162,6 +166,70 @@ TEST(InLevelUi, KillCounterShowsInAttackOnly) {
   }
 }
 
+TEST(ResultPanels, TheCompletePanelTellsTheLevelHowItWentTheScoreAndTheCoins) {
+  struct Case { int mode, level; const char* levelLine; };
+  for (const Case& c : {Case{0, 3, "Attack - Level 4"}, Case{1, 0, "Survival - Level 1"}}) {
+    GameplayWorld w;
+    w.Play(c.mode, c.level);
+    w.RunFor(2.0);
+    GamePlayHandler& level = *GamePlayHandler::instance;
+    level.Score = 4321;
+    level.Coins = 6;
+    level.CrowdDeadCounter = GameplayWorld::Level().NoOfEnemiesToKill;
+    gameplay::SetSharedPlayerHealth(61.6f);
+    UIManager& ui = *UIManager::Instance;
+    ui.OnLevelComplete.Invoke();
+    ASSERT_TRUE(FramesUntil(w, [&] { return ui.LevelCompletePannel->activeSelf(); }));
+    EXPECT_EQ(ui.LevelCompleteLevelTxt->text, c.levelLine);
+    if (c.mode == 0) {
+      const std::string target = std::to_string(GameplayWorld::Level().NoOfEnemiesToKill);
+      EXPECT_EQ(ui.LevelCompleteOutcomeTxt->text, "Kills " + target + " / " + target);
+    } else {
+      // Two seconds of play before the report; the five of the panel's delay do not count.
+      EXPECT_EQ(ui.LevelCompleteOutcomeTxt->text, "Time 2.0 s   Health 62");
+    }
+    EXPECT_EQ(ui.LevelCompleteScoreTxt->text, "Score 4321");
+    EXPECT_EQ(ui.LevelCompleteLevelCoinsTxt->text, "+ 6 coins from the level");
+    EXPECT_EQ(ui.LevelCompleteCointxt->text, std::to_string(ui.lastAwardedCoins()));
+    EXPECT_TRUE(GameplayWorld::Object("LevelCompleteOutcomeTxt").activeInHierarchy());
+  }
+}
+
+TEST(ResultPanels, TheFailedPanelSaysWhyTheLevelWasLost) {
+  enum class How { Escapes, BullDown, Caught };
+  struct Case { How how; int mode; const char* reason; };
+  const Case cases[] = {
+      {How::Escapes, 0, "4 escaped"},
+      {How::BullDown, 0, "Your bull is down"},
+      {How::Caught, 1, "Caught by the bulls"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    GameplayWorld w;
+    w.Play(c.mode, 0);
+    UIManager& ui = *UIManager::Instance;
+    if (c.how == How::Escapes) {
+      // Level 0: five people, two to knock down, so the fourth to escape loses it.
+      auto& finish = GameplayWorld::On<FinishPoint>("Marker");
+      for (int i = 0; i < 4; ++i)
+        finish.OnTriggerEnter(*GameplayWorld::Object("Person" + std::to_string(i)).GetComponent<hr::CapsuleCollider>());
+    } else if (c.how == How::BullDown) {
+      BullMovement::instance->TakeDamage(1000);
+    } else {
+      GameplayWorld::On<PlayerDamage>("Player").TakeDamage(1000);
+    }
+    EXPECT_EQ(ui.failCause() == screens::FailCause::None, false);
+    ASSERT_TRUE(FramesUntil(w, [&] { return ui.LevelFailedPannel->activeSelf(); }));
+    EXPECT_EQ(ui.LevelFailedReasonTxt->text, c.reason);
+    EXPECT_EQ(ui.LevelFailedLevelTxt->text, c.mode == 0 ? "Attack - Level 1" : "Survival - Level 1");
+    EXPECT_EQ(ui.LevelFailedOutcomeTxt->text.rfind(c.mode == 0 ? "Kills 0 / 2" : "Time ", 0), 0u)
+        << ui.LevelFailedOutcomeTxt->text;
+    if (c.mode == 1) EXPECT_NE(ui.LevelFailedOutcomeTxt->text.find("Health 0"), std::string::npos);
+    EXPECT_EQ(ui.LevelFailedScoreTxt->text, "Score 0");
+    EXPECT_EQ(ui.LevelFailedCointxt->text, std::to_string(ui.lastAwardedCoins()));
+  }
+}
+
 TEST(InLevelUi, PauseAndResumeSetTheTimeScaleAndTheInterface) {
   GameplayWorld w;
   auto& ads = spinetest::FakeAds::Create();
@@ -204,6 +272,64 @@ TEST(InLevelUi, LosingFocusOrEscapePausesAsThePauseButtonDoes) {
     EXPECT_FALSE(UIManager::Instance->PausePannel->activeSelf());
     EXPECT_FLOAT_EQ(hr::Time::timeScale, 1.0f);
   }
+}
+
+TEST(InLevelUi, NothingOpensThePausePanelOverAResultPanel) {
+  enum class Way { Escape, Focus, Button };
+  for (const bool won : {true, false})
+    for (const Way way : {Way::Escape, Way::Focus, Way::Button}) {
+      SCOPED_TRACE(std::string(won ? "complete" : "failed") + " panel, way " + std::to_string(static_cast<int>(way)));
+      GameplayWorld w;
+      auto& ads = spinetest::FakeAds::Create();
+      w.Play(0, 0);
+      UIManager& ui = *UIManager::Instance;
+      (won ? ui.OnLevelComplete : ui.OnLevelFailedEvent).Invoke();
+      hr::GameObject& panel = won ? *ui.LevelCompletePannel : *ui.LevelFailedPannel;
+      ASSERT_TRUE(FramesUntil(w, [&] { return panel.activeSelf(); }));
+      const float scale = hr::Time::timeScale;
+      const int interstitials = Count(ads.calls, "ShowInterstitial(true)");
+      EXPECT_FALSE(ui.CanPause());
+      if (way == Way::Escape) {
+        hr::Input::TapKey("escape");
+        w.Frames(2);
+      } else if (way == Way::Focus) {
+        w.world().SetFocus(false);
+        w.world().SetFocus(true);
+      } else if (auto* pause = GameplayWorld::Object("PauseButton").GetComponent<hr::Button>()) {
+        pause->Click();  // only reachable while the first child of the interface is still up
+      }
+      w.Seconds(1.0);
+      EXPECT_FALSE(ui.PausePannel->activeSelf());
+      EXPECT_TRUE(panel.activeSelf());
+      EXPECT_FLOAT_EQ(hr::Time::timeScale, scale);
+      EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), interstitials);
+    }
+}
+
+TEST(InLevelUi, LosingFocusWhilePausedPausesNoMoreAndAsksNoMoreAds) {
+  GameplayWorld w;
+  auto& ads = spinetest::FakeAds::Create();
+  w.Play(0, 0);
+  w.Frames(2);
+  w.world().SetFocus(false);
+  w.Seconds(1.0);  // the pause buttons settle: the pause and its two ads
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 2);
+  for (int i = 0; i < 5; ++i) {
+    w.world().SetFocus(true);
+    w.Frames(2);
+    w.world().SetFocus(false);
+    w.Seconds(1.0);
+  }
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 2);
+  EXPECT_TRUE(UIManager::Instance->PausePannel->activeSelf());
+  EXPECT_FLOAT_EQ(hr::Time::timeScale, 0.0001f);
+  // Resuming and losing focus again is a fresh pause.
+  ASSERT_TRUE(GameplayWorld::Object("Resume").GetComponent<hr::Button>()->Click());
+  w.world().SetFocus(true);
+  w.Frames(2);
+  w.world().SetFocus(false);
+  w.Seconds(1.0);
+  EXPECT_EQ(Count(ads.calls, "ShowInterstitial(true)"), 4);
 }
 
 TEST(InLevelUi, LosingFocusOutsidePlayPausesNothing) {
