@@ -140,11 +140,12 @@ void Monkey::FollowScene() {
     ++(ui->levelWon() ? outcomes_.won : outcomes_.lost);
   }
   // A restart or next level reloads GamePlay: a new UIManager means a new level.
-  const bool newLevel = scene == "GamePlay" && (scene_ != "GamePlay" || ui != levelUi_);
+  const std::uint64_t uiId = ui != nullptr ? ui->GetInstanceID() : 0;
+  const bool newLevel = scene == "GamePlay" && (scene_ != "GamePlay" || uiId != levelUiId_);
   if (newLevel) {
     if (scene_ == "GamePlay" && !levelDecided_) ++outcomes_.left;
     levelDecided_ = false;
-    levelUi_ = ui;
+    levelUiId_ = uiId;
     // Some levels are played by the expert bot through the player's controls, some only steered
     // at random (the crowd escapes, the bulls catch up), the rest with every button in reach.
     const double style = std::uniform_real_distribution<double>(0.0, 1.0)(rng_);

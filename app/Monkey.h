@@ -28,6 +28,8 @@ class Monkey {
   void BeginGame();
   /// Random input for the coming frame.
   void Act();
+  /// Notices a level being entered, reloaded or left (Act does it first, once per frame).
+  void FollowScene();
   /// The invariants after a frame; a description of the first broken one, or nothing.
   std::optional<std::string> Check();
 
@@ -51,8 +53,6 @@ class Monkey {
  private:
   bool Chance(double p);
   void PressAButton(bool inLevel);
-  // Notices a level being entered or left (once per frame, before the input).
-  void FollowScene();
   std::mt19937_64 rng_;
   std::uint64_t seed_;
   long long games_ = 0;
@@ -65,11 +65,13 @@ class Monkey {
   Outcomes outcomes_;
   std::string scene_;
   bool levelDecided_ = false;  // the level being played has reached a result panel
-  const void* levelUi_ = nullptr;
-  bool handsOff_ = false;
+  // The level's interface by instance id, to tell a reload from the same level: a reloaded
+  // level's interface may be built at the very address the last one was freed from.
+  std::uint64_t levelUiId_ = 0;
+  bool handsOff_ = false;  // this level only steers and presses OK and the result panels
   double gameBegan_ = 0;
   double gameLength_ = 0;
-  bool restless_ = false;  // the game has lasted its length: the monkey heads for the exit  // this level only steers and presses OK and the result panels  // the level's interface, to tell a reload from the same level
+  bool restless_ = false;  // the game has lasted its length: the monkey heads for the exit
   // The stored records as last found readable.
   std::string checkedGameData_;
   std::string checkedAnalytics_;

@@ -119,6 +119,33 @@ TEST_F(MonkeyRun, TheSameSeedPlaysTheSameRun) {
   EXPECT_EQ(out1, out2);
 }
 
+TEST_F(MonkeyRun, CountsEveryReloadOfALevelAsANewLevel) {
+  // A reloaded level's interface is often built at the address the last one was freed from:
+  // each reload must still count as leaving one level and entering the next.
+  game::RegisterGameScenes();
+  game::ResetSharedState();
+  Platform::SetDataDirectory(dir.path() / "data");
+  ASSERT_TRUE(Prefs::Open(dir.path() / "data"));
+  {
+    World world;
+    game::CreateLongLivedManagers();
+    Monkey monkey(7);
+    constexpr int kReloads = 6;
+    for (int i = 0; i <= kReloads; ++i) {
+      world.LoadSceneNow("GamePlay");
+      world.Frame();
+      monkey.FollowScene();
+      EXPECT_EQ(monkey.outcomes().left, i) << "reload " << i;
+    }
+    world.LoadSceneNow("MainMenu");
+    world.Frame();
+    monkey.FollowScene();
+    EXPECT_EQ(monkey.outcomes().left, kReloads + 1);
+    EXPECT_EQ(monkey.outcomes().won + monkey.outcomes().lost, 0);
+  }
+  game::ResetSharedState();
+}
+
 TEST_F(MonkeyRun, ABrokenInvariantEndsTheRunWithItsSeedAndFrame) {
   game::RegisterGameScenes();
   SceneManager::Register("Elsewhere", [] {});
