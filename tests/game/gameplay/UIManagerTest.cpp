@@ -224,7 +224,9 @@ TEST(ResultPanels, TheFailedPanelSaysWhyTheLevelWasLost) {
     EXPECT_EQ(ui.LevelFailedLevelTxt->text, c.mode == 0 ? "Attack - Level 1" : "Survival - Level 1");
     EXPECT_EQ(ui.LevelFailedOutcomeTxt->text.rfind(c.mode == 0 ? "Kills 0 / 2" : "Time ", 0), 0u)
         << ui.LevelFailedOutcomeTxt->text;
-    if (c.mode == 1) EXPECT_NE(ui.LevelFailedOutcomeTxt->text.find("Health 0"), std::string::npos);
+    if (c.mode == 1) {
+      EXPECT_NE(ui.LevelFailedOutcomeTxt->text.find("Health 0"), std::string::npos);
+    }
     EXPECT_EQ(ui.LevelFailedScoreTxt->text, "Score 0");
     EXPECT_EQ(ui.LevelFailedCointxt->text, std::to_string(ui.lastAwardedCoins()));
   }
