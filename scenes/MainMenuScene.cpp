@@ -16,8 +16,12 @@ using namespace menu;
 
 namespace {
 
+// Centred where the screen is wide enough, else moved right just clear of the big banner's corner.
+void ClearBigBanner(Image& box) { box.gameObject().GetComponent<RectTransform>()->clearLeft = kBigBannerRight; }
+
 void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
-  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.5f}, {kPanelShift, 40}, {900, 460}});
+  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.5f}, {0, 40}, {900, 460}});
+  ClearBigBanner(panel);
   MakeText("SettingTitle", panel.gameObject(), "SETTINGS", {{0.5f, 0.0f}, {0, 65}, {800, 90}}, 64, colors::kGold, true);
   // The switches' group: hidden when the panel closes.
   GameObject& group = GameObject::Create("setting", &panel.gameObject());
@@ -53,7 +57,8 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
 
 void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("InfoPannel", canvas, colors::kShade);
-  Image& panel = MakePanel("InfoBox", shade.gameObject(), {{0.5f, 0.5f}, {kPanelShift, 0}, {1100, 720}});
+  Image& panel = MakePanel("InfoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {1100, 720}});
+  ClearBigBanner(panel);
   GameObject& box = panel.gameObject();
   MakeText("InfoTitle", box, "HOW TO PLAY", {{0.5f, 0.0f}, {0, 80}, {1000, 90}}, 64, colors::kGold, true);
   MakeText("InfoAttack", box, "Mode Fight: charge the fleeing crowd with your horns until the target is reached.",
@@ -70,7 +75,8 @@ void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
 
 void BuildExitPanel(MainMenuHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("ExitPanel", canvas, colors::kShade);
-  Image& panel = MakePanel("ExitBox", shade.gameObject(), {{0.5f, 0.5f}, {kPanelShift, 0}, {900, 480}});
+  Image& panel = MakePanel("ExitBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {900, 480}});
+  ClearBigBanner(panel);
   GameObject& box = panel.gameObject();
   MakeText("ExitTitle", box, "QUIT THE GAME?", {{0.5f, 0.0f}, {0, 110}, {800, 100}}, 64, colors::kGold, true);
   MakeText("ExitNote", box, "Your progress is saved.", {{0.5f, 0.0f}, {0, 210}, {800, 70}}, 36);

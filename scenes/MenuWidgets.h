@@ -31,8 +31,6 @@ inline constexpr int kBigBannerPosition = 2;
 /// The big banner's corner: 600 x 500 layout units at the bottom left. Content that reaches
 /// that low starts right of this.
 inline constexpr float kBigBannerRight = 620.0f;
-/// Modal boxes sit this far right of the centre, so that they clear the big banner.
-inline constexpr float kPanelShift = 300.0f;
 /// Screen titles sit under the banner's 100 units.
 inline constexpr float kTitleY = 190.0f;
 

@@ -1,6 +1,6 @@
 // Every screen at every window shape, through the runner in this process: no widget the player
 // sees lies under a shown banner or big banner, nothing leaves the screen, square tiles stay
-// square, and the pause and result boxes sit in the middle wherever that clears the big banner.
+// square, and the modal boxes (settings, how to play, exit, pause, results) sit in the middle wherever that clears the big banner.
 // The script walks the game as a player would and dumps the runner's paths at each stop.
 #include "app/App.h"
 
@@ -31,10 +31,13 @@ std::string Walk() {
   stop("MainMenu", "10");
   s += "press SettingButton\nframes 2\n";
   stop("MainMenuSettings", "11");
+  s += "echo BOX SettingPanel\ndump object.SettingPanel.rect\n";
   s += "press SettingButton\npress InfoBtn\nframes 2\n";
   stop("MainMenuInfo", "11");
+  s += "echo BOX InfoBox\ndump object.InfoBox.rect\n";
   s += "press InfoClose\nframes 2\npress ExitButton\nframes 2\n";
   stop("MainMenuExit", "01");
+  s += "echo BOX ExitBox\ndump object.ExitBox.rect\n";
   s += "press ExitNo\nframes 2\npress PlayButton\nframes 5\n";
   stop("Loading", "01");
   s += "wait 6 until scene == ModeSelection\nframes 5\n";
@@ -167,7 +170,7 @@ TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStay
     ++stops;
   }
   EXPECT_EQ(stops, 17);
-  EXPECT_EQ(boxes, 3);
+  EXPECT_EQ(boxes, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreenLayout,
