@@ -119,7 +119,7 @@ void Renderer::Prepare(World& world) {
 
 int Renderer::samples() const { return multisample_ ? multisample_->samples() : 1; }
 
-void Renderer::Submit(bool lagging) {
+void Renderer::Submit(bool lagging, bool freshShadows) {
   const int width = window_->width(), height = window_->height();
   const bool multisampled = multisample_ && multisample_->Begin(width, height);
   // Also where the driver turned the samples down after all.
@@ -134,7 +134,7 @@ void Renderer::Submit(bool lagging) {
     fxaa_->Advance();
   } else {
     if (smoothed_) fxaa_->BindTarget();
-    sceneRenderer_->Submit();
+    sceneRenderer_->Submit(freshShadows);
     if (multisampled) multisample_->End();
     if (smoothed_) {
       fxaa_->Draw(false);
@@ -183,7 +183,11 @@ void Renderer::ShowPending() {
 
 bool Renderer::Capture(World& world, PixelImage& out) {
   ShowPending();
-  Draw(world);
+  const auto start = Clock::now();
+  Prepare(world);
+  // A shot is often the first frame drawn: it makes its own shadow map rather than miss one.
+  Submit(false, true);
+  drawSeconds_ = Since(start);
   window_->MakeCurrent();
   return window_->ReadPixels(out);
 }

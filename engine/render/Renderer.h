@@ -93,7 +93,7 @@ class Renderer {
   void Prepare(World& world);
   /// Issues the prepared frame's GL drawing and starts the rasteriser on it. With `lagging`, a
   /// smoothed 3D picture may be the last frame's (the window loop), else it is always this one's.
-  void Submit(bool lagging);
+  void Submit(bool lagging, bool freshShadows = false);
   /// Puts the drawn frame on screen.
   void Show();
   std::unique_ptr<Window> window_;

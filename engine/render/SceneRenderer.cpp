@@ -555,13 +555,16 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   blended_.clear();
 }
 
-void SceneRenderer::Submit() {
+void SceneRenderer::Submit(bool freshShadows) {
   const Prepared& p = prepared_;
   const SkySetup& sky = p.sky;
   Upload();
   // This frame's map is drawn now and read by the next frame: reading a map still being drawn
-  // would make the rasteriser finish it before the frame could even be set up.
+  // would make the rasteriser finish it before the frame could even be set up. A picture taken
+  // on its own has no last frame, so it waits for its own map instead.
   if (p.shadows) DrawShadowMap(shadowFramebuffers_[nextMap_]);
+  const bool readOwnMap = freshShadows && p.shadows;
+  if (readOwnMap) KeepMap();
   glViewport(0, 0, p.width, p.height);
   if (sky.enabled) {
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
@@ -589,14 +592,7 @@ void SceneRenderer::Submit() {
   const bool mapFits = lastMapValid_ && glm::distance(lastEye_, p.camera.position) < kMapJump &&
                        glm::dot(lastLightDir_, p.lightDir) > 0.999f;
   if (p.patches.count > 0 && mapFits) DrawShadowPatches();
-  // The map just drawn is the one the next frame reads.
-  lastMapValid_ = p.shadows;
-  lastEye_ = p.camera.position;
-  lastLightDir_ = p.lightDir;
-  if (p.shadows) {
-    lastShadowMatrix_ = p.shadowMatrix;
-    nextMap_ = 1 - nextMap_;
-  }
+  if (!readOwnMap) KeepMap();
   if (sky.enabled) {
     // After the opaque shapes, at the far plane: only the pixels nothing covers pay for the sky.
     glDisable(GL_CULL_FACE);
@@ -635,6 +631,17 @@ void SceneRenderer::Submit() {
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::KeepMap() {
+  const Prepared& p = prepared_;
+  lastMapValid_ = p.shadows;
+  lastEye_ = p.camera.position;
+  lastLightDir_ = p.lightDir;
+  if (p.shadows) {
+    lastShadowMatrix_ = p.shadowMatrix;
+    nextMap_ = 1 - nextMap_;
+  }
 }
 
 void SceneRenderer::DrawShadowMap(const GlFramebuffer& target) {

@@ -34,8 +34,9 @@ class SceneRenderer {
   /// The CPU half of drawing: what is in view, in what order, placed in the world. Touches no GL,
   /// so it can run while the rasteriser is still busy with the previous frame.
   void Prepare(const SceneFrame& frame, int viewportWidth, int viewportHeight);
-  /// The GL half: clears the viewport and draws what the last Prepare made ready.
-  void Submit();
+  /// The GL half: clears the viewport and draws what the last Prepare made ready. Shadows come
+  /// from the last Submit's map, unless `freshShadows` (a one-off picture), which reads its own.
+  void Submit(bool freshShadows = false);
 
   /// The view-projection used for the last Draw (for placing UI over world points).
   const glm::mat4& viewProjection() const { return viewProjection_; }
@@ -88,6 +89,8 @@ class SceneRenderer {
   bool FitShadow(const glm::mat4& inverseViewProjection);
   /// The ground patches round casterRects_, as vertices_ and indices_ of prepared_.patches.
   void AppendPatches();
+  /// Makes the map just drawn the one read next (and the place and sun it was drawn for).
+  void KeepMap();
   void DrawShadowMap(const GlFramebuffer& target);
   void DrawShadowPatches();
   /// Sends this frame's vertices_ and indices_ to GL.

@@ -91,6 +91,48 @@ TEST(ShadowGlTest, ABoxShadowsTheGroundAwayFromTheSunAndOnlyWhileTheSunIsUp) {
   renderer->SetViewProvider(nullptr);
 }
 
+// A screenshot is one frame with no usable frame before it: whatever was drawn last, the shot
+// shows the box's shadow.
+TEST(ShadowGlTest, AShotOnItsOwnShowsItsShadows) {
+  HR_REQUIRE_GL(renderer);
+  struct Case {
+    const char* what;
+    bool casterBefore;    // the frame before had a box to cast a map
+    glm::vec3 sunBefore;  // and this sun
+  };
+  const Case cases[] = {
+      {"after a frame that cast nothing", false, {1, -1, 0}},
+      {"after a frame under another sun", true, {-1, -1, 0}},
+      {"after a frame with the sun down", true, {1, 0.3f, 0}},
+  };
+  for (const Case& c : cases) {
+    renderer->SetViewProvider(LookDown);
+    PixelImage img;
+    {
+      World before;
+      if (c.casterBefore) {
+        Build();
+      } else {
+        GameObject::Create("Ground").AddComponent<MeshRenderer>(MeshKind::Plane, Color(0.7f, 0.7f, 0.7f, 1)).size = {6, 1, 6};
+      }
+      gSun = c.sunBefore;
+      before.Frame();
+      ASSERT_TRUE(renderer->Capture(before, img)) << c.what;
+    }
+    World world;
+    Build();
+    gSun = {1, -1, 0};
+    world.Frame();
+    ASSERT_TRUE(renderer->Capture(world, img)) << c.what;
+    const SceneRenderer& scene = renderer->sceneRenderer();
+    const int inShadow = Brightness(img, OnScreen(scene, img, {1.5f, 0, 0}));
+    const int opposite = Brightness(img, OnScreen(scene, img, {-1.5f, 0, 0}));
+    EXPECT_GT(scene.lastShadowPatches(), 0) << c.what;
+    EXPECT_LT(inShadow + 60, opposite) << c.what;
+  }
+  renderer->SetViewProvider(nullptr);
+}
+
 TEST(ShadowGlTest, NothingNearCastsNoMapIsMade) {
   HR_REQUIRE_GL(renderer);
   World world;
