@@ -44,7 +44,7 @@ void BannerNetworkMonetization::LoadInterstitial() {
   }
   std::weak_ptr<BannerNetworkMonetization> weak = weak_from_this();
   bn::InterstitialAd::Load(InterstitialAdID, RequestWithKeyword(),
-                           [weak](std::shared_ptr<bn::InterstitialAd> ad, std::optional<bn::AdError> error) {
+                           [weak](const std::shared_ptr<bn::InterstitialAd>& ad, const std::optional<bn::AdError>& error) {
                              auto self = weak.lock();
                              if (!self || !ad || error) return;
                              self->interstitialAd = ad;
@@ -65,7 +65,7 @@ void BannerNetworkMonetization::LoadRewarded() {
   }
   std::weak_ptr<BannerNetworkMonetization> weak = weak_from_this();
   bn::RewardedAd::Load(RewardedAdID, RequestWithKeyword(),
-                       [weak](std::shared_ptr<bn::RewardedAd> ad, std::optional<bn::AdError> error) {
+                       [weak](const std::shared_ptr<bn::RewardedAd>& ad, const std::optional<bn::AdError>& error) {
                          auto self = weak.lock();
                          if (!self || !ad || error) return;
                          self->rewardedAd = ad;
@@ -150,7 +150,7 @@ void BannerNetworkMonetization::LoadAppOpen() {
   }
   std::weak_ptr<BannerNetworkMonetization> weak = weak_from_this();
   bn::AppOpenAd::Load(AppOpenAdId, AppOpenOrientation, bn::AdRequest{},
-                      [weak](std::shared_ptr<bn::AppOpenAd> ad, std::optional<bn::AdError> error) {
+                      [weak](const std::shared_ptr<bn::AppOpenAd>& ad, const std::optional<bn::AdError>& error) {
                         auto self = weak.lock();
                         if (!self || !ad || error) return;
                         self->appOpenAd = ad;

@@ -16,7 +16,7 @@ class VideoNetworkMonetization final : public AdsManager,
                                        public std::enable_shared_from_this<VideoNetworkMonetization> {
  public:
   /// Builds the adapter and starts the network with `VideoGameId`, in test mode when `isTesting`.
-  static std::shared_ptr<VideoNetworkMonetization> Create(std::string VideoGameId, std::string IntID,
+  static std::shared_ptr<VideoNetworkMonetization> Create(const std::string& VideoGameId, std::string IntID,
                                                           std::string RewID, bool isTesting);
   VideoNetworkMonetization(std::string IntID, std::string RewID);
 

@@ -54,7 +54,7 @@ void FullScreenAd::Present(const char* format, std::function<void(const Reward&)
   }
   const bool rewarded = static_cast<bool>(onReward);
   std::function<void()> reward;
-  if (rewarded) reward = [onReward] { onReward(Reward{"coins", 1}); };
+  if (rewarded) reward = [onReward = std::move(onReward)] { onReward(Reward{"coins", 1}); };
   const bool started = state.Present(std::string("banner:") + format, rewarded ? kRewardedSeconds : -1.0,
                                      std::move(reward), [weak](PresentationEnd) {
                                        if (auto ad = weak.lock(); ad && ad->onFullScreenContentClosed)

@@ -41,7 +41,7 @@ void ConsentForm::Load(LoadDone onDone) {
   });
 }
 
-void ConsentForm::Show(Done onDone) {
+void ConsentForm::Show(const Done& onDone) {
   auto& state = SdkState::Get();
   const bool started = state.Present("consent:form", -1.0, nullptr, [onDone](PresentationEnd) {
     // The player made a choice: consent no longer needs asking.

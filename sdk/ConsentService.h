@@ -28,7 +28,7 @@ class ConsentForm {
   using LoadDone = std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
   static void Load(LoadDone onDone);
   /// Shows the form; `onDone` runs when the player has closed it.
-  void Show(Done onDone);
+  void Show(const Done& onDone);
 };
 
 }  // namespace hr::sdk::consent

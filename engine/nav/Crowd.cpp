@@ -392,7 +392,7 @@ void Crowd::FindCorners(Scratch& s, CrowdAgent& ag) {
                                            s.query.get(), &filter_);
   // A later corner in plain sight: cut the corridor short to it.
   if (ag.params.optimizeVisibility && ag.cornerCount > 0) {
-    const float* target = &ag.cornerVerts[std::min(1, ag.cornerCount - 1) * 3];
+    const float* target = &ag.cornerVerts[static_cast<std::size_t>(std::min(1, ag.cornerCount - 1)) * 3];
     ag.corridor.optimizePathVisibility(target, ag.params.pathOptimizationRange, s.query.get(), &filter_);
   }
 }
@@ -411,7 +411,7 @@ void Crowd::Steer(CrowdAgent& ag) {
       dir0[1] = 0;
       if (ag.params.anticipateTurns) {
         // Lean toward the corner after next, so turns round corners are smooth.
-        const float* p1 = &ag.cornerVerts[std::min(1, ag.cornerCount - 1) * 3];
+        const float* p1 = &ag.cornerVerts[static_cast<std::size_t>(std::min(1, ag.cornerCount - 1)) * 3];
         float dir1[3];
         dtVsub(dir1, p1, ag.npos);
         dir1[1] = 0;
@@ -429,7 +429,7 @@ void Crowd::Steer(CrowdAgent& ag) {
     const float slowDownRadius = ag.params.radius * 2.0f;
     float toGoal = slowDownRadius;
     if (ag.cornerCount > 0 && (ag.cornerFlags[ag.cornerCount - 1] & DT_STRAIGHTPATH_END) != 0)
-      toGoal = std::min(std::sqrt(Dist2DSqr(ag.npos, &ag.cornerVerts[(ag.cornerCount - 1) * 3])), slowDownRadius);
+      toGoal = std::min(std::sqrt(Dist2DSqr(ag.npos, &ag.cornerVerts[static_cast<std::size_t>(ag.cornerCount - 1) * 3])), slowDownRadius);
     const float speedScale = slowDownRadius > 0.0f ? toGoal / slowDownRadius : 0.0f;
     ag.desiredSpeed = ag.params.maxSpeed;
     dtVscale(dvel, dvel, ag.desiredSpeed * speedScale);

@@ -67,6 +67,7 @@ void AddBoxTriangles(const WorldShape& w, bool topOnly, std::vector<float>& vert
 std::vector<float> Footprint(const WorldShape& w) {
   const auto c = Corners(w);
   std::vector<Vec2> pts;
+  pts.reserve(c.size());
   for (const Vec3& v : c) pts.emplace_back(v.x, v.z);
   std::sort(pts.begin(), pts.end(), [](const Vec2& a, const Vec2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
   auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };

@@ -187,10 +187,13 @@ std::vector<Vec3> NavMesh::FindPath(const Vec3& from, const Vec3& to) const {
   // A partial path (no way through) ends at the reachable point nearest the goal.
   if (polys[static_cast<std::size_t>(npolys - 1)] != endRef)
     query_->closestPointOnPoly(polys[static_cast<std::size_t>(npolys - 1)], &sb.x, &end.x, nullptr);
-  std::vector<float> corners(kMaxCorners * 3);
+  std::vector<float> corners(static_cast<std::size_t>(kMaxCorners) * 3);
   int ncorners = 0;
   query_->findStraightPath(&sa.x, &end.x, polys.data(), npolys, corners.data(), nullptr, nullptr, &ncorners, kMaxCorners);
-  for (int i = 0; i < ncorners; ++i) out.emplace_back(corners[static_cast<std::size_t>(i * 3)], corners[static_cast<std::size_t>(i * 3 + 1)], corners[static_cast<std::size_t>(i * 3 + 2)]);
+  for (int i = 0; i < ncorners; ++i) {
+    const float* corner = &corners[static_cast<std::size_t>(i) * 3];
+    out.emplace_back(corner[0], corner[1], corner[2]);
+  }
   return out;
 }
 

@@ -266,7 +266,8 @@ void NavigationSystem::UpdateCrowd(float dt) {
         Vec3 prev = pos;
         bool reachesEnd = false;
         for (int i = 0; i < ag->cornerCount; ++i) {
-          const Vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]);
+          const float* corner = &ag->cornerVerts[static_cast<std::size_t>(i) * 3];
+          const Vec3 c(corner[0], corner[1], corner[2]);
           d += glm::length(c - prev);
           prev = c;
           reachesEnd = (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) != 0;
