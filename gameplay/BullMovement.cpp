@@ -14,6 +14,7 @@
 #include "game/GameManager.h"
 #include "gameplay/EngineLinks.h"
 #include "gameplay/GameplayRules.h"
+#include "gameplay/HitFeel.h"
 #include "screens/LevelEnd.h"
 
 namespace {
@@ -94,8 +95,21 @@ void BullMovement::UpdatePlayer() {
   const float dt = hr::Time::deltaTime;
   transform().Rotate({0.0f, dt * Horizontal * static_cast<float>(roationSpeed), 0.0f});
   Speed = gameplay::RampSpeed(Speed, Vertical);
+  // Reeling from an obstacle, the bull's head swings to and fro and settles where it was.
+  if (staggerTime_ > 0.0f) {
+    const float before = gameplay::StaggerYaw(staggerTime_);
+    staggerTime_ += dt;
+    if (staggerTime_ >= gameplay::kStaggerSeconds) staggerTime_ = 0.0f;
+    transform().Rotate({0.0f, gameplay::StaggerYaw(staggerTime_) - before, 0.0f});
+  }
   transform().Translate(transform().forward() * (Vertical * Speed * dt));
   if (anim) anim->SetFloat("VelocityZ", Vertical);
+}
+
+void BullMovement::Stagger() {
+  if (staggerTime_ > 0.0f) return;
+  staggerTime_ = 1e-6f;
+  gameplay::CameraShake::Kick(0.8f);
 }
 
 void BullMovement::Hit() {
@@ -138,7 +152,10 @@ void BullMovement::Die() {
 }
 
 void BullMovement::OnCollisionEnter(hr::Collider& other) {
-  if (State == BullState::player && other.gameObject().CompareTag("Hurdle")) TakeDamage(DamageAmount);
+  if (State == BullState::player && other.gameObject().CompareTag("Hurdle")) {
+    TakeDamage(DamageAmount);
+    if (!BullDeath) Stagger();
+  }
 }
 
 void BullMovement::Fields(hr::FieldList& f) {
@@ -169,6 +186,7 @@ void BullMovement::Fields(hr::FieldList& f) {
       .Add("roationSpeed", roationSpeed)
       .AddReadOnly("animSpeed", animSpeed)
       .AddReadOnly("agentSpeed", agentSpeed)
+      .AddComputed("staggering", [this] { return hr::Json(staggering()); })
       .AddComputed("State", [this] { return hr::Json(State == BullState::player ? "player" : "Enemy"); });
 }
 

@@ -1,6 +1,6 @@
 // The bull controller. In player state the player drives it with the two virtual axes (speed
 // builds up while the stick is pushed), charges with the hit control, takes damage from
-// obstacles and fails the level when it dies. In enemy state it chases the on-foot player over
+// obstacles (reeling for a moment) and fails the level when it dies. In enemy state it chases the on-foot player over
 // the navigation mesh at the chosen Survival level's speeds and attacks when close.
 // BullControls is a plain axis-driven mover kept for testing set-ups; no shipped bull uses it.
 #pragma once
@@ -77,6 +77,8 @@ class BullMovement : public hr::Component {
  private:
   float animSpeed = 0;
   float agentSpeed = 0;
+  // Seconds into a stagger; 0 when none runs.
+  float staggerTime_ = 0;
 
  public:
   BullState State = BullState::player;
@@ -86,6 +88,9 @@ class BullMovement : public hr::Component {
   void SprintRun();
   void AIHit();
   void TakeDamage(float amount);
+  /// Reels from an obstacle just rammed (player state): its heading swings and settles back.
+  void Stagger();
+  bool staggering() const { return staggerTime_ > 0.0f; }
 
   /// The current chase target (enemy state), for tests and the runner.
   hr::Transform* target() const { return Player.get(); }

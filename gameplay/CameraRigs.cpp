@@ -1,5 +1,9 @@
 #include "gameplay/CameraRigs.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/HitStop.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Skybox.h"
 #include "engine/input/Input.h"
@@ -7,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "gameplay/EngineLinks.h"
 #include "gameplay/GameplayRules.h"
+#include "gameplay/HitFeel.h"
 
 namespace {
 hr::Transform* TaggedTransform(const char* tag) {
@@ -20,6 +25,8 @@ hr::Transform* TaggedTransform(const char* tag) {
 void BullCamera::Start() { Player = TaggedTransform("Focus"); }
 
 void BullCamera::FixedUpdate() {
+  // The camera holds still through a hit-stop, its view included.
+  if (hr::HitStop::Held()) return;
   hr::Transform* focus = Player.get();
   hr::Transform* parent = focus ? focus->parent() : nullptr;
   hr::Rigidbody* body = parent ? parent->gameObject().GetComponent<hr::Rigidbody>() : nullptr;
@@ -34,16 +41,19 @@ void BullCamera::FixedUpdate() {
 
 void BullCamera::LateUpdate() {
   hr::Transform* focus = Player.get();
-  if (focus == nullptr) return;
+  if (focus == nullptr || hr::HitStop::Held()) return;
   const float dt = hr::Time::deltaTime;
   const float wantedHeight = focus->position().y + Height;
   const float yaw = gameplay::WrapLerp(transform().eulerAngles().y, Rotation_Vector, RotationDamping * dt);
-  const float height = gameplay::WrapLerp(transform().position().y, wantedHeight, HeightDamping * dt);
+  // The height follows on from where the rig put it last, not from where a shake moved it.
+  const float height = gameplay::WrapLerp(transform().position().y - shake_.y, wantedHeight, HeightDamping * dt);
   const float r = glm::radians(yaw);
   glm::vec3 p = focus->position() - glm::vec3(std::sin(r), 0.0f, std::cos(r)) * Distance;
   p.y = height;
   transform().SetPosition(p);
   transform().LookAt(focus->position());
+  shake_ = transform().rotation() * gameplay::CameraShake::Offset();
+  transform().SetPosition(p + shake_);
 }
 
 void BullCamera::Fields(hr::FieldList& f) {
@@ -72,13 +82,16 @@ void CamFollow::Start() {
 
 void CamFollow::LateUpdate() {
   hr::Transform* target = Player.get();
-  if (target == nullptr) return;
+  if (target == nullptr || hr::HitStop::Held()) return;
   x += hr::Input::GetAxis("Mouse X") * xSpeed * 0.02f;
   y = ClampAngle(y, yMinLimit, yMaxLimit);
   const hr::Quat rotation = hr::QuatFromEuler({y, x, 0.0f});
   transform().SetRotation(rotation);
   transform().SetPosition(target->position() + rotation * glm::vec3(0.0f, 0.0f, -distance));
-  transform().LookAt(target->position());
+  const float heading = glm::radians(x);
+  const float ahead = std::isfinite(lookAhead) ? std::max(0.0f, lookAhead) : 0.0f;
+  transform().LookAt(target->position() + glm::vec3(std::sin(heading), 0.0f, std::cos(heading)) * ahead);
+  transform().SetPosition(transform().position() + transform().rotation() * gameplay::CameraShake::Offset());
 }
 
 void CamFollow::Fields(hr::FieldList& f) {
@@ -88,6 +101,7 @@ void CamFollow::Fields(hr::FieldList& f) {
       .Add("xSpeed", xSpeed)
       .Add("yMinLimit", yMinLimit)
       .Add("yMaxLimit", yMaxLimit)
+      .Add("lookAhead", lookAhead)
       .AddReadOnly("x", x)
       .AddReadOnly("y", y);
 }
@@ -120,13 +134,30 @@ void LookCam::Fields(hr::FieldList& f) {
   f.AddReadOnly("target", target);
 }
 
+void StartCam::Start() {
+  startPosition_ = transform().position();
+  startRotation_ = transform().rotation();
+  elapsed_ = 0;
+}
+
 void StartCam::Update() {
-  transform().SetRotation(hr::QuatFromEuler({0.0f, Speed * hr::Time::deltaTime, 0.0f}) * transform().rotation());
+  if (!(sweep > 0.0f) || !std::isfinite(sweep)) {
+    transform().SetRotation(hr::QuatFromEuler({0.0f, Speed * hr::Time::deltaTime, 0.0f}) * transform().rotation());
+    return;
+  }
+  // A slow sway to and fro instead of a full turn, so that what it was pointed at stays in the
+  // picture however long the player reads.
+  elapsed_ += hr::Time::deltaTime;
+  const double rate = std::isfinite(Speed) ? static_cast<double>(Speed) : 0.0;
+  sway_ = sweep * static_cast<float>(std::sin(rate / sweep * elapsed_));
+  const hr::Quat turn = hr::QuatFromEuler({0.0f, sway_, 0.0f});
+  transform().SetPosition(pivot + turn * (startPosition_ - pivot));
+  transform().SetRotation(turn * startRotation_);
 }
 
 void StartCam::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.Add("Speed", Speed);
+  f.Add("Speed", Speed).Add("pivot", pivot).Add("sweep", sweep).AddReadOnly("swayAngle", sway_);
 }
 
 void SkyRotation::Update() {

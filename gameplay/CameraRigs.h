@@ -1,6 +1,7 @@
 // The camera rigs and the sky: BullCamera chases the player's bull, CamFollow orbits the on-foot
 // player, csCameraSmoothMove holds its object's rotation at zero, LookCam looks at the player,
-// StartCam turns steadily about the vertical axis and SkyRotation turns the sky.
+// StartCam turns steadily about the vertical axis (or sways about a point) and SkyRotation turns
+// the sky. The chase and orbit cameras hold still through a hit-stop and carry the hit's shake.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -40,6 +41,7 @@ class BullCamera : public hr::Component {
  private:
   float fov_ = 60;
   hr::Ref<hr::Camera> mainCamera_;
+  glm::vec3 shake_{0.0f};
 };
 
 class CamFollow : public hr::Component {
@@ -51,6 +53,9 @@ class CamFollow : public hr::Component {
   float xSpeed = 250;
   float yMinLimit = -20;
   float yMaxLimit = 80;
+  /// How far ahead of the player, along the orbit's heading on the ground, the camera looks; 0
+  /// looks at the player, more puts the player lower in the picture. [units, >= 0]
+  float lookAhead = 0;
 
  private:
   float x = 0;
@@ -99,9 +104,23 @@ class StartCam : public hr::Component {
  public:
   /// [degrees/s]
   float Speed = 10;
+  /// The point whose vertical axis it turns about; its own position when it does not sway.
+  hr::Vec3 pivot{0.0f};
+  /// Half the arc it sways through about pivot, at most Speed fast; 0 turns on for ever. [degrees]
+  float sweep = 0;
 
+  /// The turn from its starting pose while it sways. [degrees]
+  float swayAngle() const { return sway_; }
+
+  void Start() override;
   void Update() override;
   void Fields(hr::FieldList& fields) override;
+
+ private:
+  hr::Vec3 startPosition_{0.0f};
+  hr::Quat startRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  double elapsed_ = 0;
+  float sway_ = 0;
 };
 
 class SkyRotation : public hr::Component {

@@ -12,6 +12,7 @@
 #include "engine/fx/Effects.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
+#include "gameplay/HitFeel.h"
 #include "gameplay/LevelData.h"
 #include "screens/LevelEnd.h"
 
@@ -33,6 +34,7 @@ void BullHit::OnTriggerStay(hr::Collider& other) {
   if (person != nullptr) {
     person->TakeDamage(HitAmount);
     gameplay::PlayPersonHit();
+    gameplay::FeelHornHit(person->gameObject(), bull->transform(), HitAmount);
   }
 
   GameManager* gm = GameManager::instance.get();

@@ -1,5 +1,6 @@
 #include "scenes/GamePlayScene.h"
 
+#include <cmath>
 #include <functional>
 
 #include "audio/AudioClipsSource.h"
@@ -21,10 +22,12 @@
 #include "gameplay/Autoplay.h"
 #include "gameplay/BullMovement.h"
 #include "gameplay/CameraRigs.h"
+#include "gameplay/CourseMaths.h"
 #include "gameplay/CrowdController.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/HitAndFinish.h"
+#include "gameplay/HitFeel.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectiveHandler.h"
 #include "gameplay/TouchStick.h"
@@ -43,6 +46,18 @@ using gameplay::LevelDef;
 
 constexpr float kWallHeight = 3.0f;
 constexpr float kWallThickness = 1.0f;
+
+// Cameras. The intro: pitch, field of view, half the sway and the share of the picture kept
+// clear at each edge. The follow camera: its orbit's height angle and radius, and how far ahead
+// of the runner it looks, which together pitch it about 18 degrees down.
+constexpr float kIntroPitch = 24.0f;
+constexpr float kIntroFov = 60.0f;
+constexpr float kIntroSweep = 10.0f;
+constexpr float kIntroMargin = 0.05f;
+constexpr float kFollowElevation = 38.0f;
+constexpr float kFollowDistance = 12.0f;
+constexpr float kFollowLookAhead = 13.0f;
+constexpr float kFollowFov = 65.0f;
 
 Vec3 Ground(glm::vec2 xz) { return {xz.x, 0.0f, xz.y}; }
 
@@ -154,6 +169,7 @@ GameObject& BuildPerson(std::size_t i) {
   person.AddComponent<Animator>(AnimatorKind::Person);
   auto& crowd = person.AddComponent<CrowdController>();
   crowd.SetEnabled(false);
+  person.AddComponent<Knockback>();
   GameObject& hitbox = GameObject::Create("Hitbox", &person);
   hitbox.tag = "Enemy";
   hitbox.transform().localPosition = {0.0f, 1.0f, 0.0f};
@@ -520,17 +536,37 @@ Camera& AddCamera(GameObject& g, float depth) {
   return cam;
 }
 
+/// What the intro frames while the objective is read: the start, the crowd and the enemy bulls,
+/// a little above the ground so that figures show whole. The rest of the course runs on from
+/// there towards the horizon.
+std::vector<Vec3> IntroPoints(const LevelDef& level) {
+  std::vector<Vec3> points;
+  auto add = [&](glm::vec2 xz) { points.push_back(Ground(xz) + Vec3(0.0f, 1.0f, 0.0f)); };
+  add(level.player.xz);
+  for (glm::vec2 c : level.crowd) add(c);
+  for (const gameplay::Spot& e : level.enemies) add(e.xz);
+  return points;
+}
+
 Cameras BuildCameras(const LevelDef& level) {
   Cameras out;
-  const Vec3 start = Ground(level.player.xz);
-  // The level's intro camera pans over the course; the chase and orbit cameras are the main
+  // The level's intro camera looks down the course from behind the start, framing its people,
+  // and sways gently while the objective is read; the chase and orbit cameras are the main
   // camera once play starts.
+  const std::vector<Vec3> points = IntroPoints(level);
+  const glm::vec2 along = level.finish - level.player.xz;
+  const float heading = glm::length(along) > 1e-3f ? glm::degrees(std::atan2(along.x, along.y)) : level.player.yaw;
+  Vec3 pivot(0.0f);
+  const gameplay::View intro = gameplay::FrameIntro(points, heading, kIntroPitch, kIntroFov, kIntroSweep, kIntroMargin, pivot);
   for (int i = 0; i < gameplay::kLevelsPerMode; ++i) {
     GameObject& cam = Hidden("CutCam" + std::to_string(i));
-    cam.transform().SetPosition(start + Vec3(0.0f, 14.0f, -18.0f));
-    cam.transform().LookAt(start + Vec3(0.0f, 0.0f, 30.0f));
-    cam.AddComponent<StartCam>().Speed = 10;
-    AddCamera(cam, 0);
+    cam.transform().SetPosition(intro.position);
+    cam.transform().SetEulerAngles({intro.pitch, intro.yaw, 0.0f});
+    auto& sway = cam.AddComponent<StartCam>();
+    sway.Speed = 4;
+    sway.pivot = pivot;
+    sway.sweep = kIntroSweep;
+    AddCamera(cam, 0).fieldOfView = kIntroFov;
     out.cutCams.emplace_back(&cam);
   }
   GameObject& two = GameObject::Create("CutCamTwo");
@@ -544,10 +580,15 @@ Cameras BuildCameras(const LevelDef& level) {
   bullCam.AddComponent<BullCamera>();
   AddCamera(bullCam, 2);
   out.bullCam = &bullCam;
+  // Behind and above the runner, looking down the course ahead: the runner stands in the lower
+  // third with the ground just behind in view, where a bull about to strike shows.
   GameObject& playerCam = Hidden("PlayerCam");
   playerCam.tag = "MainCamera";
-  playerCam.AddComponent<CamFollow>();
-  AddCamera(playerCam, 2);
+  playerCam.transform().SetEulerAngles({kFollowElevation, level.player.yaw, 0.0f});
+  auto& follow = playerCam.AddComponent<CamFollow>();
+  follow.distance = kFollowDistance;
+  follow.lookAhead = kFollowLookAhead;
+  AddCamera(playerCam, 2).fieldOfView = kFollowFov;
   out.playerCam = &playerCam;
   GameObject& sky = GameObject::Create("Sky");
   sky.AddComponent<Skybox>();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/anim/HitStop.h"
 #include "engine/time/Time.h"
 
 namespace hr {
@@ -112,7 +113,11 @@ std::string Animator::Locomotion() const {
   return "";
 }
 
-void Animator::Update() { Advance(Time::deltaTime); }
+void Animator::Update() {
+  // A hit-stop holds every pose where it is; triggers fired meanwhile wait for it to end.
+  if (HitStop::Held()) return;
+  Advance(Time::deltaTime);
+}
 
 void Animator::Advance(float dt) {
   if (!std::isfinite(dt) || dt < 0) dt = 0;

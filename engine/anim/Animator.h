@@ -1,6 +1,7 @@
 // Animator: trigger, float and bool parameters, a playback speed, and a small state machine per
 // character kind that decides the pose the renderer draws (state name and phase). It keeps the
-// names of the triggers fired, in order, for tests and the automation runner.
+// names of the triggers fired, in order, for tests and the automation runner. It stands still
+// while a hit-stop holds (engine/anim/HitStop.h).
 #pragma once
 #include <cstddef>
 #include <map>
@@ -54,7 +55,8 @@ class Animator final : public Component {
   std::size_t triggerCount() const { return firedTotal_; }
   static constexpr std::size_t kMaxTriggerLog = 10000;
 
-  /// Advances the state machine by dt seconds of game time (Update does it every frame).
+  /// Advances the state machine by dt seconds of game time (Update does it every frame, except
+  /// while a hit-stop holds).
   void Advance(float dt);
 
   void Update() override;

@@ -11,6 +11,7 @@ void Time::Reset() {
   frameCount = 0;
   targetFrameRate = -1;
   inFixedTimeStep = false;
+  ++resets;
 }
 
 }  // namespace hr

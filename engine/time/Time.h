@@ -25,6 +25,8 @@ struct Time {
   /// Game time at the current fixed step.
   static inline double fixedTime = 0;
   static inline bool inFixedTimeStep = false;
+  /// How often the clock was started again (Reset); what is timed on an older clock is over.
+  static inline std::uint64_t resets = 0;
 
   static void Reset();
 };

@@ -1,5 +1,8 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/HitStop.h"
+#include "engine/time/Time.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,58 @@ TEST(Animator, RunsEveryFrameAndItsFieldsReadAndSetAsTheRunnerDoes) {
   EXPECT_EQ(f.Find("state")->get(), Json("die"));
   EXPECT_EQ(f.Find("triggers")->get(), Json::array({"Die"}));
   EXPECT_EQ(f.Find("kind")->get(), Json("bull"));
+}
+
+}  // namespace
+}  // namespace hr
+
+namespace hr {
+namespace {
+
+TEST(HitStop, HoldsEveryAnimatorInRealTimeAndLeavesTheTimeScaleAlone) {
+  World world;
+  Time::targetFrameRate = 300;
+  GameObject& g = GameObject::Create("Person");
+  auto& anim = g.AddComponent<Animator>(AnimatorKind::Person);
+  anim.SetFloat("Speed", 1.0f);
+  for (int i = 0; i < 30; ++i) world.Frame();
+  const float before = anim.stateTime();
+  ASSERT_GT(before, 0.0f);
+  HitStop::Hold(0.06f);
+  anim.SetTrigger("Die");  // fired in the hold: it waits
+  int held = 0;
+  for (;;) {
+    world.Frame();
+    if (!HitStop::Held()) break;  // this frame ran free
+    ++held;
+    EXPECT_EQ(anim.stateTime(), before);
+    EXPECT_EQ(anim.state(), "run");
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    ASSERT_LT(held, 1000);
+  }
+  EXPECT_NEAR(held, 18, 1);  // 60 ms at 300 frames a second
+  EXPECT_EQ(anim.state(), "die");
+  EXPECT_EQ(HitStop::Remaining(), 0.0f);
+}
+
+TEST(HitStop, KeepsTheLongerHoldCutsTooLongOnesAndIgnoresNonsense) {
+  World world;
+  world.Frame();
+  struct Case { float seconds; float remaining; };
+  const Case cases[] = {{0.06f, 0.06f}, {10.0f, HitStop::kMaxSeconds}, {-1.0f, 0.0f}, {NAN, 0.0f}, {INFINITY, 0.0f}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    HitStop::Clear();
+    HitStop::Hold(c.seconds);
+    EXPECT_NEAR(HitStop::Remaining(), c.remaining, 1e-6f) << c.seconds;
+  }
+  HitStop::Clear();
+  HitStop::Hold(0.2f);
+  HitStop::Hold(0.05f);  // a shorter one does not cut the running hold short
+  EXPECT_NEAR(HitStop::Remaining(), 0.2f, 1e-6f);
+  // A clock started again ends it, even at the same reading.
+  Time::Reset();
+  EXPECT_FALSE(HitStop::Held());
+  HitStop::Clear();
 }
 
 }  // namespace
