@@ -537,11 +537,14 @@ Camera& AddCamera(GameObject& g, float depth) {
 }
 
 /// What the intro frames while the objective is read: the start, the crowd and the enemy bulls,
-/// a little above the ground so that figures show whole. The rest of the course runs on from
-/// there towards the horizon.
+/// feet and heads, so that figures show whole. The rest of the course runs on from there towards
+/// the horizon.
 std::vector<Vec3> IntroPoints(const LevelDef& level) {
   std::vector<Vec3> points;
-  auto add = [&](glm::vec2 xz) { points.push_back(Ground(xz) + Vec3(0.0f, 1.0f, 0.0f)); };
+  auto add = [&](glm::vec2 xz) {
+    points.push_back(Ground(xz));
+    points.push_back(Ground(xz) + Vec3(0.0f, 1.8f, 0.0f));
+  };
   add(level.player.xz);
   for (glm::vec2 c : level.crowd) add(c);
   for (const gameplay::Spot& e : level.enemies) add(e.xz);
