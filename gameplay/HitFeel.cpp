@@ -85,13 +85,21 @@ void FeelHornHit(hr::GameObject& person, const hr::Transform& bull, float hitAmo
 
 void Knockback::Throw(glm::vec3 along, float weight) {
   fling_ = gameplay::StartFling(along, weight);
+  hold_ = fling_.flying ? gameplay::kHitStopSeconds : 0.0f;
   // The crowd would pull the body back onto its path every step.
   if (fling_.flying)
     if (auto* agent = gameObject().GetComponent<hr::NavAgent>()) agent->SetEnabled(false);
 }
 
 void Knockback::FixedUpdate() {
-  if (!fling_.flying || hr::HitStop::Held()) return;
+  if (!fling_.flying) return;
+  // As long as the hit-stop, yet in game time: a real-time hold would let the frame rate or a
+  // pause decide where the body lands.
+  constexpr float kLeftOver = 1e-4f;  // what repeated float steps leave of the hold
+  if (hold_ > kLeftOver) {
+    hold_ = std::max(0.0f, hold_ - hr::Time::fixedDeltaTime);
+    return;
+  }
   glm::vec3 p = transform().position();
   gameplay::StepFling(fling_, p, hr::Time::fixedDeltaTime);
   transform().SetPosition(p);

@@ -59,7 +59,8 @@ inline constexpr float kStaggerDegrees = 9.0f;
 }  // namespace gameplay
 
 /// On a crowd person: carries the throw of a horn hit. The person's navigation agent is switched
-/// off while it flies and on again once it lands.
+/// off while it flies and on again once it lands. The body waits out the hit-stop before it
+/// flies, counted in game time: where it lands is the game's business, not the clock on the wall.
 class Knockback : public hr::Component {
   HR_COMPONENT(Knockback)
 
@@ -73,6 +74,7 @@ class Knockback : public hr::Component {
 
  private:
   gameplay::Fling fling_;
+  float hold_ = 0;  // game seconds the throw still waits [>= 0]
 };
 
 namespace gameplay {

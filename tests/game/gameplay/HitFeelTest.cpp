@@ -107,6 +107,37 @@ TEST(HitFeel, AHornHitThrowsThePersonHoldsStillShakesAndNeverTouchesTheTimeScale
   EXPECT_EQ(GamePlayHandler::instance->CrowdDeadCounter, 1);
 }
 
+TEST(HitFeel, TheThrowWaitsOutTheHitStopInGameTimeSoAPauseDoesNotCutItShort) {
+  GameplayWorld w;
+  w.Play(0, 0, 3);
+  hr::GameObject& person = GameplayWorld::Object("Person0");
+  Knockback& knock = *person.GetComponent<Knockback>();
+  w.Frames(30);
+  const glm::vec3 from = person.transform().position();
+  knock.Throw({0.0f, 0.0f, 1.0f}, 1.0f);
+  hr::HitStop::Hold(gameplay::kHitStopSeconds);
+  // Paused at once: the wall clock runs past the hit-stop while the game's clock all but stops.
+  hr::Time::timeScale = 0.0001f;
+  w.Frames(60);
+  EXPECT_FALSE(hr::HitStop::Held());
+  EXPECT_EQ(person.transform().position(), from);
+  hr::Time::timeScale = 1.0f;
+  const double resumed = hr::Time::time;
+  int frames = 0;
+  while (hr::Time::time - resumed < gameplay::kHitStopSeconds && frames < 1000) {
+    w.Frames(1);
+    ++frames;
+    EXPECT_EQ(person.transform().position(), from) << "game time " << hr::Time::time - resumed;
+  }
+  ASSERT_TRUE(knock.flying());
+  float top = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    w.Frames(1);
+    top = std::max(top, person.transform().position().y);
+  }
+  EXPECT_GT(top, 0.3f);
+}
+
 // Degrees from b to a, the short way round.
 float Turned(float a, float b) { return std::remainder(a - b, 360.0f); }
 
