@@ -435,10 +435,11 @@ Interface BuildInterface() {
   GameObject& complete = Panel("LevelCompletePannel", root, "Level Complete");
   Label("CoinsLabel", complete, "Coins", {0.42f, 0.4f}, {0.0f, 0.0f}, {300.0f, 90.0f}, 52.0f);
   ui.LevelCompleteCointxt = &Label("LevelCompleteCointxt", complete, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
-  // What happened: the level above the title, how it went and the score below it.
+  // What happened: the level above the title, how it went and the score below it, set far enough
+  // apart for a Survival line ("Time 123.4 s   Health 100") beside the score.
   ui.LevelCompleteLevelTxt = &Label("LevelCompleteLevelTxt", complete, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
-  ui.LevelCompleteOutcomeTxt = &Label("LevelCompleteOutcomeTxt", complete, "", {0.38f, 0.33f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
-  ui.LevelCompleteScoreTxt = &Label("LevelCompleteScoreTxt", complete, "", {0.64f, 0.33f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
+  ui.LevelCompleteOutcomeTxt = &Label("LevelCompleteOutcomeTxt", complete, "", {0.35f, 0.33f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
+  ui.LevelCompleteScoreTxt = &Label("LevelCompleteScoreTxt", complete, "", {0.7f, 0.33f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
   ui.LevelCompleteLevelCoinsTxt =
       &Label("LevelCompleteLevelCoinsTxt", complete, "", {0.5f, 0.465f}, {0.0f, 0.0f}, {900.0f, 60.0f}, 36.0f);
   MakeButton("NextLevel", complete, "Next Level", {0.5f, 0.55f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnNextLevel));
@@ -452,8 +453,8 @@ Interface BuildInterface() {
   ui.LevelFailedCointxt = &Label("LevelFailedCointxt", failed, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
   ui.LevelFailedLevelTxt = &Label("LevelFailedLevelTxt", failed, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
   ui.LevelFailedReasonTxt = &Label("LevelFailedReasonTxt", failed, "", {0.5f, 0.33f}, {0.0f, 0.0f}, {1200.0f, 80.0f}, 56.0f);
-  ui.LevelFailedOutcomeTxt = &Label("LevelFailedOutcomeTxt", failed, "", {0.38f, 0.49f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
-  ui.LevelFailedScoreTxt = &Label("LevelFailedScoreTxt", failed, "", {0.64f, 0.49f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
+  ui.LevelFailedOutcomeTxt = &Label("LevelFailedOutcomeTxt", failed, "", {0.35f, 0.49f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
+  ui.LevelFailedScoreTxt = &Label("LevelFailedScoreTxt", failed, "", {0.7f, 0.49f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
   MakeButton("Restart", failed, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnRestartLevel));
   MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.73f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnMainMenuButtonClick));
