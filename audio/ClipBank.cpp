@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "music/Pieces.h"
 #include "music/Render.h"
+#include "music/Ogg.h"
 #include "music/Wav.h"
 
 namespace ClipBank {
@@ -35,15 +36,23 @@ std::atomic<bool>& Stopping() {
 
 std::filesystem::path PieceFile(const music::Score& piece) {
   const std::string font = music::SoundFontPath();
+  // A build with no soundfont of its own (the browser's) ships each piece as its build rendered
+  // and compressed it, named by the slot alone.
+  if (font.empty()) {
+    std::error_code ec;
+    std::filesystem::path shipped = Directory() / (piece.name + ".ogg");
+    if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
+  }
   return Directory() / music::ClipFileName(piece, music::PieceKey(piece, music::SoundFontIdentity(font)));
 }
 
 std::vector<float> PieceSamples(const music::Score& piece) {
   const auto file = PieceFile(piece);
   std::string error;
-  if (auto pcm = music::ReadWav(file, error, &Stopping())) {
+  auto pcm = file.extension() == ".ogg" ? music::ReadOgg(file, error, &Stopping()) : music::ReadWav(file, error, &Stopping());
+  if (pcm) {
     if (pcm->rate == music::kSampleRate && !pcm->samples.empty()) return std::move(pcm->samples);
-    error = "wav: " + file.string() + " has another rate than the game's";
+    error = file.extension().string().substr(1) + ": " + file.string() + " has another rate than the game's";
   }
   if (Stopping()) return {};
   hr::Log::Warning("sound: " + error + "; " + piece.name +

@@ -20,7 +20,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import cdp  # noqa: E402
 
-FILES = ("index.html", "page.js", "hornrush.js", "hornrush.wasm", "hornrush.data")
+FILES = ("index.html", "page.js", "hornrush.js", "hornrush.wasm", "hornrush.data", "recast-navigation.wasm.js",
+         "recast-navigation.wasm.wasm")
 MEASURE_SECONDS = float(os.environ.get("HORNRUSH_WEB_BENCH_SECONDS", "15"))
 
 

@@ -29,6 +29,8 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${hr_host_headers}")
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE "${hr_host_headers}")
+add_library(hr::stb INTERFACE IMPORTED)
+target_include_directories(hr::stb SYSTEM INTERFACE "${hr_host_headers}")
 
 add_library(SDL2::SDL2 INTERFACE IMPORTED)
 target_include_directories(SDL2::SDL2 SYSTEM INTERFACE "${HR_WEB_CACHE}/sdl2/include/SDL2")
