@@ -176,6 +176,10 @@
     onExit: finish,
     onAbort: () => finish(3),
     hornrushPersist: persist,
+    // The game reads its clips itself: Emscripten's loader would otherwise hand every packed
+    // sound to an audio element first, and hold the start until each one has loaded.
+    noAudioDecoding: true,
+    noImageDecoding: true,
     // Played in a tab, frames follow the display; a script's frames run on timers.
     hornrushFrameByAnimation: script === null,
   };
