@@ -27,8 +27,8 @@ namespace music {
 namespace {
 
 // Far larger than any clip of the game (ten minutes at 48 kHz, and what that compresses to).
-constexpr std::size_t kMaxSamples = 600u * 48000u;
-constexpr std::size_t kMaxBytes = 64u << 20;
+constexpr std::size_t kMaxSamples = std::size_t{600} * 48000;
+constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 constexpr int kBlock = 4096;
 
 struct Close {

@@ -63,7 +63,7 @@ TEST(Ogg, MissingForeignStereoOrCutFilesAreRefusedWithAReason) {
   const Case cases[] = {
       {"empty.ogg", "", "not an Ogg Vorbis"},
       {"text.ogg", std::string(1000, 'x'), "not an Ogg Vorbis"},
-      {"wave.ogg", "RIFF\x24\0\0\0WAVEfmt ", "not an Ogg Vorbis"},
+      {"wave.ogg", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "not an Ogg Vorbis"},
   };
   EXPECT_FALSE(music::ReadOgg(dir.path() / "none.ogg", error));
   EXPECT_NE(error.find("no file"), std::string::npos) << error;

@@ -58,8 +58,8 @@ TEST(NavGeometry, APlainLevelBecomesGridTrianglesAndCutouts) {
   nav::BakeInput in;
   std::string error;
   ASSERT_TRUE(nav::PrepareBake(sources, s, in, error)) << error;
-  // 20 units of ground and a cell's margin each side, in cells of 0.6.
-  EXPECT_EQ(in.width, static_cast<int>((20.0f + 1.2f) / 0.6f + 0.5f));
+  // 20 units of ground and a cell's margin each side: 21.2 / 0.6 = 35.3 cells, to the nearest.
+  EXPECT_EQ(in.width, 35);
   EXPECT_EQ(in.height, in.width);
   EXPECT_EQ(in.walkableHeight, 10);  // 2 / 0.2
   EXPECT_EQ(in.walkableClimb, 2);    // 0.4 / 0.2
