@@ -148,6 +148,7 @@ struct Job {
   int code = 0;
   try {
     std::vector<BalanceRun> results;
+    results.reserve(static_cast<std::size_t>(std::max(runs, 0)));
     for (int r = 0; r < runs; ++r)
       results.push_back(PlayBalanceRun(job.mode, job.level, job.bot, BalanceSeed(seed, job.mode, job.level, r)));
     const std::string line = BalanceLine(job.mode, job.level, job.bot, results) + "\n";

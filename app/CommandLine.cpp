@@ -62,7 +62,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     const bool flag = name == "--headless" || name == "--window" || name == "--help" || name == "-h" ||
                       name == "--version" || name == "--balance";
     if (!takesValue && !flag) {
-      if (name.rfind("-", 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
+      if (name.rfind('-', 0) == 0 && name != "-") return fail("unknown option '" + name + "'");
       return fail("unexpected argument '" + args[i] + "'");
     }
     for (const auto& s : seen)

@@ -450,7 +450,6 @@ std::string Paths::Set(std::string_view path, const Json& value) const {
   if (root == "object") {
     GameObject* g = GameObject::Find(segs[1]);
     if (g == nullptr) return "no object named '" + segs[1] + "'";
-    Segs full = segs;
     if (segs.size() >= 3) {
       for (const auto& s : kShortcuts) {
         if (segs[2] != s.name) continue;

@@ -139,9 +139,10 @@ bool ParseValue(const std::vector<ScriptWord>& words, std::size_t from, ScriptVa
     return true;
   }
   out.raw = first.text;
-  if (first.quoted) {
-    out.json = first.text;
-  } else if (first.text == "true" || first.text == "false") {
+  // A quoted word, or one that spells nothing else, is text.
+  out.json = first.text;
+  if (first.quoted) return true;
+  if (first.text == "true" || first.text == "false") {
     out.json = first.text == "true";
   } else if (first.text == "null") {
     out.json = nullptr;
@@ -150,8 +151,6 @@ bool ParseValue(const std::vector<ScriptWord>& words, std::size_t from, ScriptVa
     out.json = static_cast<std::int64_t>(*i);
   } else if (auto d = ParseNumber(first.text)) {
     out.json = *d;
-  } else {
-    out.json = first.text;
   }
   return true;
 }
