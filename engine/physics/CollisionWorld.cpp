@@ -9,6 +9,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/LayeredBroadphase.h"
+
 namespace hr {
 
 namespace {
@@ -144,6 +146,10 @@ class OwnerFilter : public btOverlapFilterCallback {
   }
 };
 
+int LayerOfProxy(const btBroadphaseProxy* p) {
+  return BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject))->layer;
+}
+
 // Collects, for one moving body, the deepest penetration into each static solid.
 class PushCallback : public btCollisionWorld::ContactResultCallback {
  public:
@@ -202,8 +208,8 @@ struct Pair {
 struct CollisionWorld::Impl {
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
   OwnerFilter filter;
+  LayeredBroadphase broadphase{filter.ignored, LayerOfProxy, kVelocityPrediction};
   btCollisionWorld world{&dispatcher, &broadphase, &config};
 
   // Slot index is the low 32 bits of an id, the slot's generation the high 32.
@@ -219,7 +225,6 @@ struct CollisionWorld::Impl {
   Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
-    broadphase.setVelocityPrediction(kVelocityPrediction);
   }
 
   ~Impl() {

@@ -1,6 +1,9 @@
 #include "engine/physics/CollisionWorld.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -387,6 +390,72 @@ TEST(CollisionWorld, IgnoredLayersNeverPairAndOthersStillDo) {
   w.IgnoreLayerCollision(0, 8);
   ev = w.Step(kDt);
   EXPECT_EQ(PhasesOf(ev, ia, ib), Phases{ContactPhase::Exit});
+}
+
+}  // namespace
+}  // namespace hr
+
+namespace hr {
+namespace {
+
+// Spheres of radius 0.4 on a lattice of 0.5: two touch exactly when they stand on the same or
+// neighbouring points (0.71 apart at most), never two points apart (1.0).
+struct LatticeBody {
+  int x, z;
+  int layer;
+  bool moving;
+  BodyId id = 0;
+};
+
+TEST(CollisionWorld, PairsFollowTheLayerRulesWhileManyBodiesWander) {
+  CollisionWorld w;
+  // Layers 8 and 12 ignore themselves (each kept apart from the rest) and 3 ignores 8.
+  w.IgnoreLayerCollision(8, 8);
+  w.IgnoreLayerCollision(12, 12);
+  w.IgnoreLayerCollision(3, 8);
+  const int layers[] = {0, 3, 8, 8, 8, 12, 12};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  std::vector<LatticeBody> bodies;
+  for (int i = 0; i < 70; ++i) {
+    LatticeBody b{next(9), next(9), layers[next(7)], next(5) != 0};
+    BodyDesc d = Static(ShapeDesc::Sphere(0.4f), {static_cast<float>(b.x) * 0.5f, 0.0f, static_cast<float>(b.z) * 0.5f}, true);
+    d.moving = b.moving;
+    d.layer = b.layer;
+    b.id = w.Add(d);
+    bodies.push_back(b);
+  }
+  int pairsSeen = 0;
+  for (int step = 0; step < 60; ++step) {
+    if (step == 20) w.IgnoreLayerCollision(12, 12, false);
+    if (step == 30) w.IgnoreLayerCollision(0, 0);
+    if (step == 40) w.IgnoreLayerCollision(8, 8, false);
+    for (LatticeBody& b : bodies) {
+      if (!b.moving) continue;
+      b.x = std::clamp(b.x + next(3) - 1, 0, 8);
+      b.z = std::clamp(b.z + next(3) - 1, 0, 8);
+      w.SetTransform(b.id, {static_cast<float>(b.x) * 0.5f, 0.0f, static_cast<float>(b.z) * 0.5f}, kIdentity);
+    }
+    const auto& events = w.Step(kDt);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+        const LatticeBody& a = bodies[i];
+        const LatticeBody& b = bodies[j];
+        const bool near = std::abs(a.x - b.x) <= 1 && std::abs(a.z - b.z) <= 1;
+        const bool want = near && (a.moving || b.moving) && !w.LayersIgnored(a.layer, b.layer);
+        const Phases got = PhasesOf(events, a.id, b.id);
+        const bool touching = got == kEnter || got == kStay;
+        EXPECT_EQ(touching, want) << "step " << step << ", bodies " << i << " and " << j << " (layers " << a.layer
+                                  << ", " << b.layer << ")";
+        pairsSeen += touching ? 1 : 0;
+      }
+    }
+  }
+  // The wander must bring plenty of bodies together, or the checks above test little.
+  EXPECT_GT(pairsSeen, 1000);
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+#include "engine/physics/LayeredBroadphase.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+namespace hr {
+
+namespace {
+
+struct PairWithLeaves : btDbvt::ICollide {
+  btOverlappingPairCache* cache = nullptr;
+  btBroadphaseProxy* self = nullptr;
+  void Process(const btDbvtNode* leaf) override {
+    auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+    if (other == self) return;
+    // The order Bullet's own tree collider uses.
+    btBroadphaseProxy* a = self;
+    btBroadphaseProxy* b = other;
+    if (a > b) std::swap(a, b);
+    cache->addOverlappingPair(a, b);
+  }
+};
+
+struct AabbVisitor : btDbvt::ICollide {
+  btBroadphaseAabbCallback* callback = nullptr;
+  void Process(const btDbvtNode* leaf) override { callback->process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+};
+
+// A proxy of a lone tree; the shared tree's stages are never negative.
+struct LoneProxy : btDbvtProxy {
+  static constexpr int kStage = -1;
+  using btDbvtProxy::btDbvtProxy;
+  int tree = 0;
+};
+
+int TreeOf(const btBroadphaseProxy* proxy) {
+  const auto* p = static_cast<const btDbvtProxy*>(proxy);
+  return p->stage == LoneProxy::kStage ? static_cast<const LoneProxy*>(p)->tree : 0;
+}
+
+bool SameVolume(const btDbvtVolume& a, const btDbvtVolume& b) { return a.Mins() == b.Mins() && a.Maxs() == b.Maxs(); }
+
+void Grow(bool& any, btVector3& lo, btVector3& hi, const btVector3& l, const btVector3& h) {
+  if (!any) {
+    lo = l;
+    hi = h;
+    any = true;
+  } else {
+    lo.setMin(l);
+    hi.setMax(h);
+  }
+}
+
+}  // namespace
+
+LayeredBroadphase::LayeredBroadphase(const LayerTable& ignored, LayerOf layerOf, float velocityPrediction)
+    : ignored_(ignored), layerOf_(layerOf), prediction_(velocityPrediction),
+      cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
+
+LayeredBroadphase::~LayeredBroadphase() { assert(loneProxies_ == 0); }
+
+int LayeredBroadphase::TreeFor(int layer) const {
+  const auto l = static_cast<std::size_t>(layer);
+  return (ignored_[l] >> l & 1u) != 0 ? 1 + layer : 0;
+}
+
+btDbvtBroadphase& LayeredBroadphase::Shared() {
+  if (!shared_) {
+    shared_ = std::make_unique<btDbvtBroadphase>(cache_.get());
+    shared_->setVelocityPrediction(prediction_);
+  }
+  return *shared_;
+}
+
+btDbvt& LayeredBroadphase::Lone(int tree) {
+  auto& t = lone_[static_cast<std::size_t>(tree)];
+  if (!t) t = std::make_unique<btDbvt>();
+  return *t;
+}
+
+int LayeredBroadphase::treeCount() const {
+  return (shared_ ? 1 : 0) +
+         static_cast<int>(std::count_if(lone_.begin(), lone_.end(), [](const auto& t) { return t != nullptr; }));
+}
+
+void LayeredBroadphase::PairAcross(btBroadphaseProxy* proxy, int tree) {
+  const int layer = layerOf_(proxy);
+  const std::uint32_t pairsWith = ~ignored_[static_cast<std::size_t>(layer)];
+  PairWithLeaves collider;
+  collider.cache = cache_.get();
+  collider.self = proxy;
+  const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+  // The shared tree always (the filter still judges each pair); a lone tree only when this
+  // body's layer pairs with its layer.
+  if (tree != 0 && shared_)
+    for (const btDbvt& set : shared_->m_sets)
+      if (set.m_root != nullptr) set.collideTV(set.m_root, volume, collider);
+  for (int t = 1; t < kTrees; ++t) {
+    const auto& other = lone_[static_cast<std::size_t>(t)];
+    if (t == tree || !other || other->m_root == nullptr || (pairsWith >> (t - 1) & 1u) == 0) continue;
+    other->collideTV(other->m_root, volume, collider);
+  }
+}
+
+btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                  btDispatcher* dispatcher) {
+  btBroadphaseProxy probe(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+  const int tree = TreeFor(layerOf_(&probe));
+  // Wraps rather than overflows; a number comes round again only after two billion bodies.
+  if (nextUid_ >= kMaxUid) nextUid_ = 0;
+  btBroadphaseProxy* proxy = nullptr;
+  if (tree == 0) {
+    // The tree numbers the proxy and pairs it with its own members at once, filing the pairs
+    // under that number: start it from the shared count.
+    btDbvtBroadphase& t = Shared();
+    t.m_gid = nextUid_;
+    proxy = t.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
+    nextUid_ = t.m_gid;
+  } else {
+    auto* p = new LoneProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    p->m_uniqueId = ++nextUid_;
+    p->stage = LoneProxy::kStage;
+    p->tree = tree;
+    p->leaf = Lone(tree).insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
+    ++loneProxies_;
+    proxy = p;
+  }
+  PairAcross(proxy, tree);
+  return proxy;
+}
+
+void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  const int tree = TreeOf(proxy);
+  if (tree == 0) {
+    Shared().destroyProxy(proxy, dispatcher);
+    return;
+  }
+  auto* p = static_cast<LoneProxy*>(proxy);
+  Lone(tree).remove(p->leaf);
+  cache_->removeOverlappingPairsContainingProxy(p, dispatcher);
+  delete p;
+  --loneProxies_;
+}
+
+void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher* dispatcher) {
+  const int index = TreeOf(proxy);
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (index == 0) {
+    const btDbvtNode* leafBefore = p->leaf;
+    const btDbvtVolume before = p->leaf->volume;
+    Shared().setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    // The tree searched again only if the leaf grew past its slack; so do the others.
+    if (p->leaf != leafBefore || !SameVolume(p->leaf->volume, before)) PairAcross(proxy, 0);
+    return;
+  }
+  // The leaf is refitted the way the shared tree refits its own: with slack ahead of the motion,
+  // so that a slow walker searches again only every few steps.
+  btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  btDbvt& tree = Lone(index);
+  bool moved = false;
+  if (Intersect(p->leaf->volume, volume)) {
+    const btVector3 delta = aabbMin - p->m_aabbMin;
+    btVector3 velocity((p->m_aabbMax - p->m_aabbMin) / 2 * prediction_);
+    for (int i = 0; i < 3; ++i)
+      if (delta[i] < 0) velocity[i] = -velocity[i];
+    moved = tree.update(p->leaf, volume, velocity, gDbvtMargin);
+  } else {
+    tree.update(p->leaf, volume);
+    moved = true;
+  }
+  p->m_aabbMin = aabbMin;
+  p->m_aabbMax = aabbMax;
+  if (!moved) return;
+  loneMoved_ = true;
+  PairAcross(proxy, index);
+}
+
+void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+                                const btVector3& aabbMin, const btVector3& aabbMax) {
+  if (shared_) shared_->rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
+  AabbVisitor visit;
+  visit.callback = &callback;
+  for (const auto& t : lone_)
+    if (t && t->m_root != nullptr) btDbvt::rayTest(t->m_root, rayFrom, rayTo, visit);
+}
+
+void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+  if (shared_) shared_->aabbTest(aabbMin, aabbMax, callback);
+  AabbVisitor visit;
+  visit.callback = &callback;
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  for (const auto& t : lone_)
+    if (t && t->m_root != nullptr) t->collideTV(t->m_root, bounds, visit);
+}
+
+void LayeredBroadphase::DropStalePairs(btDispatcher* dispatcher) {
+  btBroadphasePairArray& pairs = cache_->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size();) {
+    const auto* a = static_cast<btDbvtProxy*>(pairs[i].m_pProxy0);
+    const auto* b = static_cast<btDbvtProxy*>(pairs[i].m_pProxy1);
+    // Removing moves the last pair into this place, which is looked at next.
+    if (!Intersect(a->leaf->volume, b->leaf->volume)) cache_->removeOverlappingPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1, dispatcher);
+    else ++i;
+  }
+}
+
+void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  if (shared_) shared_->calculateOverlappingPairs(dispatcher);
+  for (auto& t : lone_)
+    if (t) t->optimizeIncremental(1);
+  if (std::exchange(loneMoved_, false)) DropStalePairs(dispatcher);
+}
+
+void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  bool any = false;
+  if (shared_ && (shared_->m_sets[0].m_root != nullptr || shared_->m_sets[1].m_root != nullptr)) {
+    btVector3 lo, hi;
+    shared_->getBroadphaseAabb(lo, hi);
+    Grow(any, aabbMin, aabbMax, lo, hi);
+  }
+  for (const auto& t : lone_)
+    if (t && t->m_root != nullptr) Grow(any, aabbMin, aabbMax, t->m_root->volume.Mins(), t->m_root->volume.Maxs());
+  if (!any) aabbMin = aabbMax = btVector3(0, 0, 0);
+}
+
+void LayeredBroadphase::resetPool(btDispatcher* dispatcher) {
+  if (shared_) shared_->resetPool(dispatcher);
+}
+
+}  // namespace hr

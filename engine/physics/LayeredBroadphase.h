@@ -1,0 +1,72 @@
+#pragma once
+// Bullet's dynamic tree broadphase for the layers that pair with themselves, and for each layer
+// that ignores itself a bare tree of its own that is never searched against itself: a crowd of
+// thousands on such a layer looks for pairs only among the bodies of the other trees. All share
+// one pair cache, so the world sees a single broadphase. Bullet types; for the physics .cpp only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <btBulletCollisionCommon.h>
+
+namespace hr {
+
+class LayeredBroadphase final : public btBroadphaseInterface {
+ public:
+  /// Bit b of ignored[a]: layers a and b never pair. The table is read live, so it must outlive
+  /// this; bodies of a layer whose rule changed are to be removed and added again.
+  using LayerTable = std::array<std::uint32_t, 32>;
+  /// The layer, [0, 31], of the body a proxy stands for.
+  using LayerOf = int (*)(const btBroadphaseProxy* proxy);
+
+  LayeredBroadphase(const LayerTable& ignored, LayerOf layerOf, float velocityPrediction);
+  ~LayeredBroadphase() override;
+
+  btOverlappingPairCache* getOverlappingPairCache() override { return cache_.get(); }
+  const btOverlappingPairCache* getOverlappingPairCache() const override { return cache_.get(); }
+
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+  void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+               const btVector3& aabbMin, const btVector3& aabbMax) override;
+  void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+  void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+  void resetPool(btDispatcher* dispatcher) override;
+  void printStats() override {}
+
+  /// Trees in use (the shared one counts once a body is in it).
+  int treeCount() const;
+
+ private:
+  // Tree 0 holds every layer that pairs with itself; tree 1 + L holds layer L when it does not.
+  static constexpr int kTrees = 33;
+  int TreeFor(int layer) const;
+  btDbvtBroadphase& Shared();
+  btDbvt& Lone(int tree);
+  // Pairs one proxy with whatever overlaps it in the trees it may pair with, its own excepted.
+  void PairAcross(btBroadphaseProxy* proxy, int tree);
+  // Drops the cached pairs whose boxes no longer meet (the shared tree does this only for the
+  // pairs of its own moves).
+  void DropStalePairs(btDispatcher* dispatcher);
+
+  const LayerTable& ignored_;
+  LayerOf layerOf_;
+  float prediction_;
+  std::unique_ptr<btHashedOverlappingPairCache> cache_;
+  std::unique_ptr<btDbvtBroadphase> shared_;
+  std::array<std::unique_ptr<btDbvt>, kTrees> lone_;  // [0] unused
+  bool loneMoved_ = false;
+  int loneProxies_ = 0;
+  // The pair cache tells pairs apart by their proxies' numbers, which each tree hands out:
+  // one count for all trees keeps them unique.
+  static constexpr int kMaxUid = 2000000000;
+  int nextUid_ = 0;
+};
+
+}  // namespace hr
