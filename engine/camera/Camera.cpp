@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,10 +11,48 @@
 
 namespace hr {
 
+namespace {
+
+// Every camera alive, in any world: main() is asked several times a frame, and going through
+// every object of the scene for it cost more than the rest of a frame in play.
+std::vector<Camera*>& AllCameras() {
+  static std::vector<Camera*> all;
+  return all;
+}
+
+// Where the camera stands in the scene's creation order: its object, then its place among the
+// object's cameras.
+bool Before(const Camera& a, const Camera& b) {
+  const GameObject& ga = a.gameObject();
+  const GameObject& gb = b.gameObject();
+  if (&ga != &gb) return ga.GetInstanceID() < gb.GetInstanceID();
+  for (const Camera* c : ga.GetComponents<Camera>()) {
+    if (c == &a) return true;
+    if (c == &b) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+Camera::Camera() { AllCameras().push_back(this); }
+
+Camera::~Camera() { std::erase(AllCameras(), this); }
+
 Camera* Camera::main() {
+  World& world = World::Current();
+  const Scene* active = &world.activeScene();
+  const Scene* persistent = &world.persistentScene();
+  // The cameras the scene would list, in its order.
+  std::vector<Camera*> live;
+  for (Camera* c : AllCameras()) {
+    if (!c->isActiveAndEnabled()) continue;  // also: not yet on an object
+    const GameObject& g = c->gameObject();
+    if (!g.IsDestroying() && (g.scene() == active || g.scene() == persistent)) live.push_back(c);
+  }
+  std::sort(live.begin(), live.end(), [](const Camera* a, const Camera* b) { return Before(*a, *b); });
   Camera* best = nullptr;
-  for (Camera* c : FindObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (Camera* c : live) {
     if (c->gameObject().CompareTag("MainCamera")) return c;
     if (best == nullptr || c->depth > best->depth) best = c;
   }

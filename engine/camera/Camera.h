@@ -12,6 +12,11 @@ class Camera final : public Component {
   HR_COMPONENT(Camera)
 
  public:
+  Camera();
+  ~Camera() override;
+  Camera(const Camera&) = delete;
+  Camera& operator=(const Camera&) = delete;
+
   /// Vertical field of view. [degrees, used clamped to 1..179]
   float fieldOfView = 60.0f;
   float nearClipPlane = 0.3f;

@@ -97,6 +97,35 @@ TEST(Camera, TheMainCameraIsTheTaggedOneElseTheDeepest) {
   EXPECT_EQ(Camera::main(), &low);
 }
 
+TEST(Camera, TheMainCameraIgnoresCamerasOnTheirWayOutAndInOtherWorlds) {
+  World world;
+  auto& first = GameObject::Create("First").AddComponent<Camera>();
+  auto& second = GameObject::Create("Second").AddComponent<Camera>();
+  // Equal depths: the one made first.
+  EXPECT_EQ(Camera::main(), &first);
+  GameObject::Destroy(&first.gameObject());
+  EXPECT_EQ(Camera::main(), &second) << "a camera destroyed this frame no longer counts";
+  world.Frame();
+  EXPECT_EQ(Camera::main(), &second);
+  GameObject& a = GameObject::Create("TaggedA");
+  a.tag = "MainCamera";
+  auto& taggedA = a.AddComponent<Camera>();
+  GameObject& b = GameObject::Create("TaggedB");
+  b.tag = "MainCamera";
+  b.AddComponent<Camera>().depth = 10;
+  EXPECT_EQ(Camera::main(), &taggedA) << "of two tagged cameras, the one made first";
+  {
+    World other;
+    EXPECT_EQ(Camera::main(), nullptr) << "another world's cameras are not this one's";
+    auto& mine = GameObject::Create("OtherWorlds").AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &mine);
+  }
+  EXPECT_EQ(Camera::main(), &taggedA);
+  GameObject::Destroy(&taggedA);
+  world.Frame();
+  EXPECT_EQ(Camera::main(), b.GetComponent<Camera>());
+}
+
 TEST(Skybox, TheScenesSkyMaterialCarriesNamedFloats) {
   World world;
   EXPECT_EQ(RenderSettings::skybox(), nullptr);
