@@ -60,6 +60,7 @@ class NavAgent final : public Component {
   bool targetSent_ = false;
   bool arrived_ = false;
   bool finalApproach_ = false;  // walking the last straight stretch by velocity
+  bool sharesObject_ = false;   // another agent moved this object when this one joined
   Vec3 destination_{0.0f};
   Vec3 velocity_{0.0f};
   Vec3 written_{0.0f};

@@ -134,6 +134,9 @@ void NavigationSystem::BuildCrowd(int capacity) {
 }
 
 void NavigationSystem::Join(NavAgent& a) {
+  a.sharesObject_ = false;
+  for (const NavAgent* other : a.gameObject().GetComponents<NavAgent>())
+    if (other != &a && other->isActiveAndEnabled()) a.sharesObject_ = true;
   if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
   if (crowd_ && a.slot_ < 0) AddToCrowd(a);
 }
@@ -231,93 +234,140 @@ void NavigationSystem::PostUpdate() {
 
 void NavigationSystem::UpdateCrowd(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
+  // An agent below another object reads that one's transform, which may be an agent's moving,
+  // and two agents on one object write the same transform: such scenes keep to one thread.
+  // Otherwise each agent's pass writes only its own object, agent and crowd slot, and what needs
+  // the mesh query or may re-place an agent waits for a pass in order after.
+  bool nested = false;
+  for (const NavAgent* a : agents_) nested = nested || a->sharesObject_ || a->transform().parent() != nullptr;
+  const int n = static_cast<int>(agents_.size());
+  later_.assign(agents_.size(), Later::None);
+  auto each = [&](auto&& fn) {
+    if (nested) {
+      fn(0, 0, n);
+    } else {
+      pool_->ParallelFor(n, kMinChunkAgents, fn);
+    }
+  };
+
+  each([&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) later_[static_cast<std::size_t>(i)] = Prepare(*agents_[static_cast<std::size_t>(i)]);
+  });
   // Copy: re-placing an agent may rebuild the crowd.
   const std::vector<NavAgent*> agents = agents_;
-  for (NavAgent* a : agents) {
-    if (a->slot_ < 0) continue;
-    const Vec3 now = a->transform().position();
-    const Vec3 moved = now - a->written_;
-    if (Finite(now) && (glm::length(Vec2(moved.x, moved.z)) > kTeleportDistance || std::abs(moved.y) > kTeleportDistance))
-      Place(*a, now);
-    if (a->slot_ < 0) continue;
-    SyncParams(*a);
-    if (a->stopped_) {
-      if (crowd_->agent(a->slot_).targetState != CrowdTarget::None) crowd_->ResetMoveTarget(a->slot_);
-      crowd_->Halt(a->slot_);
-      a->targetSent_ = false;
-      a->finalApproach_ = false;
-    } else if (a->hasDestination_ && !a->targetSent_ && !a->arrived_) {
-      SendTarget(*a);
+  const std::vector<Later> later = later_;
+  for (std::size_t i = 0; i < agents.size(); ++i) {
+    NavAgent& a = *agents[i];
+    if (later[i] == Later::Place) {
+      Place(a, a.transform().position());
+      if (a.slot_ >= 0 && Prepare(a) == Later::Send) SendTarget(a);
+    } else if (later[i] == Later::Send && a.slot_ >= 0) {
+      SendTarget(a);
     }
   }
+
   crowd_->Update(dt, *pool_);
-  for (NavAgent* a : agents_) {
-    if (a->slot_ < 0) continue;
-    const CrowdAgent* ag = &crowd_->agent(a->slot_);
-    const Vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
-    a->transform().SetPosition(pos);
-    a->written_ = pos;
-    a->velocity_ = a->stopped_ || a->arrived_ ? Vec3(0.0f) : Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
 
-    if (a->hasDestination_ && !a->arrived_ && (a->targetSent_ || a->finalApproach_)) {
-      float d = 0.0f;
-      bool straight = a->finalApproach_;
-      if (!a->finalApproach_ && ag->targetState == CrowdTarget::Valid && ag->cornerCount > 0) {
-        Vec3 prev = pos;
-        bool reachesEnd = false;
-        for (int i = 0; i < ag->cornerCount; ++i) {
-          const float* corner = &ag->cornerVerts[static_cast<std::size_t>(i) * 3];
-          const Vec3 c(corner[0], corner[1], corner[2]);
-          d += glm::length(c - prev);
-          prev = c;
-          reachesEnd = (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) != 0;
-        }
-        if (!reachesEnd) d += glm::length(a->destination_ - prev);
-        straight = reachesEnd && ag->cornerCount == 1;
-      } else {
-        d = glm::length(a->destination_ - pos);
-      }
-      a->remaining_ = d;
-      const float speed = NonNegative(a->speed);
-      // On the last straight stretch a step of this frame's length reaches the goal: arrive
-      // there rather than overshoot and turn back.
-      const float reach = a->finalApproach_ ? speed * dt : 0.0f;
-      if (d <= std::max(NonNegative(a->stoppingDistance), 0.01f) + reach) {
-        if (reach > 0.0f && NonNegative(a->stoppingDistance) == 0.0f && d > 0.0f) {
-          const Vec3 goal = a->destination_;
-          Place(*a, goal);
-          a->remaining_ = 0.0f;
-          if (a->slot_ < 0) continue;
-        }
-        // At the goal, or as near as it was asked to come: hold there, keeping the destination.
-        crowd_->ResetMoveTarget(a->slot_);
-        crowd_->Halt(a->slot_);
-        a->targetSent_ = false;
-        a->finalApproach_ = false;
-        a->arrived_ = true;
-        a->velocity_ = Vec3(0.0f);
-      } else if (straight && d < 2.0f * NonNegative(a->radius) + speed * dt * 2.0f) {
-        // Detour slows agents down over the last two radii; walk the last stretch at full speed.
-        a->finalApproach_ = true;
-        const float want = std::min(speed, (d - NonNegative(a->stoppingDistance)) / dt);
-        const Vec3 v = (a->destination_ - pos) / d * std::max(0.0f, want);
-        crowd_->RequestMoveVelocity(a->slot_, &v.x);
-      }
-    } else if (!a->hasDestination_) {
-      a->remaining_ = 0.0f;
-    }
-
-    const Vec2 flat(a->velocity_.x, a->velocity_.z);
-    if (glm::length(flat) > 0.05f) {
-      const float want = glm::degrees(std::atan2(flat.x, flat.y));
-      Transform& t = a->transform();
-      const float from = t.rotation() == a->turnedTo_ ? a->yaw_ : t.eulerAngles().y;
-      const float yaw = Wrap360(TurnToward(from, want, NonNegative(a->angularSpeed) * dt));
-      t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
-      a->turnedTo_ = t.rotation();
-      a->yaw_ = yaw;
-    }
+  later_.assign(agents_.size(), Later::None);
+  each([&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) later_[static_cast<std::size_t>(i)] = Follow(*agents_[static_cast<std::size_t>(i)], dt);
+  });
+  const std::vector<NavAgent*> moved = agents_;
+  const std::vector<Later> arrive = later_;
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    if (arrive[i] != Later::Place) continue;
+    NavAgent& a = *moved[i];
+    Place(a, a.destination_);
+    a.remaining_ = 0.0f;
+    if (a.slot_ < 0) continue;
+    Arrive(a);
   }
+}
+
+NavigationSystem::Later NavigationSystem::Prepare(NavAgent& a) {
+  if (a.slot_ < 0) return Later::None;
+  const Vec3 now = a.transform().position();
+  const Vec3 moved = now - a.written_;
+  if (Finite(now) && (glm::length(Vec2(moved.x, moved.z)) > kTeleportDistance || std::abs(moved.y) > kTeleportDistance))
+    return Later::Place;
+  SyncParams(a);
+  if (a.stopped_) {
+    if (crowd_->agent(a.slot_).targetState != CrowdTarget::None) crowd_->ResetMoveTarget(a.slot_);
+    crowd_->Halt(a.slot_);
+    a.targetSent_ = false;
+    a.finalApproach_ = false;
+  } else if (a.hasDestination_ && !a.targetSent_ && !a.arrived_) {
+    return Later::Send;
+  }
+  return Later::None;
+}
+
+void NavigationSystem::Arrive(NavAgent& a) {
+  // At the goal, or as near as it was asked to come: hold there, keeping the destination.
+  crowd_->ResetMoveTarget(a.slot_);
+  crowd_->Halt(a.slot_);
+  a.targetSent_ = false;
+  a.finalApproach_ = false;
+  a.arrived_ = true;
+  a.velocity_ = Vec3(0.0f);
+}
+
+NavigationSystem::Later NavigationSystem::Follow(NavAgent& a, float dt) {
+  if (a.slot_ < 0) return Later::None;
+  const CrowdAgent* ag = &crowd_->agent(a.slot_);
+  const Vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+  a.transform().SetPosition(pos);
+  a.written_ = pos;
+  a.velocity_ = a.stopped_ || a.arrived_ ? Vec3(0.0f) : Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+
+  if (a.hasDestination_ && !a.arrived_ && (a.targetSent_ || a.finalApproach_)) {
+    float d = 0.0f;
+    bool straight = a.finalApproach_;
+    if (!a.finalApproach_ && ag->targetState == CrowdTarget::Valid && ag->cornerCount > 0) {
+      Vec3 prev = pos;
+      bool reachesEnd = false;
+      for (int i = 0; i < ag->cornerCount; ++i) {
+        const float* corner = &ag->cornerVerts[static_cast<std::size_t>(i) * 3];
+        const Vec3 c(corner[0], corner[1], corner[2]);
+        d += glm::length(c - prev);
+        prev = c;
+        reachesEnd = (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) != 0;
+      }
+      if (!reachesEnd) d += glm::length(a.destination_ - prev);
+      straight = reachesEnd && ag->cornerCount == 1;
+    } else {
+      d = glm::length(a.destination_ - pos);
+    }
+    a.remaining_ = d;
+    const float speed = NonNegative(a.speed);
+    // On the last straight stretch a step of this frame's length reaches the goal: arrive
+    // there rather than overshoot and turn back.
+    const float reach = a.finalApproach_ ? speed * dt : 0.0f;
+    if (d <= std::max(NonNegative(a.stoppingDistance), 0.01f) + reach) {
+      if (reach > 0.0f && NonNegative(a.stoppingDistance) == 0.0f && d > 0.0f) return Later::Place;
+      Arrive(a);
+    } else if (straight && d < 2.0f * NonNegative(a.radius) + speed * dt * 2.0f) {
+      // Detour slows agents down over the last two radii; walk the last stretch at full speed.
+      a.finalApproach_ = true;
+      const float want = std::min(speed, (d - NonNegative(a.stoppingDistance)) / dt);
+      const Vec3 v = (a.destination_ - pos) / d * std::max(0.0f, want);
+      crowd_->RequestMoveVelocity(a.slot_, &v.x);
+    }
+  } else if (!a.hasDestination_) {
+    a.remaining_ = 0.0f;
+  }
+
+  const Vec2 flat(a.velocity_.x, a.velocity_.z);
+  if (glm::length(flat) > 0.05f) {
+    const float want = glm::degrees(std::atan2(flat.x, flat.y));
+    Transform& t = a.transform();
+    const float from = t.rotation() == a.turnedTo_ ? a.yaw_ : t.eulerAngles().y;
+    const float yaw = Wrap360(TurnToward(from, want, NonNegative(a.angularSpeed) * dt));
+    t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+    a.turnedTo_ = t.rotation();
+    a.yaw_ = yaw;
+  }
+  return Later::None;
 }
 
 }  // namespace hr

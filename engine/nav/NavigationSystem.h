@@ -58,6 +58,11 @@ class NavigationSystem final : public System {
   void Place(NavAgent& a, const Vec3& position);
 
  private:
+  // What an agent's pass over the agents left for the pass in order after it.
+  enum class Later : unsigned char { None, Send, Place };
+  Later Prepare(NavAgent& a);
+  Later Follow(NavAgent& a, float dt);
+  void Arrive(NavAgent& a);
   void BuildCrowd(int capacity);
   void AddToCrowd(NavAgent& a);
   void SyncParams(NavAgent& a);
@@ -71,6 +76,9 @@ class NavigationSystem final : public System {
   float pending_ = 0;  // game time not yet stepped
   bool crowdFullLogged_ = false;
   std::vector<NavAgent*> agents_;  // enabled agents, in the crowd or waiting for a mesh
+  std::vector<Later> later_;       // by index in agents_
+  // Agents per chunk of the passes around the crowd step: a few microseconds' work each.
+  static constexpr int kMinChunkAgents = 256;
 };
 
 }  // namespace hr

@@ -79,6 +79,16 @@ struct Scene {
     }
     return h.h;
   }
+  // Every few frames someone is carried off by hand, held, let go, or sent somewhere close by, so
+  // that agents arrive, stop and are re-placed while the rest walk.
+  void Stir(int frame) {
+    NavAgent& a = *agents[static_cast<std::size_t>((frame * 13) % kPeople)];
+    switch (frame % 4) {
+      case 0: a.transform().SetPosition(a.transform().position() + Vec3(3, 0, -2)); break;
+      case 1: a.SetStopped(!a.isStopped()); break;
+      default: a.SetDestination(a.transform().position() + Vec3(1.5f, 0, 1)); break;
+    }
+  }
   // Every few frames someone leaves, comes back or a newcomer joins.
   void Churn(int frame) {
     if (frame % 5 == 1) agents[static_cast<std::size_t>((frame * 7) % kPeople)]->gameObject().SetActive(false);
@@ -90,11 +100,12 @@ struct Scene {
 const int kChecked[] = {1, 2, 7, 60, 200};
 const int kThreadCounts[] = {1, 2, 4, 15};
 
-std::map<int, std::uint64_t> DigestsOfARun(int threads, bool churn) {
+std::map<int, std::uint64_t> DigestsOfARun(int threads, bool churn, bool stir = false) {
   Scene s(threads, 20261225);
   std::map<int, std::uint64_t> digests;
   for (int frame = 1; frame <= 2 * 200; ++frame) {
     if (churn) s.Churn(frame);
+    if (stir) s.Stir(frame);
     s.world.Frame();
     if (frame % 2 == 0)
       for (int step : kChecked)
@@ -114,6 +125,51 @@ TEST(CrowdDeterminism, TheSameSeedGivesTheSameCrowdWithAnyThreadCount) {
             << threads << " threads, step " << step << (churn ? ", agents joining and leaving" : "");
     }
   }
+}
+
+TEST(CrowdDeterminism, ArrivalsHoldsAndMovesByHandComeOutTheSameWithAnyThreadCount) {
+  const auto reference = DigestsOfARun(1, true, true);
+  ASSERT_EQ(reference.size(), std::size(kChecked));
+  EXPECT_NE(reference, DigestsOfARun(1, true, false)) << "the stirring must change the run";
+  for (int threads : kThreadCounts) {
+    const auto got = DigestsOfARun(threads, true, true);
+    for (int step : kChecked) EXPECT_EQ(got.at(step), reference.at(step)) << threads << " threads, step " << step;
+  }
+}
+
+TEST(CrowdDeterminism, AgentsSentCloseByArriveAndHold) {
+  Scene s(4, 99);
+  for (int frame = 1; frame <= 120; ++frame) {
+    s.Stir(frame * 2);  // sends and moves by hand only
+    s.world.Frame();
+  }
+  for (int frame = 0; frame < 200; ++frame) s.world.Frame();
+  int arrived = 0;
+  for (std::size_t i = 0; i < s.agents.size(); ++i) {
+    const NavAgent& a = *s.agents[i];
+    if (glm::length(a.destination() - a.transform().position()) < 0.05f && glm::length(a.velocity()) == 0.0f) ++arrived;
+  }
+  EXPECT_GT(arrived, 20) << "agents sent 1.8 units away stand at their goals";
+}
+
+TEST(CrowdDeterminism, AnAgentBelowAnotherObjectWalksTheSameWithAnyThreadCount) {
+  // Agents below other objects (one below a walking agent) take the one-thread road; it must
+  // still give one answer.
+  auto run = [](int threads) {
+    Scene s(threads, 5);
+    GameObject& carrier = s.agents[0]->gameObject();
+    GameObject& rider = GameObject::Create("Rider", &carrier);
+    rider.transform().localPosition = {0.0f, 0.0f, 1.0f};
+    NavAgent& a = rider.AddComponent<NavAgent>();
+    a.radius = 0.4f;
+    a.SetDestination({10, 0, 10});
+    s.agents.push_back(&a);
+    for (int frame = 0; frame < 120; ++frame) s.world.Frame();
+    EXPECT_TRUE(a.isOnNavMesh());
+    return s.Digest();
+  };
+  const std::uint64_t one = run(1);
+  for (int threads : {2, 4}) EXPECT_EQ(run(threads), one) << threads << " threads";
 }
 
 TEST(CrowdDeterminism, TheCrowdReallyMovesAndAvoidsSoTheHashesMeanSomething) {
