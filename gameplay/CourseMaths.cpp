@@ -90,9 +90,10 @@ View FrameIntro(std::span<const glm::vec3> points, float yaw, float pitch, float
   // Backs off in small steps until everything shows; a course too large for any sensible distance
   // gets the farthest one.
   float distance = 5.0f;
-  for (; distance < 2000.0f; distance *= 1.04f) {
+  while (distance < 2000.0f) {
     view.position = pivot - forward * distance;
     if (fits(view)) break;
+    distance *= 1.04f;
   }
   view.position = pivot - forward * std::min(distance, 2000.0f);
   return view;
