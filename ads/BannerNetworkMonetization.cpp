@@ -43,13 +43,14 @@ void BannerNetworkMonetization::LoadInterstitial() {
     interstitialAd.reset();
   }
   std::weak_ptr<BannerNetworkMonetization> weak = weak_from_this();
-  bn::InterstitialAd::Load(InterstitialAdID, RequestWithKeyword(),
-                           [weak](const std::shared_ptr<bn::InterstitialAd>& ad, const std::optional<bn::AdError>& error) {
-                             auto self = weak.lock();
-                             if (!self || !ad || error) return;
-                             self->interstitialAd = ad;
-                             self->RegisterFullScreenHandlers(*ad, &BannerNetworkMonetization::LoadInterstitial);
-                           });
+  bn::InterstitialAd::Load(
+      InterstitialAdID, RequestWithKeyword(),
+      [weak](const std::shared_ptr<bn::InterstitialAd>& ad, const std::optional<bn::AdError>& error) {
+        auto self = weak.lock();
+        if (!self || !ad || error) return;
+        self->interstitialAd = ad;
+        self->RegisterFullScreenHandlers(*ad, &BannerNetworkMonetization::LoadInterstitial);
+      });
 }
 
 bool BannerNetworkMonetization::IsInterstitialLoaded() { return interstitialAd && interstitialAd->CanShowAd(); }
@@ -81,9 +82,9 @@ void BannerNetworkMonetization::ShowRewarded() {
 }
 
 void BannerNetworkMonetization::AssignBannerPosition(int PositionIndex) {
-  static constexpr bn::AdPosition kPositions[] = {bn::AdPosition::TopLeft,    bn::AdPosition::Top,
-                                                  bn::AdPosition::TopRight,   bn::AdPosition::BottomLeft,
-                                                  bn::AdPosition::Bottom,     bn::AdPosition::BottomRight};
+  static constexpr bn::AdPosition kPositions[] = {bn::AdPosition::TopLeft,  bn::AdPosition::Top,
+                                                  bn::AdPosition::TopRight, bn::AdPosition::BottomLeft,
+                                                  bn::AdPosition::Bottom,   bn::AdPosition::BottomRight};
   if (PositionIndex >= 0 && PositionIndex < 6) BannerAdPositions = kPositions[PositionIndex];
   LoadBanner();
 }

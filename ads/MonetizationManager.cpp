@@ -7,26 +7,27 @@
 
 namespace MonetizationKorvend {
 
-HR_REGISTER_TYPE("MonetizationManager", {
-  .statics = {},
-  .instance = []() -> hr::Inspectable* { return MonetizationManager::instance.get(); },
-});
+HR_REGISTER_TYPE("MonetizationManager",
+                 {
+                     .statics = {},
+                     .instance = []() -> hr::Inspectable* { return MonetizationManager::instance.get(); },
+                 });
 HR_REGISTER_TYPE("MonetizationData", {
-  .statics = {},
-  .instance = []() -> hr::Inspectable* {
-    auto* m = MonetizationManager::instance.get();
-    return m ? m->InspectMData() : nullptr;
-  },
-  .record = true,
-});
+                                         .statics = {},
+                                         .instance = []() -> hr::Inspectable* {
+                                           auto* m = MonetizationManager::instance.get();
+                                           return m ? m->InspectMData() : nullptr;
+                                         },
+                                         .record = true,
+                                     });
 HR_REGISTER_TYPE("AdsData", {
-  .statics = {},
-  .instance = []() -> hr::Inspectable* {
-    auto* m = MonetizationManager::instance.get();
-    return m ? m->InspectAD() : nullptr;
-  },
-  .record = true,
-});
+                                .statics = {},
+                                .instance = []() -> hr::Inspectable* {
+                                  auto* m = MonetizationManager::instance.get();
+                                  return m ? m->InspectAD() : nullptr;
+                                },
+                                .record = true,
+                            });
 
 void MonetizationManager::Awake() {
   hr::GameObject::DontDestroyOnLoad(gameObject());

@@ -20,9 +20,10 @@ void UmpManager::OnConsentInfoUpdated(const std::optional<consent::FormError>& e
 
 void UmpManager::LoadConsentForm() {
   hr::Ref<UmpManager> self(this);
-  consent::ConsentForm::Load([self](std::shared_ptr<consent::ConsentForm> form, const std::optional<consent::FormError>& error) {
-    if (auto* m = self.get()) m->OnLoadConsentForm(std::move(form), error);
-  });
+  consent::ConsentForm::Load(
+      [self](std::shared_ptr<consent::ConsentForm> form, const std::optional<consent::FormError>& error) {
+        if (auto* m = self.get()) m->OnLoadConsentForm(std::move(form), error);
+      });
 }
 
 void UmpManager::OnLoadConsentForm(std::shared_ptr<consent::ConsentForm> consentForm,

@@ -5,8 +5,9 @@
 
 namespace vn = hr::sdk::videonet;
 
-std::shared_ptr<VideoNetworkMonetization> VideoNetworkMonetization::Create(const std::string& VideoGameId, std::string IntID,
-                                                                           std::string RewID, bool isTesting) {
+std::shared_ptr<VideoNetworkMonetization> VideoNetworkMonetization::Create(const std::string& VideoGameId,
+                                                                           std::string IntID, std::string RewID,
+                                                                           bool isTesting) {
   auto adapter = std::make_shared<VideoNetworkMonetization>(std::move(IntID), std::move(RewID));
   vn::Initialize(VideoGameId, isTesting, adapter);
   return adapter;

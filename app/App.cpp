@@ -152,8 +152,10 @@ void App::WriteLogFile() const {
   if (dataDir_.empty()) return;
   std::ofstream f(dataDir_ / "hornrush.log", std::ios::trunc);
   for (const auto& l : Log::Lines())
-    f << (l.level == LogLevel::Error ? "[error] " : l.level == LogLevel::Warning ? "[warning] " : "[info] ") << l.text
-      << '\n';
+    f << (l.level == LogLevel::Error     ? "[error] "
+          : l.level == LogLevel::Warning ? "[warning] "
+                                         : "[info] ")
+      << l.text << '\n';
 }
 
 int App::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,

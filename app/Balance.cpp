@@ -38,9 +38,9 @@ const char* BalanceBotName(BalanceBot bot) { return bot == BalanceBot::expert ? 
 
 std::uint64_t BalanceSeed(std::uint64_t base, int mode, int level, int run) {
   // splitmix64 over the run's place, so that neighbouring runs get unrelated seeds.
-  std::uint64_t z = base + 0x9E3779B97F4A7C15ull * (1 + static_cast<std::uint64_t>(mode) * 1000003ull +
-                                                    static_cast<std::uint64_t>(level) * 10007ull +
-                                                    static_cast<std::uint64_t>(run));
+  std::uint64_t z =
+      base + 0x9E3779B97F4A7C15ull * (1 + static_cast<std::uint64_t>(mode) * 1000003ull +
+                                      static_cast<std::uint64_t>(level) * 10007ull + static_cast<std::uint64_t>(run));
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);

@@ -130,8 +130,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
     } else if (name == "--size") {
       auto size = ParseSize(value);
       if (!size)
-        return fail("--size takes WIDTHxHEIGHT in pixels, each a whole number from 1 to 16384 (such as 1280x720), not '" +
-                    value + "'");
+        return fail(
+            "--size takes WIDTHxHEIGHT in pixels, each a whole number from 1 to 16384 (such as 1280x720), not '" +
+            value + "'");
       o.width = size->first;
       o.height = size->second;
     } else if (name == "--runs") {
@@ -149,7 +150,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const E
                    std::find(seen.begin(), seen.end(), "--frames") != seen.end()))
     return fail("--people and --frames go with --bench crowd");
   if (o.balance && (o.script || o.monkeySeconds > 0 || o.bench || o.window || o.fps || o.start))
-    return fail("--balance goes with --runs, --seed and --threads, not with --script, --monkey, --bench, --window, --fps or --start");
+    return fail(
+        "--balance goes with --runs, --seed and --threads, not with --script, --monkey, --bench, --window, --fps or "
+        "--start");
   if (!o.balance && std::find(seen.begin(), seen.end(), "--runs") != seen.end())
     return fail("--runs goes with --balance");
   if (o.window && (o.headless || o.monkeySeconds > 0 || o.bench))

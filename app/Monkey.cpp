@@ -28,12 +28,13 @@ namespace hr::app {
 namespace {
 
 constexpr std::array<const char*, 3> kAxes = {"Horizontal", "Vertical", "Mouse X"};
-constexpr std::array<const char*, 11> kKeys = {"space", "escape", "return", "w", "a", "s", "d",
-                                               "left", "right", "up", "down"};
+constexpr std::array<const char*, 11> kKeys = {"space", "escape", "return", "w",  "a",   "s",
+                                               "d",     "left",   "right",  "up", "down"};
 
 // Buttons that lead on towards a level, and those that leave one.
 bool LeadsIntoALevel(const std::string& name) {
-  static const char* const kForward[] = {"PlayButton", "ModeFight", "ModeSurvival", "Play", "NextLevel", "Restart", "OK", "Resume"};
+  static const char* const kForward[] = {"PlayButton", "ModeFight", "ModeSurvival", "Play",
+                                         "NextLevel",  "Restart",   "OK",           "Resume"};
   for (const char* f : kForward)
     if (name == f) return true;
   return name.rfind("AttackLevel", 0) == 0 || name.rfind("SurvivalLevel", 0) == 0;
@@ -221,8 +222,9 @@ std::optional<std::string> Monkey::Check() {
     return "completed levels out of 0..10: " + std::to_string(d.AttackLevelCompleted) + ", " +
            std::to_string(d.SurvivalLevelCompleted);
   if (d.AttackLevelCompleted < maxAttack_ || d.SurvivalLevelCompleted < maxSurvival_)
-    return "completed levels fell: attack " + std::to_string(maxAttack_) + " -> " + std::to_string(d.AttackLevelCompleted) +
-           ", survival " + std::to_string(maxSurvival_) + " -> " + std::to_string(d.SurvivalLevelCompleted);
+    return "completed levels fell: attack " + std::to_string(maxAttack_) + " -> " +
+           std::to_string(d.AttackLevelCompleted) + ", survival " + std::to_string(maxSurvival_) + " -> " +
+           std::to_string(d.SurvivalLevelCompleted);
   maxAttack_ = d.AttackLevelCompleted;
   maxSurvival_ = d.SurvivalLevelCompleted;
 
@@ -266,7 +268,8 @@ int Monkey::Run(double seconds, const std::function<World*()>& startGame, const 
   }
   out << "monkey: " << games_ << " games, " << frames_ << " frames, " << presses_ << " presses, "
       << static_cast<long long>(spent) << " s; no invariant broken (seed " << seed_ << ")" << std::endl;
-  out << "monkey: levels won " << outcomes_.won << ", lost " << outcomes_.lost << ", left " << outcomes_.left << std::endl;
+  out << "monkey: levels won " << outcomes_.won << ", lost " << outcomes_.lost << ", left " << outcomes_.left
+      << std::endl;
   out << "monkey: frames per scene:";
   for (const auto& [scene, n] : framesIn_) out << " " << scene << " " << n;
   out << std::endl;

@@ -47,7 +47,9 @@ class Monkey {
   /// Frames spent in each scene so far.
   const std::map<std::string, long long>& framesIn() const { return framesIn_; }
   /// How the levels played so far ended.
-  struct Outcomes { long long won = 0, lost = 0, left = 0; };
+  struct Outcomes {
+    long long won = 0, lost = 0, left = 0;
+  };
   const Outcomes& outcomes() const { return outcomes_; }
 
  private:

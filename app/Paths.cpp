@@ -365,7 +365,8 @@ PathValue Paths::Get(std::string_view path) const {
     if (segs.size() >= 3) {
       for (const auto& s : kShortcuts) {
         if (segs[2] != s.name) continue;
-        Component* c = std::string_view(s.type) == "Text" ? ComponentInChildren(*g, s.type) : g->GetComponentByTypeName(s.type);
+        Component* c =
+            std::string_view(s.type) == "Text" ? ComponentInChildren(*g, s.type) : g->GetComponentByTypeName(s.type);
         if (c == nullptr) return Missing("object '" + segs[1] + "' has no " + s.type);
         FieldList list;
         c->Fields(list);
@@ -432,8 +433,8 @@ std::string Paths::Set(std::string_view path, const Json& value) const {
     Time::targetFrameRate = v;
     return {};
   }
-  if (root == "scene" || root == "frame" || root == "time" || root == "unscaledTime" || root == "log" ||
-      root == "ui" || root == "analytics" || root == "timeScale" || root == "targetFrameRate")
+  if (root == "scene" || root == "frame" || root == "time" || root == "unscaledTime" || root == "log" || root == "ui" ||
+      root == "analytics" || root == "timeScale" || root == "targetFrameRate")
     return "'" + std::string(path) + "' is read-only (use load SCENE to change scene)";
   if (root == "prefs") {
     if (segs.size() == 1) return "set one preference: prefs.KEY";
@@ -453,7 +454,8 @@ std::string Paths::Set(std::string_view path, const Json& value) const {
     if (segs.size() >= 3) {
       for (const auto& s : kShortcuts) {
         if (segs[2] != s.name) continue;
-        Component* c = std::string_view(s.type) == "Text" ? ComponentInChildren(*g, s.type) : g->GetComponentByTypeName(s.type);
+        Component* c =
+            std::string_view(s.type) == "Text" ? ComponentInChildren(*g, s.type) : g->GetComponentByTypeName(s.type);
         if (c == nullptr) return "object '" + segs[1] + "' has no " + s.type;
         Segs sub{s.field};
         sub.insert(sub.end(), segs.begin() + 3, segs.end());

@@ -24,8 +24,30 @@ inline constexpr int kExitInternal = 3;
 
 struct Command {
   enum class Kind {
-    Frames, Wait, WaitUntil, Press, Axis, Key, PointerDown, PointerUp, PointerAt, TouchDown, TouchAt, TouchUp, Set, Call, Echo, Load,
-    FocusLost, FocusGained, Expect, ExpectCount, Dump, Quit, Kill, Extension
+    Frames,
+    Wait,
+    WaitUntil,
+    Press,
+    Axis,
+    Key,
+    PointerDown,
+    PointerUp,
+    PointerAt,
+    TouchDown,
+    TouchAt,
+    TouchUp,
+    Set,
+    Call,
+    Echo,
+    Load,
+    FocusLost,
+    FocusGained,
+    Expect,
+    ExpectCount,
+    Dump,
+    Quit,
+    Kill,
+    Extension
   };
   Kind kind = Kind::Echo;
   int line = 0;

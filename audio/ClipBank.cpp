@@ -49,7 +49,8 @@ std::filesystem::path PieceFile(const music::Score& piece) {
 std::vector<float> PieceSamples(const music::Score& piece) {
   const auto file = PieceFile(piece);
   std::string error;
-  auto pcm = file.extension() == ".ogg" ? music::ReadOgg(file, error, &Stopping()) : music::ReadWav(file, error, &Stopping());
+  auto pcm =
+      file.extension() == ".ogg" ? music::ReadOgg(file, error, &Stopping()) : music::ReadWav(file, error, &Stopping());
   if (pcm) {
     if (pcm->rate == music::kSampleRate && !pcm->samples.empty()) return std::move(pcm->samples);
     error = file.extension().string().substr(1) + ": " + file.string() + " has another rate than the game's";
@@ -139,14 +140,16 @@ void Prefetch() {
     prefetcher.thread = std::thread([] {
       // The menu's first, the level's later, each side from the end of the library's slot order
       // so that a scene filling its library from the front meets it half way.
-      for (const char* slot : {"MainMenuClip", "PanelOpening", "GenericButtonClip", "CloseButtonClip", "PlayButtonClick",
-                               "LevelSelectionClip", "BullShout", "CarEngine", "grab", "typewritterEfect", "JumpScars",
-                               "AchievementUnlockedClip", "LevelSuccessClip", "LevelFailedClip", "GamePlayClip"}) {
+      for (const char* slot :
+           {"MainMenuClip", "PanelOpening", "GenericButtonClip", "CloseButtonClip", "PlayButtonClick",
+            "LevelSelectionClip", "BullShout", "CarEngine", "grab", "typewritterEfect", "JumpScars",
+            "AchievementUnlockedClip", "LevelSuccessClip", "LevelFailedClip", "GamePlayClip"}) {
         // A process that ends early waits for one clip at most.
         if (Stopping()) return;
         // A piece with no rendering is left to the game's own thread, which says so in the log.
         std::error_code ec;
-        if (const music::Score* piece = music::FindPiece(slot); piece && !std::filesystem::exists(PieceFile(*piece), ec))
+        if (const music::Score* piece = music::FindPiece(slot);
+            piece && !std::filesystem::exists(PieceFile(*piece), ec))
           continue;
         (void)Get(slot);
       }

@@ -49,7 +49,9 @@ struct LowPass {
   float operator()(float x) { return y += k * (x - y); }
 };
 
-std::vector<float> Silence(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.0f); }
+std::vector<float> Silence(float seconds) {
+  return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.0f);
+}
 
 // Adds src into dst from `at` seconds on.
 void Mix(std::vector<float>& dst, const std::vector<float>& src, float at, float gain = 1.0f) {
@@ -183,8 +185,10 @@ std::vector<float> CrowdScreams() {
   struct Voice {
     float start, length, hz, glide;
   };
-  const Voice voices[] = {{0.00f, 1.1f, 620.0f, 180.0f}, {0.15f, 0.9f, 880.0f, -120.0f},
-                          {0.35f, 1.2f, 520.0f, 240.0f}, {0.60f, 1.0f, 760.0f, 90.0f},
+  const Voice voices[] = {{0.00f, 1.1f, 620.0f, 180.0f},
+                          {0.15f, 0.9f, 880.0f, -120.0f},
+                          {0.35f, 1.2f, 520.0f, 240.0f},
+                          {0.60f, 1.0f, 760.0f, 90.0f},
                           {0.85f, 0.8f, 990.0f, -200.0f}};
   for (const Voice& v : voices) {
     BandPass f1(900.0f, 4.0f), f2(1600.0f, 5.0f), f3(3000.0f, 6.0f);

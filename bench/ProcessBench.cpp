@@ -82,10 +82,11 @@ void BM_ProcessSplashToMainMenu(benchmark::State& state) {
     state.PauseTiming();
     const fs::path data = scratch.FreshData();
     state.ResumeTiming();
-    const int code = Spawn(bin, {"--headless", "--data-dir", data.string(), "--seed", "1", "--script",
-                                 scratch.script.string()});
+    const int code =
+        Spawn(bin, {"--headless", "--data-dir", data.string(), "--seed", "1", "--script", scratch.script.string()});
     if (code != 0) {
-      state.SkipWithError(("hornrush exited with " + std::to_string(code) + "; the splash did not reach MainMenu").c_str());
+      state.SkipWithError(
+          ("hornrush exited with " + std::to_string(code) + "; the splash did not reach MainMenu").c_str());
       return;
     }
   }

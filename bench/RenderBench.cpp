@@ -68,7 +68,8 @@ void BM_DrawShapes(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) {
     hr::GameObject& g = hr::GameObject::Create("Shape");
-    g.AddComponent<hr::MeshRenderer>(hr::render::MeshKind::Box, hr::Color(0.3f + 0.1f * static_cast<float>(i % 7), 0.6f, 0.4f, 1));
+    g.AddComponent<hr::MeshRenderer>(hr::render::MeshKind::Box,
+                                     hr::Color(0.3f + 0.1f * static_cast<float>(i % 7), 0.6f, 0.4f, 1));
     g.transform().SetPosition({static_cast<float>(i % 50) - 25, 0, static_cast<float>(i / 50)});
   }
   auto& ws = world.GetSystem<hr::render::WindowSystem>();

@@ -24,7 +24,8 @@ void BM_PhysicsStep(benchmark::State& state) {
   for (auto _ : state) {
     // Every moving body moves each step, as in play.
     const float sign = (tick++ / 50) % 2 == 0 ? 1.0f : -1.0f;
-    for (hr::TestbedDriver* d : movers) d->transform().SetPosition(d->transform().position() + d->velocity * (0.02f * sign));
+    for (hr::TestbedDriver* d : movers)
+      d->transform().SetPosition(d->transform().position() + d->velocity * (0.02f * sign));
     physics.Step(0.02f);
   }
   state.counters["colliders"] = static_cast<double>(physics.colliderCount());

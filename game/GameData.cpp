@@ -53,5 +53,9 @@ void GA::Fields(hr::FieldList& fields) {
       .Add("ModeSelection", ModeSelection);
 }
 
-HR_REGISTER_TYPE("GameData", {.statics = {}, .instance = [] { return static_cast<hr::Inspectable*>(&GameData::Shared()); }, .record = true});
-HR_REGISTER_TYPE("GA", {.statics = {}, .instance = [] { return static_cast<hr::Inspectable*>(&GA::Shared()); }, .record = true});
+HR_REGISTER_TYPE("GameData", {.statics = {},
+                              .instance = [] { return static_cast<hr::Inspectable*>(&GameData::Shared()); },
+                              .record = true});
+HR_REGISTER_TYPE("GA", {.statics = {},
+                        .instance = [] { return static_cast<hr::Inspectable*>(&GA::Shared()); },
+                        .record = true});

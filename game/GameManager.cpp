@@ -88,13 +88,27 @@ void GameManager::isGamePaused(bool status) {
   GamePaused = status;
 }
 
-void GameManager::FirstLoadingGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_FirstLoading(); }); }
-void GameManager::MainMenuGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_MainMenu(); }); }
-void GameManager::ModeSelectionGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_ModeSelection(); }); }
-void GameManager::LevelSelectionGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelSelection(); }); }
-void GameManager::GamePlayGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_GamePlayStart(); }); }
-void GameManager::LevelCompleteGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelComplete(); }); }
-void GameManager::LevelFailGA() { WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelFail(); }); }
+void GameManager::FirstLoadingGA() {
+  WithAnalytics([](AnalyticsRequests& m) { m.GA_FirstLoading(); });
+}
+void GameManager::MainMenuGA() {
+  WithAnalytics([](AnalyticsRequests& m) { m.GA_MainMenu(); });
+}
+void GameManager::ModeSelectionGA() {
+  WithAnalytics([](AnalyticsRequests& m) { m.GA_ModeSelection(); });
+}
+void GameManager::LevelSelectionGA() {
+  WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelSelection(); });
+}
+void GameManager::GamePlayGA() {
+  WithAnalytics([](AnalyticsRequests& m) { m.GA_GamePlayStart(); });
+}
+void GameManager::LevelCompleteGA() {
+  WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelComplete(); });
+}
+void GameManager::LevelFailGA() {
+  WithAnalytics([](AnalyticsRequests& m) { m.GA_LevelFail(); });
+}
 
 void GameManager::Fields(hr::FieldList& fields) {
   Component::Fields(fields);
@@ -110,9 +124,8 @@ void GameManager::Fields(hr::FieldList& fields) {
       .Add("ToGamePlay", ToGamePlay)
       .Add("TempGameplay", TempGameplay)
       // Reads as the type of the screen that stored the action, null when none is stored.
-      .AddComputed("RewardedFunc", [this] {
-        return RewardedFunc.run ? hr::Json(RewardedFunc.screenType) : hr::Json(nullptr);
-      });
+      .AddComputed("RewardedFunc",
+                   [this] { return RewardedFunc.run ? hr::Json(RewardedFunc.screenType) : hr::Json(nullptr); });
 }
 
 void GameManager::Operations(hr::OpList& ops) {

@@ -49,8 +49,8 @@ bool Report(const char* key, const char* what, const std::string& text, const sa
   if (r.status == savecodec::ReadStatus::Unparsable) {
     const std::string why = r.problems.empty() ? "unreadable" : r.problems.front();
     if (auto kept = KeepCorruptCopy(key, text)) {
-      hr::Log::Error(std::string("save store: the text under \"") + key + "\" is " + why + "; kept as " + *kept +
-                     ", " + what + " keeps its shipped values");
+      hr::Log::Error(std::string("save store: the text under \"") + key + "\" is " + why + "; kept as " + *kept + ", " +
+                     what + " keeps its shipped values");
       return true;
     }
     hr::Log::Error(std::string("save store: the text under \"") + key + "\" is " + why +
@@ -120,7 +120,8 @@ void PersistentDataManager::SaveGameAnalyticsData() {
   if (_GA == nullptr) return;
   GAString = savecodec::WriteGA(*_GA);
   if (holdGA_) {
-    hr::Log::Error("save store: GameAnalyticsData not saved; the unreadable text under \"GameAnalytics\" has no copy yet");
+    hr::Log::Error(
+        "save store: GameAnalyticsData not saved; the unreadable text under \"GameAnalytics\" has no copy yet");
     return;
   }
   hr::Prefs::SetString(kGameAnalyticsKey, GAString);
@@ -137,8 +138,7 @@ void PersistentDataManager::Fields(hr::FieldList& fields) {
 }
 
 void PersistentDataManager::Operations(hr::OpList& ops) {
-  ops.Add("SaveGameData", [this] { SaveGameData(); })
-      .Add("SaveGameAnalyticsData", [this] { SaveGameAnalyticsData(); });
+  ops.Add("SaveGameData", [this] { SaveGameData(); }).Add("SaveGameAnalyticsData", [this] { SaveGameAnalyticsData(); });
 }
 
 HR_REGISTER_TYPE("PersistentDataManager",

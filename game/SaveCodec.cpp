@@ -11,9 +11,7 @@ namespace {
 using ojson = nlohmann::ordered_json;
 using json = nlohmann::json;
 
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 std::string Scalar(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -107,7 +105,8 @@ void ReadRecord(const json& obj, hr::Inspectable& shape, const std::string& pref
         }
         // A bad entry reads as one without members (a hostile one may be nested too deep to copy).
         static const json kNoMembers = json::object();
-        if (entryShape != nullptr) ReadRecord(entry.is_object() ? entry : kNoMembers, *entryShape, key + ".", read, problems);
+        if (entryShape != nullptr)
+          ReadRecord(entry.is_object() ? entry : kNoMembers, *entryShape, key + ".", read, problems);
         list.push_back(std::move(read));
       }
       out[f.name] = std::move(list);
@@ -118,11 +117,13 @@ void ReadRecord(const json& obj, hr::Inspectable& shape, const std::string& pref
     if (it == obj.end()) continue;
     if (isFlag) {
       if (it->is_boolean()) out[f.name] = it->get<bool>();
-      else problems.push_back("member \"" + path + "\" holds " + Shown(*it) + ", not true or false; counted as missing");
+      else
+        problems.push_back("member \"" + path + "\" holds " + Shown(*it) + ", not true or false; counted as missing");
     } else if (const auto v = AsInt32(*it)) {
       out[f.name] = *v;
     } else {
-      problems.push_back("member \"" + path + "\" holds " + Shown(*it) + ", not a 32-bit whole number; counted as missing");
+      problems.push_back("member \"" + path + "\" holds " + Shown(*it) +
+                         ", not a 32-bit whole number; counted as missing");
     }
   }
 }

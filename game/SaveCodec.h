@@ -18,9 +18,9 @@ inline std::string WriteGameData(GameData& record) { return Write(record); }
 inline std::string WriteGA(GA& record) { return Write(record); }
 
 enum class ReadStatus {
-  Empty,     // nothing saved (empty or blank text)
-  Parsed,    // a JSON object; members copied as far as they go
-  Unparsable // not a JSON object at all: nothing may be copied
+  Empty,      // nothing saved (empty or blank text)
+  Parsed,     // a JSON object; members copied as far as they go
+  Unparsable  // not a JSON object at all: nothing may be copied
 };
 
 struct ReadResult {

@@ -37,9 +37,8 @@ class Singleton : public hr::Component {
         hr::GameObject& singleton = hr::GameObject::Create(std::string("(singleton) ") + T::kTypeName);
         _instance = &singleton.AddComponent<T>();
         hr::GameObject::DontDestroyOnLoad(singleton);
-        hr::Log::Info(std::string("[Singleton] An instance of ") + T::kTypeName +
-                      " is needed in the scene, so '" + singleton.name +
-                      "' was created with DontDestroyOnLoad.");
+        hr::Log::Info(std::string("[Singleton] An instance of ") + T::kTypeName + " is needed in the scene, so '" +
+                      singleton.name + "' was created with DontDestroyOnLoad.");
       } else {
         hr::Log::Info("[Singleton] Using instance already created: " + _instance->gameObject().name);
       }

@@ -230,7 +230,8 @@ void AutoplayBot::DriveBull() {
     auto* crowd = person->GetComponent<CrowdController>();
     if (crowd == nullptr || crowd->isdead) continue;
     // Escaped people have their capsule switched off by the finish.
-    if (auto* capsule = person->GetComponent<hr::CapsuleCollider>(); capsule != nullptr && !capsule->enabled()) continue;
+    if (auto* capsule = person->GetComponent<hr::CapsuleCollider>(); capsule != nullptr && !capsule->enabled())
+      continue;
     glm::vec3 to = person->transform().position() - here;
     to.y = 0;
     const float distance = glm::length(to);
@@ -286,7 +287,8 @@ void AutoplayBot::RunOnFoot() {
   while (routeIndex_ + 1 < static_cast<int>(route.size()) &&
          glm::length(route[static_cast<std::size_t>(routeIndex_)] - here) < gameplay::kMarkerReach)
     ++routeIndex_;
-  glm::vec3 wanted = route[static_cast<std::size_t>(std::min<int>(routeIndex_, static_cast<int>(route.size()) - 1))] - here;
+  glm::vec3 wanted =
+      route[static_cast<std::size_t>(std::min<int>(routeIndex_, static_cast<int>(route.size()) - 1))] - here;
   wanted.y = 0;
   if (glm::length(wanted) > 1e-3f) wanted = glm::normalize(wanted);
 
@@ -317,5 +319,7 @@ void AutoplayBot::RunOnFoot() {
 
 void AutoplayBot::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.AddReadOnly("horizontal", hands_.horizontal).AddReadOnly("vertical", hands_.vertical).AddReadOnly("routeIndex", routeIndex_);
+  f.AddReadOnly("horizontal", hands_.horizontal)
+      .AddReadOnly("vertical", hands_.vertical)
+      .AddReadOnly("routeIndex", routeIndex_);
 }

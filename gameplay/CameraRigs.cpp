@@ -120,7 +120,10 @@ void csCameraSmoothMove::Update() {
 
 void csCameraSmoothMove::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.AddReadOnly("target", target).AddReadOnly("TargetX", TargetX).AddReadOnly("TargetY", TargetY).AddReadOnly("TargetZ", TargetZ);
+  f.AddReadOnly("target", target)
+      .AddReadOnly("TargetX", TargetX)
+      .AddReadOnly("TargetY", TargetY)
+      .AddReadOnly("TargetZ", TargetZ);
 }
 
 void LookCam::Start() { target = TaggedTransform("Player"); }

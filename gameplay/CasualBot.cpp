@@ -130,7 +130,8 @@ CasualBot::View CasualBot::Look() const {
     auto* crowd = person->GetComponent<CrowdController>();
     // The dead lie down and the escaped stand behind the finish: neither is worth a charge.
     if (crowd == nullptr || crowd->isdead) continue;
-    if (auto* capsule = person->GetComponent<hr::CapsuleCollider>(); capsule != nullptr && !capsule->enabled()) continue;
+    if (auto* capsule = person->GetComponent<hr::CapsuleCollider>(); capsule != nullptr && !capsule->enabled())
+      continue;
     if (sees(person->transform().position())) v.people.push_back(person->transform().position());
   }
   for (auto& ref : level->bullEnemies)
@@ -256,7 +257,8 @@ void CasualBot::RunOnFoot(const View& v) {
   }
   // The next marker it knows of; with none in mind it keeps running the way it looks.
   glm::vec3 wanted = v.camForward;
-  if (auto it = markers_.lower_bound(routeIndex_); it != markers_.end()) wanted = gameplay::FlatUnit(it->second - v.self, v.camForward);
+  if (auto it = markers_.lower_bound(routeIndex_); it != markers_.end())
+    wanted = gameplay::FlatUnit(it->second - v.self, v.camForward);
 
   auto pushAway = [&](const glm::vec3& from, float radius, float strength) {
     const glm::vec3 away = gameplay::Flat(v.self - from);
@@ -278,5 +280,7 @@ void CasualBot::RunOnFoot(const View& v) {
 
 void CasualBot::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.AddReadOnly("horizontal", hands_.horizontal).AddReadOnly("vertical", hands_.vertical).AddReadOnly("routeIndex", routeIndex_);
+  f.AddReadOnly("horizontal", hands_.horizontal)
+      .AddReadOnly("vertical", hands_.vertical)
+      .AddReadOnly("routeIndex", routeIndex_);
 }

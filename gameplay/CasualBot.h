@@ -61,8 +61,8 @@ class CasualBot : public hr::Component {
     float health = 0;
     std::vector<glm::vec3> people;
     std::vector<glm::vec3> bulls;
-    std::vector<std::pair<int, glm::vec3>> markers;  // route index, position
-    std::vector<std::pair<int, gameplay::GroundBox>> hurdles;        // hurdle index, box
+    std::vector<std::pair<int, glm::vec3>> markers;            // route index, position
+    std::vector<std::pair<int, gameplay::GroundBox>> hurdles;  // hurdle index, box
   };
 
  private:

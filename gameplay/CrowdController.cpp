@@ -203,4 +203,6 @@ void PlayerDamage::Fields(hr::FieldList& f) {
   f.AddReadOnly("healthBar", healthBar).AddComputed("health", [] { return hr::Json(gameplay::SharedPlayerHealth()); });
 }
 
-void PlayerDamage::Operations(hr::OpList& ops) { ops.Add("TakeDamage", [this](float amount) { TakeDamage(amount); }); }
+void PlayerDamage::Operations(hr::OpList& ops) {
+  ops.Add("TakeDamage", [this](float amount) { TakeDamage(amount); });
+}

@@ -100,7 +100,8 @@ void GamePlayHandler::Start() {
   } else if (mode == gameplay::kAttack) {
     ActivateBulls();
     const int index = GameManager::instance->AttackLevelSelected;
-    if (index >= 0 && static_cast<std::size_t>(index) < CutCams.size()) Activate(CutCams[static_cast<std::size_t>(index)], true);
+    if (index >= 0 && static_cast<std::size_t>(index) < CutCams.size())
+      Activate(CutCams[static_cast<std::size_t>(index)], true);
   }
   if (mode == gameplay::kAttack || mode == gameplay::kSurvival) camTwo();
   GameManager::instance->GamePlayGA();
@@ -194,7 +195,8 @@ void GamePlayHandler::GameStart() {
     for (auto& person : level.Crowds) EnableOn<CrowdController>(person, true);
   } else if (gm.GameMode == gameplay::kSurvival) {
     const int index = gm.SurvivalLevelSelected;
-    if (index >= 0 && static_cast<std::size_t>(index) < CutCams.size()) Activate(CutCams[static_cast<std::size_t>(index)], false);
+    if (index >= 0 && static_cast<std::size_t>(index) < CutCams.size())
+      Activate(CutCams[static_cast<std::size_t>(index)], false);
     for (auto& person : level.Crowds) EnableOn<CrowdController>(person, true);
     Activate(DummyPlayer, false);
     ActivatePlayer();

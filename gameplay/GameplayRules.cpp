@@ -12,13 +12,9 @@ constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, kMin, kMax)); }
 }  // namespace
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-  return Clamp32(static_cast<std::int64_t>(a) + b);
-}
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) { return Clamp32(static_cast<std::int64_t>(a) + b); }
 
-std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) {
-  return Clamp32(static_cast<std::int64_t>(a) - b);
-}
+std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) { return Clamp32(static_cast<std::int64_t>(a) - b); }
 
 float RampSpeed(float speed, float vertical) {
   if (vertical > 0.4f) {
@@ -44,11 +40,16 @@ EnemySpeed EnemySpeedFor(float distance, EnemySpeed nearSpeed) {
 
 std::optional<ScoreRange> HitScoreRange(int bull) {
   switch (bull) {
-    case 0: return ScoreRange{10, 50};
-    case 1: return ScoreRange{100, 200};
-    case 2: return ScoreRange{300, 500};
-    case 3: return ScoreRange{500, 800};
-    default: return std::nullopt;
+    case 0:
+      return ScoreRange{10, 50};
+    case 1:
+      return ScoreRange{100, 200};
+    case 2:
+      return ScoreRange{300, 500};
+    case 3:
+      return ScoreRange{500, 800};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -89,9 +90,7 @@ float ClampAngle(float angle, float min, float max) {
   return angle;
 }
 
-float ChaseHeading(float bullYaw, float forwardSpeed) {
-  return forwardSpeed < -0.5f ? bullYaw + 100.0f : bullYaw;
-}
+float ChaseHeading(float bullYaw, float forwardSpeed) { return forwardSpeed < -0.5f ? bullYaw + 100.0f : bullYaw; }
 
 float ChaseFieldOfView(float defaultFov, float speed, float zoomRatio, float step) {
   return defaultFov + speed * zoomRatio * step;

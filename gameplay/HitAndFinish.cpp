@@ -134,5 +134,9 @@ void FinishPoint::OnTriggerExit(hr::Collider& other) {
 
 void FinishPoint::Fields(hr::FieldList& f) {
   Component::Fields(f);
-  f.AddReadOnly("CrowdCounter", CrowdCounter).Add("Score", Score).Add("Coins", Coins).AddReadOnly("Blocker", Blocker).AddReadOnly("reached", reached_);
+  f.AddReadOnly("CrowdCounter", CrowdCounter)
+      .Add("Score", Score)
+      .Add("Coins", Coins)
+      .AddReadOnly("Blocker", Blocker)
+      .AddReadOnly("reached", reached_);
 }

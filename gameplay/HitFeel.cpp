@@ -22,7 +22,8 @@ void CameraShake::Kick(float weight) {
   if (!std::isfinite(weight) || weight <= 0.0f) return;
   weight = std::min(weight, 1.0f);
   const double t = hr::Time::unscaledTime;
-  const bool running = clock_ == hr::Time::resets && t >= start_ && t < start_ + kShakeSeconds + hr::HitStop::kMaxSeconds;
+  const bool running =
+      clock_ == hr::Time::resets && t >= start_ && t < start_ + kShakeSeconds + hr::HitStop::kMaxSeconds;
   if (running && weight_ >= weight) return;
   // The shake starts as the hit-stop ends; while it holds the camera is still.
   start_ = t + hr::HitStop::Remaining();

@@ -61,7 +61,8 @@ class Reader {
 
   std::int32_t Int(const Json& j, const std::string& where, std::int32_t min) const {
     if (!j.is_number_integer()) Fail(where, "expected a whole number");
-    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    if (j.is_number_unsigned() &&
+        j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
       Fail(where, "number out of range");
     const std::int64_t v = j.get<std::int64_t>();
     if (v < min || v > std::numeric_limits<std::int32_t>::max()) Fail(where, "number out of range");
@@ -117,8 +118,9 @@ Spot ReadSpot(const Reader& r, const Json& j, const std::string& where) {
 }
 
 LevelDef ReadLevel(const Reader& r, const Json& j, const std::string& where, int mode) {
-  r.OnlyMembers(j, where, {"objective", "NoOfEnemiesToKill", "CrowdRelaxtion", "ground", "player", "route",
-                           "crowd", "hurdles", "finish", "enemies", "runSpeed"});
+  r.OnlyMembers(j, where,
+                {"objective", "NoOfEnemiesToKill", "CrowdRelaxtion", "ground", "player", "route", "crowd", "hurdles",
+                 "finish", "enemies", "runSpeed"});
   LevelDef l;
   l.objective = r.Text(r.Member(j, where, "objective"), where + ".objective");
   l.NoOfEnemiesToKill = r.Int(r.Member(j, where, "NoOfEnemiesToKill"), where + ".NoOfEnemiesToKill", 0);
@@ -202,7 +204,8 @@ std::optional<LevelCatalogue> ParseLevelCatalogue(std::string_view text, std::st
     r.OnlyMembers(doc, "top level", {"bulls", "modes"});
     LevelCatalogue cat;
     const Json& bulls = r.Array(r.Member(doc, "top level", "bulls"), "bulls");
-    if (bulls.size() != static_cast<std::size_t>(4)) r.Fail("bulls", "expected 4 bulls, found " + std::to_string(bulls.size()));
+    if (bulls.size() != static_cast<std::size_t>(4))
+      r.Fail("bulls", "expected 4 bulls, found " + std::to_string(bulls.size()));
     for (std::size_t i = 0; i < bulls.size(); ++i) cat.bulls.push_back(ReadBull(r, bulls[i], At("bulls", i)));
     const Json& modes = r.Array(r.Member(doc, "top level", "modes"), "modes");
     if (modes.size() != 2) r.Fail("modes", "expected 2 modes, found " + std::to_string(modes.size()));

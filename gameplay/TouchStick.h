@@ -1,6 +1,6 @@
 // The on-screen controls of a touch screen. TouchStick turns a drag that starts on its pad into
-// "Horizontal" and "Vertical", its knob following that finger alone (or the mouse); TouchControls shows its objects only
-// once a touch screen has been seen, so mouse and keyboard players keep a clear screen.
+// "Horizontal" and "Vertical", its knob following that finger alone (or the mouse); TouchControls shows its objects
+// only once a touch screen has been seen, so mouse and keyboard players keep a clear screen.
 #pragma once
 #include <vector>
 

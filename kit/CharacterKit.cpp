@@ -25,12 +25,14 @@ float Clamp1(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0
 }  // namespace
 
 HR_REGISTER_TYPE("CharacterHealth", ({
-                   [](FieldList& f) { f.Add("currentHealth", CharacterHealth::currentHealth); },
-                   [] { return static_cast<Inspectable*>(nullptr); },
-                   false,
-                 }));
+                                        [](FieldList& f) { f.Add("currentHealth", CharacterHealth::currentHealth); },
+                                        [] { return static_cast<Inspectable*>(nullptr); },
+                                        false,
+                                    }));
 
-void CharacterInput::Update() { move_ = Vec2(Clamp1(Input::GetAxis("Horizontal")), Clamp1(Input::GetAxis("Vertical"))); }
+void CharacterInput::Update() {
+  move_ = Vec2(Clamp1(Input::GetAxis("Horizontal")), Clamp1(Input::GetAxis("Vertical")));
+}
 
 void CharacterInput::Fields(FieldList& f) {
   Component::Fields(f);
@@ -119,7 +121,8 @@ void CharacterActions::OnTriggerExit(Collider& other) {
 }
 
 void CharacterActions::Update() {
-  if (GenericAction* a = near_.get(); a && a->isActiveAndEnabled() && !CharacterHealth::isDead() && Input::GetKeyDown("e"))
+  if (GenericAction* a = near_.get();
+      a && a->isActiveAndEnabled() && !CharacterHealth::isDead() && Input::GetKeyDown("e"))
     Do(*a);
 }
 

@@ -61,7 +61,8 @@ std::vector<Obstacle> CrowdObstacles(float size, int count, std::uint32_t seed) 
 
 bool Clear(const std::vector<Obstacle>& obstacles, float x, float z) {
   for (const Obstacle& o : obstacles)
-    if (std::abs(x - o.centre.x) < o.size.x * 0.5f + 1.0f && std::abs(z - o.centre.z) < o.size.z * 0.5f + 1.0f) return false;
+    if (std::abs(x - o.centre.x) < o.size.x * 0.5f + 1.0f && std::abs(z - o.centre.z) < o.size.z * 0.5f + 1.0f)
+      return false;
   return true;
 }
 
@@ -162,7 +163,8 @@ void Testbeds::BuildColliders(int count, std::uint32_t seed) {
   const float field = std::sqrt(static_cast<float>(count)) * 4.0f;
   for (int i = 0; i < count - moving; ++i) {
     const Vec3 at(rng.Range(-field, field) * 0.5f, 0, rng.Range(-field, field) * 0.5f);
-    GameObject& g = Box("Crate" + std::to_string(i), at, {rng.Range(0.5f, 2.0f), 1.0f, rng.Range(0.5f, 2.0f)}, i % 10 == 0);
+    GameObject& g =
+        Box("Crate" + std::to_string(i), at, {rng.Range(0.5f, 2.0f), 1.0f, rng.Range(0.5f, 2.0f)}, i % 10 == 0);
     (void)g;
   }
   for (int i = 0; i < moving; ++i) {

@@ -72,16 +72,22 @@ void Held(Track& t, const Score& s, int startBar, const std::vector<Chord>& bars
   }
 }
 
-void Figure(Track& t, const Score& s, int startBar, const std::vector<Chord>& bars, int octave,
-            std::string_view steps, double stepBeats, int velocity) {
+void Figure(Track& t, const Score& s, int startBar, const std::vector<Chord>& bars, int octave, std::string_view steps,
+            double stepBeats, int velocity) {
   auto toneOf = [](const Chord& c, char d) {
     switch (d) {
-      case '1': return 0;
-      case '3': return 1;
-      case '5': return 2;
-      case '7': return c.tones.size() > 3 ? 3 : 2;
-      case '8': return static_cast<int>(c.tones.size());
-      default: return 0;
+      case '1':
+        return 0;
+      case '3':
+        return 1;
+      case '5':
+        return 2;
+      case '7':
+        return c.tones.size() > 3 ? 3 : 2;
+      case '8':
+        return static_cast<int>(c.tones.size());
+      default:
+        return 0;
     }
   };
   for (std::size_t b = 0; b < bars.size(); ++b) {
@@ -91,8 +97,8 @@ void Figure(Track& t, const Score& s, int startBar, const std::vector<Chord>& ba
       std::size_t next = i + 1;
       while (next < steps.size() && steps[next] == '-') ++next;
       const int key = ChordKey(bars[b], toneOf(bars[b], steps[i]), octave);
-      t.notes.push_back(Note{barBeat + static_cast<double>(i) * stepBeats, static_cast<double>(next - i) * stepBeats * 0.9,
-                             key, velocity});
+      t.notes.push_back(Note{barBeat + static_cast<double>(i) * stepBeats,
+                             static_cast<double>(next - i) * stepBeats * 0.9, key, velocity});
     }
   }
 }

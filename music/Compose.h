@@ -33,8 +33,8 @@ void Held(Track& t, const Score& s, int startBar, const std::vector<Chord>& bars
 /// Each bar from a step figure: one character per step of `stepBeats`, a digit being the chord
 /// tone to play (1 the root, 5 the fifth, 8 the octave, 3 the third) and '.' a rest; a held note
 /// lasts until the next step that sounds.
-void Figure(Track& t, const Score& s, int startBar, const std::vector<Chord>& bars, int octave,
-            std::string_view steps, double stepBeats, int velocity);
+void Figure(Track& t, const Score& s, int startBar, const std::vector<Chord>& bars, int octave, std::string_view steps,
+            double stepBeats, int velocity);
 /// Drum hits: 'x' a hit, 'X' an accent, '.' nothing, one character per step, repeated for bars.
 void Steps(Track& t, const Score& s, int startBar, int bars, int key, std::string_view steps, double stepBeats,
            int velocity);

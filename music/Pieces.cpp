@@ -7,13 +7,36 @@ namespace {
 
 // General MIDI programs (from 0) and drum keys used here.
 enum Program {
-  kNylonGuitar = 24, kSteelGuitar = 25, kAcousticBass = 32, kFingerBass = 33, kPizzicato = 45,
-  kTimpani = 47, kStrings = 48, kSlowStrings = 49, kTrumpet = 56, kTrombone = 57, kTuba = 58,
-  kFrenchHorn = 60, kBrass = 61, kFlute = 73, kMarimba = 12, kGlockenspiel = 9, kCelesta = 8,
+  kNylonGuitar = 24,
+  kSteelGuitar = 25,
+  kAcousticBass = 32,
+  kFingerBass = 33,
+  kPizzicato = 45,
+  kTimpani = 47,
+  kStrings = 48,
+  kSlowStrings = 49,
+  kTrumpet = 56,
+  kTrombone = 57,
+  kTuba = 58,
+  kFrenchHorn = 60,
+  kBrass = 61,
+  kFlute = 73,
+  kMarimba = 12,
+  kGlockenspiel = 9,
+  kCelesta = 8,
 };
 enum Drum {
-  kKick = 36, kSnare = 38, kClosedHat = 42, kLowTom = 45, kHighTom = 50, kCrash = 49, kTambourine = 54,
-  kClaves = 75, kShaker = 70, kCastanets = 85, kSideStick = 37,
+  kKick = 36,
+  kSnare = 38,
+  kClosedHat = 42,
+  kLowTom = 45,
+  kHighTom = 50,
+  kCrash = 49,
+  kTambourine = 54,
+  kClaves = 75,
+  kShaker = 70,
+  kCastanets = 85,
+  kSideStick = 37,
 };
 
 // A paso doble in D minor: trumpet over oom-pah tuba and guitar, castanets and a march snare.

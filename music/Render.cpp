@@ -98,8 +98,7 @@ std::vector<float> Finish(const Score& s, std::vector<float> raw) {
     while (end > 0 && std::abs(raw[end - 1]) < peak * 1e-3f) --end;
     out.assign(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(end));
     const std::size_t fade = std::min<std::size_t>(out.size(), kSampleRate / 50);
-    for (std::size_t i = 0; i < fade; ++i)
-      out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    for (std::size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
   }
   float peak = 0;
   for (float v : out) peak = std::max(peak, std::abs(v));
@@ -145,10 +144,12 @@ std::vector<float> RenderBuiltin(const Score& s) {
           // carried its tail into the kept half.
           if (first + i >= raw.size()) break;
           const double tt = static_cast<double>(i) / kSampleRate;
-          const double env = std::min(1.0, tt / 0.01) * (tt < held ? std::exp(-tt * 1.5) : std::exp(-held * 1.5) *
-                                                                                                std::max(0.0, 1.0 - (tt - held) / release));
+          const double env =
+              std::min(1.0, tt / 0.01) *
+              (tt < held ? std::exp(-tt * 1.5) : std::exp(-held * 1.5) * std::max(0.0, 1.0 - (tt - held) / release));
           const double ph = 2.0 * std::numbers::pi * hz * tt;
-          raw[first + i] += static_cast<float>(env * (std::sin(ph) + 0.4 * std::sin(2 * ph) + 0.2 * std::sin(3 * ph))) * v;
+          raw[first + i] +=
+              static_cast<float>(env * (std::sin(ph) + 0.4 * std::sin(2 * ph) + 0.2 * std::sin(3 * ph))) * v;
         }
       }
     }

@@ -95,8 +95,8 @@ void BuildBullSelectionScene() {
     const std::string n = std::to_string(i);
     Image& model = MakePanel("BullModel" + n, canvas, {{0.5f, 0.44f}, {0, 0}, {760, 460}}, colors::kPanel);
     DrawBull(model.gameObject(), "BullModel" + n, looks::PlayerBullLook(i));
-    MakeText("BullName" + n, model.gameObject(), looks::PlayerBullLook(i).label, {{0.5f, 1.0f}, {0, -40}, {680, 70}}, 46,
-             colors::kGold, true);
+    MakeText("BullName" + n, model.gameObject(), looks::PlayerBullLook(i).label, {{0.5f, 1.0f}, {0, -40}, {680, 70}},
+             46, colors::kGold, true);
     model.gameObject().SetActive(i == 0);
     h.Bulls.push_back(&model.gameObject());
   }
@@ -122,8 +122,9 @@ void BuildBullSelectionScene() {
   // The bull buttons, each with the bar that marks the selected one.
   for (std::size_t i = 0; i < looks::kPlayerBullLooks; ++i) {
     const float x = -570.0f + 380.0f * static_cast<float>(i);
-    MakeButton("Bull" + std::to_string(i), canvas, looks::PlayerBullLook(i).label, {{0.5f, 1.0f}, {x, -230}, {350, 120}},
-               colors::kSecondary, Bind(h, &BullSelectionHandler::BullSelected, static_cast<int>(i)), 34);
+    MakeButton("Bull" + std::to_string(i), canvas, looks::PlayerBullLook(i).label,
+               {{0.5f, 1.0f}, {x, -230}, {350, 120}}, colors::kSecondary,
+               Bind(h, &BullSelectionHandler::BullSelected, static_cast<int>(i)), 34);
     Image& mark =
         MakePanel("Bull" + std::to_string(i) + "Mark", canvas, {{0.5f, 1.0f}, {x, -152}, {300, 12}}, colors::kGold);
     mark.sprite = Rounded("mark", {300, 12}, 6);

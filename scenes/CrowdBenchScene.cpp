@@ -186,7 +186,8 @@ void Build() {
 
 std::string CrowdBenchResult::Line() const {
   char buf[200];
-  std::snprintf(buf, sizeof buf, "%.2f us/frame, %.0f frames/s, %lld waypoints, %lld trigger entries, %lld finish crossings",
+  std::snprintf(buf, sizeof buf,
+                "%.2f us/frame, %.0f frames/s, %lld waypoints, %lld trigger entries, %lld finish crossings",
                 microsecondsPerFrame, framesPerSecond, waypointsReached, triggerEntries, finishCrossings);
   return buf;
 }

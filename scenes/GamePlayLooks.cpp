@@ -34,16 +34,46 @@ constexpr float kLowHealth = 20.0f;
 namespace {
 using Prop = Scenery::Prop;
 constexpr Scenery kSceneryTable[kSceneries] = {
-    {"farm", {0.45f, 0.62f, 0.3f, 1}, {0.74f, 0.62f, 0.44f, 1}, {0.93f, 0.91f, 0.86f, 1}, {0.36f, 0.56f, 0.26f, 1},
-     Prop::Trees, {0.25f, 0.55f, 0.2f, 1}, {0.45f, 0.3f, 0.18f, 1}},
-    {"village", {0.6f, 0.56f, 0.5f, 1}, {0.78f, 0.73f, 0.64f, 1}, {0.78f, 0.45f, 0.32f, 1}, {0.5f, 0.6f, 0.34f, 1},
-     Prop::Huts, {0.93f, 0.88f, 0.76f, 1}, {0.72f, 0.22f, 0.15f, 1}},
-    {"desert", {0.76f, 0.62f, 0.4f, 1}, {0.84f, 0.72f, 0.52f, 1}, {0.8f, 0.56f, 0.36f, 1}, {0.8f, 0.68f, 0.46f, 1},
-     Prop::Cacti, {0.3f, 0.58f, 0.3f, 1}, {0.95f, 0.75f, 0.3f, 1}},
-    {"mountain", {0.7f, 0.75f, 0.8f, 1}, {0.56f, 0.52f, 0.48f, 1}, {0.5f, 0.52f, 0.56f, 1}, {0.78f, 0.82f, 0.86f, 1},
-     Prop::Pines, {0.12f, 0.38f, 0.25f, 1}, {0.38f, 0.26f, 0.16f, 1}},
-    {"arena", {0.72f, 0.44f, 0.3f, 1}, {0.84f, 0.6f, 0.42f, 1}, {0.8f, 0.16f, 0.12f, 1}, {0.42f, 0.5f, 0.3f, 1},
-     Prop::Bales, {0.92f, 0.78f, 0.35f, 1}, {0.95f, 0.95f, 0.9f, 1}},
+    {"farm",
+     {0.45f, 0.62f, 0.3f, 1},
+     {0.74f, 0.62f, 0.44f, 1},
+     {0.93f, 0.91f, 0.86f, 1},
+     {0.36f, 0.56f, 0.26f, 1},
+     Prop::Trees,
+     {0.25f, 0.55f, 0.2f, 1},
+     {0.45f, 0.3f, 0.18f, 1}},
+    {"village",
+     {0.6f, 0.56f, 0.5f, 1},
+     {0.78f, 0.73f, 0.64f, 1},
+     {0.78f, 0.45f, 0.32f, 1},
+     {0.5f, 0.6f, 0.34f, 1},
+     Prop::Huts,
+     {0.93f, 0.88f, 0.76f, 1},
+     {0.72f, 0.22f, 0.15f, 1}},
+    {"desert",
+     {0.76f, 0.62f, 0.4f, 1},
+     {0.84f, 0.72f, 0.52f, 1},
+     {0.8f, 0.56f, 0.36f, 1},
+     {0.8f, 0.68f, 0.46f, 1},
+     Prop::Cacti,
+     {0.3f, 0.58f, 0.3f, 1},
+     {0.95f, 0.75f, 0.3f, 1}},
+    {"mountain",
+     {0.7f, 0.75f, 0.8f, 1},
+     {0.56f, 0.52f, 0.48f, 1},
+     {0.5f, 0.52f, 0.56f, 1},
+     {0.78f, 0.82f, 0.86f, 1},
+     Prop::Pines,
+     {0.12f, 0.38f, 0.25f, 1},
+     {0.38f, 0.26f, 0.16f, 1}},
+    {"arena",
+     {0.72f, 0.44f, 0.3f, 1},
+     {0.84f, 0.6f, 0.42f, 1},
+     {0.8f, 0.16f, 0.12f, 1},
+     {0.42f, 0.5f, 0.3f, 1},
+     Prop::Bales,
+     {0.92f, 0.78f, 0.35f, 1},
+     {0.95f, 0.95f, 0.9f, 1}},
 };
 
 // A small fixed scatter, so that a level looks the same every time it is played.
@@ -59,7 +89,8 @@ float Scatter(std::uint32_t n) {
 void AddProp(GameObject& g, const Scenery& s, glm::vec3 at, float size) {
   switch (s.prop) {
     case Prop::Trees:
-      Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(0, 1.2f * size, 0), {0.5f * size, 2.4f * size, 0.5f * size});
+      Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(0, 1.2f * size, 0),
+            {0.5f * size, 2.4f * size, 0.5f * size});
       Shape(g, MeshKind::Sphere, s.propMain, at + glm::vec3(0, 3.2f * size, 0), glm::vec3(2.6f * size));
       break;
     case Prop::Huts:
@@ -67,17 +98,19 @@ void AddProp(GameObject& g, const Scenery& s, glm::vec3 at, float size) {
       Shape(g, MeshKind::Cone, s.propTrim, at + glm::vec3(0, 4.0f * size, 0), {4.6f * size, 2.0f * size, 4.6f * size});
       break;
     case Prop::Cacti:
-      Shape(g, MeshKind::Capsule, s.propMain, at + glm::vec3(0, 1.6f * size, 0), {0.7f * size, 3.2f * size, 0.7f * size});
+      Shape(g, MeshKind::Capsule, s.propMain, at + glm::vec3(0, 1.6f * size, 0),
+            {0.7f * size, 3.2f * size, 0.7f * size});
       Shape(g, MeshKind::Capsule, s.propMain, at + glm::vec3(0.6f * size, 2.0f * size, 0),
             {0.45f * size, 1.4f * size, 0.45f * size});
       break;
     case Prop::Pines:
-      Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(0, 0.8f * size, 0), {0.45f * size, 1.6f * size, 0.45f * size});
+      Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(0, 0.8f * size, 0),
+            {0.45f * size, 1.6f * size, 0.45f * size});
       Shape(g, MeshKind::Cone, s.propMain, at + glm::vec3(0, 3.4f * size, 0), {2.4f * size, 4.4f * size, 2.4f * size});
       break;
     case Prop::Bales:
-      Shape(g, MeshKind::Cylinder, s.propMain, at + glm::vec3(0, 0.8f * size, 0), {1.6f * size, 1.6f * size, 1.6f * size},
-            {0.0f, 0.0f, 90.0f});
+      Shape(g, MeshKind::Cylinder, s.propMain, at + glm::vec3(0, 0.8f * size, 0),
+            {1.6f * size, 1.6f * size, 1.6f * size}, {0.0f, 0.0f, 90.0f});
       // A pennant pole by every bale, in the arena's colours.
       Shape(g, MeshKind::Cylinder, s.propTrim, at + glm::vec3(1.6f * size, 2.5f, 0), {0.12f, 5.0f, 0.12f});
       Shape(g, MeshKind::Box, s.wall, at + glm::vec3(1.6f * size + 0.6f, 4.5f, 0), {1.2f, 0.7f, 0.05f});
@@ -114,12 +147,16 @@ void Ground(GameObject& ground, glm::vec3 size, const Scenery& scenery) {
   };
   const float roadHalf = std::min(kRoadHalf, half);
   const float lineOut = std::min(kRoadHalf + kLine, half);
-  const Strip strips[] = {{-half, -lineOut, scenery.ground}, {-lineOut, -roadHalf, line}, {-roadHalf, roadHalf, scenery.road},
-                          {roadHalf, lineOut, line},         {lineOut, half, scenery.ground}};
+  const Strip strips[] = {{-half, -lineOut, scenery.ground},
+                          {-lineOut, -roadHalf, line},
+                          {-roadHalf, roadHalf, scenery.road},
+                          {roadHalf, lineOut, line},
+                          {lineOut, half, scenery.ground}};
   for (const Strip& s : strips) {
     if (!(s.to > s.from)) continue;
     // The plane primitive is 10 units square.
-    Shape(ground, MeshKind::Plane, s.colour, {(s.from + s.to) / 2, top, 0.0f}, {(s.to - s.from) / 10, 1.0f, size.z / 10});
+    Shape(ground, MeshKind::Plane, s.colour, {(s.from + s.to) / 2, top, 0.0f},
+          {(s.to - s.from) / 10, 1.0f, size.z / 10});
   }
 }
 
@@ -135,7 +172,8 @@ void Surroundings(GameObject& root, glm::vec2 min, glm::vec2 max, const Scenery&
   const glm::vec2 mid = (min + max) * 0.5f;
   const glm::vec2 size = max - min;
   constexpr float kMargin = 60.0f;
-  Shape(land, MeshKind::Box, scenery.outside, {mid.x, -0.55f, mid.y}, {size.x + 2 * kMargin, 1.0f, size.y + 2 * kMargin});
+  Shape(land, MeshKind::Box, scenery.outside, {mid.x, -0.55f, mid.y},
+        {size.x + 2 * kMargin, 1.0f, size.y + 2 * kMargin});
   // A row of props down each long side, a few units clear of the walls, one every 12 to 18 units.
   std::uint32_t n = 0;
   for (float side : {-1.0f, 1.0f}) {
@@ -165,7 +203,8 @@ GameObject& Finish(GameObject& finish, GameObject& blocker, float width) {
   for (float x : {-width / 2, width / 2}) {
     Shape(finish, MeshKind::Cylinder, post, {x, 2.6f, 0.0f}, {0.45f, 5.2f, 0.45f});
     // Flags on top of the posts: seen from far down the course.
-    Shape(finish, MeshKind::Box, {0.95f, 0.75f, 0.1f, 1.0f}, {x + (x < 0 ? 0.7f : -0.7f), 5.7f, 0.0f}, {1.4f, 0.8f, 0.05f});
+    Shape(finish, MeshKind::Box, {0.95f, 0.75f, 0.1f, 1.0f}, {x + (x < 0 ? 0.7f : -0.7f), 5.7f, 0.0f},
+          {1.4f, 0.8f, 0.05f});
     Shape(finish, MeshKind::Cylinder, post, {x, 5.9f, 0.0f}, {0.1f, 1.4f, 0.1f});
   }
   // A chequered banner over the road, on a child of its own so that it can bounce, and a

@@ -89,7 +89,11 @@ void BuildGround(const LevelDef& level, const looks::Scenery& scenery, const loo
   looks::Ground(ground, box.size, scenery);
   looks::Surroundings(root, level.groundMin, level.groundMax, scenery, mixed);
   // Walls round the edge keep every body on the course; the mesh already ends at the edge.
-  struct Wall { const char* name; glm::vec2 at; glm::vec2 extent; };
+  struct Wall {
+    const char* name;
+    glm::vec2 at;
+    glm::vec2 extent;
+  };
   const float t = kWallThickness;
   const Wall walls[] = {
       {"WallWest", {level.groundMin.x - t / 2, mid.y}, {t, size.y + 2 * t}},
@@ -414,7 +418,7 @@ Interface BuildInterface() {
   Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                                OnUi(&UIManager::OnRestartLevel));
   Button& mainMenu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.75f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-                            OnUi(&UIManager::OnMainMenuButtonClick), menu::colors::kSecondary);
+                                OnUi(&UIManager::OnMainMenuButtonClick), menu::colors::kSecondary);
   handler.Resume = &resume.gameObject();
   handler.Restart = &restart.gameObject();
   handler.MainMenu = &mainMenu.gameObject();
@@ -434,28 +438,40 @@ Interface BuildInterface() {
   // Result panels: the same button names as the pause panel's, one panel open at a time.
   GameObject& complete = Panel("LevelCompletePannel", root, "Level Complete");
   Label("CoinsLabel", complete, "Coins", {0.42f, 0.4f}, {0.0f, 0.0f}, {300.0f, 90.0f}, 52.0f);
-  ui.LevelCompleteCointxt = &Label("LevelCompleteCointxt", complete, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
+  ui.LevelCompleteCointxt =
+      &Label("LevelCompleteCointxt", complete, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
   // What happened: the level above the title, how it went and the score below it, set far enough
   // apart for a Survival line ("Time 123.4 s   Health 100") beside the score.
-  ui.LevelCompleteLevelTxt = &Label("LevelCompleteLevelTxt", complete, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
-  ui.LevelCompleteOutcomeTxt = &Label("LevelCompleteOutcomeTxt", complete, "", {0.35f, 0.33f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
-  ui.LevelCompleteScoreTxt = &Label("LevelCompleteScoreTxt", complete, "", {0.7f, 0.33f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
+  ui.LevelCompleteLevelTxt =
+      &Label("LevelCompleteLevelTxt", complete, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
+  ui.LevelCompleteOutcomeTxt =
+      &Label("LevelCompleteOutcomeTxt", complete, "", {0.35f, 0.33f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
+  ui.LevelCompleteScoreTxt =
+      &Label("LevelCompleteScoreTxt", complete, "", {0.7f, 0.33f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
   ui.LevelCompleteLevelCoinsTxt =
       &Label("LevelCompleteLevelCoinsTxt", complete, "", {0.5f, 0.465f}, {0.0f, 0.0f}, {900.0f, 60.0f}, 36.0f);
-  MakeButton("NextLevel", complete, "Next Level", {0.5f, 0.55f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnNextLevel));
-  MakeButton("Restart", complete, "Restart", {0.5f, 0.68f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnRestartLevel));
+  MakeButton("NextLevel", complete, "Next Level", {0.5f, 0.55f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+             OnUi(&UIManager::OnNextLevel));
+  MakeButton("Restart", complete, "Restart", {0.5f, 0.68f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+             OnUi(&UIManager::OnRestartLevel));
   MakeButton("MainMenu", complete, "Main Menu", {0.5f, 0.81f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnMainMenuButtonClick));
   ui.LevelCompletePannel = &complete;
 
   GameObject& failed = Panel("LevelFailedPannel", root, "Level Failed");
   Label("CoinsLabel", failed, "Coins", {0.42f, 0.4f}, {0.0f, 0.0f}, {300.0f, 90.0f}, 52.0f);
-  ui.LevelFailedCointxt = &Label("LevelFailedCointxt", failed, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
-  ui.LevelFailedLevelTxt = &Label("LevelFailedLevelTxt", failed, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
-  ui.LevelFailedReasonTxt = &Label("LevelFailedReasonTxt", failed, "", {0.5f, 0.33f}, {0.0f, 0.0f}, {1200.0f, 80.0f}, 56.0f);
-  ui.LevelFailedOutcomeTxt = &Label("LevelFailedOutcomeTxt", failed, "", {0.35f, 0.49f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
-  ui.LevelFailedScoreTxt = &Label("LevelFailedScoreTxt", failed, "", {0.7f, 0.49f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
-  MakeButton("Restart", failed, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f}, OnUi(&UIManager::OnRestartLevel));
+  ui.LevelFailedCointxt =
+      &Label("LevelFailedCointxt", failed, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
+  ui.LevelFailedLevelTxt =
+      &Label("LevelFailedLevelTxt", failed, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
+  ui.LevelFailedReasonTxt =
+      &Label("LevelFailedReasonTxt", failed, "", {0.5f, 0.33f}, {0.0f, 0.0f}, {1200.0f, 80.0f}, 56.0f);
+  ui.LevelFailedOutcomeTxt =
+      &Label("LevelFailedOutcomeTxt", failed, "", {0.35f, 0.49f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
+  ui.LevelFailedScoreTxt =
+      &Label("LevelFailedScoreTxt", failed, "", {0.7f, 0.49f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
+  MakeButton("Restart", failed, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+             OnUi(&UIManager::OnRestartLevel));
   MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.73f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnMainMenuButtonClick));
   ui.LevelFailedPannel = &failed;
@@ -467,8 +483,8 @@ Interface BuildInterface() {
   auto& bullCanvas = bullUI.AddComponent<Canvas>();
   bullCanvas.sortingOrder = 1;
   bullCanvas.SetEnabled(false);
-  Button& hit = MakeButton("HitButton", bullUI, "HIT", {1.0f, 1.0f}, {-180.0f, -180.0f}, {240.0f, 240.0f},
-                           OnUi(&UIManager::Hit));
+  Button& hit =
+      MakeButton("HitButton", bullUI, "HIT", {1.0f, 1.0f}, {-180.0f, -180.0f}, {240.0f, 240.0f}, OnUi(&UIManager::Hit));
   hit.gameObject().tag = "Hit";
   // A second charge control on the left thumb's side, through the level handler.
   Button& charge = MakeButton("ChargeButton", bullUI, "HIT", {0.0f, 1.0f}, {180.0f, -180.0f}, {200.0f, 200.0f}, [] {
@@ -561,7 +577,8 @@ Cameras BuildCameras(const LevelDef& level) {
   const glm::vec2 along = level.finish - level.player.xz;
   const float heading = glm::length(along) > 1e-3f ? glm::degrees(std::atan2(along.x, along.y)) : level.player.yaw;
   Vec3 pivot(0.0f);
-  const gameplay::View intro = gameplay::FrameIntro(points, heading, kIntroPitch, kIntroFov, kIntroSweep, kIntroMargin, pivot);
+  const gameplay::View intro =
+      gameplay::FrameIntro(points, heading, kIntroPitch, kIntroFov, kIntroSweep, kIntroMargin, pivot);
   for (int i = 0; i < gameplay::kLevelsPerMode; ++i) {
     GameObject& cam = Hidden("CutCam" + std::to_string(i));
     cam.transform().SetPosition(intro.position);
@@ -637,7 +654,8 @@ void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelDe
     level.Crowds.emplace_back(&BuildPerson(i));
   }
   for (std::size_t i = 0; i < def.enemies.size(); ++i) {
-    level.bullEnemyPosition.emplace_back(&Spot("EnemyPos" + std::to_string(i), layout, def.enemies[i].xz, def.enemies[i].yaw));
+    level.bullEnemyPosition.emplace_back(
+        &Spot("EnemyPos" + std::to_string(i), layout, def.enemies[i].xz, def.enemies[i].yaw));
     level.bullEnemies.emplace_back(&BuildEnemyBull(i));
   }
   handler.Marker = &BuildFinish();
@@ -658,7 +676,9 @@ void BuildGamePlayScene(const LevelCatalogue& catalogue) {
   if (!GameManager::instance) CreateLongLivedManagers();
   GameManager* gm = GameManager::instance.get();
 
-  GameObject::Create("AudioClipsSource").AddComponent<AudioClipsSource>().FillFromClipBank({"MainMenuClip", "LevelSelectionClip"});
+  GameObject::Create("AudioClipsSource")
+      .AddComponent<AudioClipsSource>()
+      .FillFromClipBank({"MainMenuClip", "LevelSelectionClip"});
   GameObject& handlerObject = GameObject::Create("GamePlayHandler");
   auto& handler = handlerObject.AddComponent<GamePlayHandler>();
   FillCatalogue(handler, catalogue);
@@ -670,9 +690,12 @@ void BuildGamePlayScene(const LevelCatalogue& catalogue) {
   handler.mobileControls = ui.mobileControls;
 
   const int mode = gm ? gm->GameMode : -1;
-  const int index = mode == gameplay::kAttack ? gm->AttackLevelSelected : mode == gameplay::kSurvival ? gm->SurvivalLevelSelected : -1;
+  const int index = mode == gameplay::kAttack     ? gm->AttackLevelSelected
+                    : mode == gameplay::kSurvival ? gm->SurvivalLevelSelected
+                                                  : -1;
   GameLevels* level = handler.Level(mode, index);
-  const LevelDef* def = level ? &catalogue.modes[static_cast<std::size_t>(mode)][static_cast<std::size_t>(index)] : nullptr;
+  const LevelDef* def =
+      level ? &catalogue.modes[static_cast<std::size_t>(mode)][static_cast<std::size_t>(index)] : nullptr;
   if (def == nullptr) {
     Log::Error("gameplay: mode " + std::to_string(mode) + " level " + std::to_string(index) +
                " is not in the catalogue; the scene has no course");

@@ -5,7 +5,7 @@
 namespace hr::game {
 
 inline constexpr const char* kFirstScene = "Splash";
-inline constexpr const char* kSceneNames[] = {"Splash",        "MainMenu",       "Loading", "ModeSelection",
+inline constexpr const char* kSceneNames[] = {"Splash",         "MainMenu",      "Loading", "ModeSelection",
                                               "LevelSelection", "BullSelection", "GamePlay"};
 
 /// Registers the builders of the seven scenes (screens not built yet are empty).

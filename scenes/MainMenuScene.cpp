@@ -117,8 +117,8 @@ void BuildPlayerToggles(GameObject& canvas) {
   };
   toggle("SoundToggle", "SOUND", 90, &AudioManager::SoundToggling, AudioManager::IsSoundOn, player.SoundBtnEnabledImage,
          player.SoundBtnDisabledImage);
-  toggle("MusicToggle", "MUSIC", 230, &AudioManager::MusicToggling, AudioManager::IsMusicOn, player.MusicBtnEnabledImage,
-         player.MusicBtnDisabledImage);
+  toggle("MusicToggle", "MUSIC", 230, &AudioManager::MusicToggling, AudioManager::IsMusicOn,
+         player.MusicBtnEnabledImage, player.MusicBtnDisabledImage);
 }
 
 }  // namespace

@@ -22,10 +22,8 @@ void SetInteractable(const hr::Ref<hr::Button>& button, bool on) {
   if (hr::Button* b = button.get()) b->interactable = on;
 }
 void Save() {
-  if (PersistentDataManager* store = PersistentDataManager::instance.get())
-    store->SaveGameData();
-  else
-    hr::Log::Warning("screens: no save store; the bull unlock is kept for this run only");
+  if (PersistentDataManager* store = PersistentDataManager::instance.get()) store->SaveGameData();
+  else hr::Log::Warning("screens: no save store; the bull unlock is kept for this run only");
 }
 }  // namespace
 
@@ -62,10 +60,8 @@ void BullSelectionHandler::Start() {
 
 void BullSelectionHandler::Update() {
   if (!hr::Input::GetKeyDown("escape")) return;
-  if (RewardVideoPanel && RewardVideoPanel->activeSelf())
-    CloseVideoPanel();
-  else
-    Back();
+  if (RewardVideoPanel && RewardVideoPanel->activeSelf()) CloseVideoPanel();
+  else Back();
 }
 
 void BullSelectionHandler::ShowCoins() {
@@ -170,10 +166,8 @@ void BullSelectionHandler::UnlockForCoins(int bull) {
   if (gdata->Coins < price) {
     hr::Log::Info("screens: " + std::to_string(gdata->Coins) + " coins do not pay for bull " + std::to_string(bull) +
                   " (" + std::to_string(price) + ")");
-    if (bull == 1)
-      ShowVideoPanel();
-    else
-      SetActive(NotEnoughCoins, true);
+    if (bull == 1) ShowVideoPanel();
+    else SetActive(NotEnoughCoins, true);
     return;
   }
   gdata->Coins -= price;

@@ -47,10 +47,8 @@ void LevelSelectionHandler::ShowLevels() {
     } else {
       hr::Log::Error("screens: level selection has no panel for game mode " + std::to_string(mode));
     }
-    if (mode == kSurvival)
-      SurvivalModeUnlock();
-    else if (mode == kAttack)
-      AttackModeUnlock();
+    if (mode == kSurvival) SurvivalModeUnlock();
+    else if (mode == kAttack) AttackModeUnlock();
   });
 }
 
@@ -119,10 +117,8 @@ void LevelSelectionHandler::OnWatchVideoSuccess() {
   // Checked first: a level that cannot start must not leave the play-once flag behind.
   if (!gm || !KnownLevel(WatchSelectedLevel)) return;
   gm->TempGameplay = true;
-  if (gm->GameMode != kAttack)
-    SurvivalModeSelected(WatchSelectedLevel);
-  else
-    AttackModeSelected(WatchSelectedLevel);
+  if (gm->GameMode != kAttack) SurvivalModeSelected(WatchSelectedLevel);
+  else AttackModeSelected(WatchSelectedLevel);
 }
 
 void LevelSelectionHandler::Back() {

@@ -45,14 +45,10 @@ void MainMenuHandler::Start() {
 void MainMenuHandler::Update() {
   if (!hr::Input::GetKeyDown("escape")) return;
   auto open = [](const hr::Ref<hr::GameObject>& panel) { return panel && panel->activeSelf(); };
-  if (open(ExitPanel))
-    ExitNoBtn();
-  else if (open(InfoPannel))
-    InfoPanelClose();
-  else if (!_onetimeClickSettingButton)
-    SettingsButtonClick();
-  else
-    showExitPanel();
+  if (open(ExitPanel)) ExitNoBtn();
+  else if (open(InfoPannel)) InfoPanelClose();
+  else if (!_onetimeClickSettingButton) SettingsButtonClick();
+  else showExitPanel();
 }
 
 void MainMenuHandler::SetButtonInteractable(const hr::Ref<hr::GameObject>& holder, bool on) {

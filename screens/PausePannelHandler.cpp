@@ -6,9 +6,8 @@
 #include "screens/UIManager.h"
 
 void PausePannelHandler::OnPausePannelOpen() {
-  GrowThen(Resume.get(), [this] {
-    GrowThen(Restart.get(), [this] { GrowThen(MainMenu.get(), [this] { ChainEnded(); }); });
-  });
+  GrowThen(Resume.get(),
+           [this] { GrowThen(Restart.get(), [this] { GrowThen(MainMenu.get(), [this] { ChainEnded(); }); }); });
 }
 
 void PausePannelHandler::GrowThen(hr::GameObject* button, std::function<void()> next) {
@@ -44,4 +43,6 @@ void PausePannelHandler::Fields(hr::FieldList& f) {
   f.Add("Resume", Resume).Add("Restart", Restart).Add("MainMenu", MainMenu);
 }
 
-void PausePannelHandler::Operations(hr::OpList& ops) { ops.Add("OnPausePannelOpen", [this] { OnPausePannelOpen(); }); }
+void PausePannelHandler::Operations(hr::OpList& ops) {
+  ops.Add("OnPausePannelOpen", [this] { OnPausePannelOpen(); });
+}

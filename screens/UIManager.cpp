@@ -85,8 +85,10 @@ void UIManager::NoteEnd(bool failed) {
   }
   GamePlayHandler* level = GamePlayHandler::instance.get();
   const FinishPoint* finish = FinishOf(level);
-  const GameLevels* attack = level != nullptr && gm != nullptr ? level->Level(gameplay::kAttack, gm->AttackLevelSelected) : nullptr;
-  if (finish != nullptr && attack != nullptr && gameplay::TooManyEscaped(finish->crowdCounter(), attack->CrowdRelaxtion))
+  const GameLevels* attack =
+      level != nullptr && gm != nullptr ? level->Level(gameplay::kAttack, gm->AttackLevelSelected) : nullptr;
+  if (finish != nullptr && attack != nullptr &&
+      gameplay::TooManyEscaped(finish->crowdCounter(), attack->CrowdRelaxtion))
     failCause_ = screens::FailCause::Escaped;
 }
 
@@ -394,6 +396,5 @@ void UIManager::Operations(hr::OpList& ops) {
       .Add("OnLevelFailedEvent", [this] { OnLevelFailedEvent.Invoke(); });
 }
 
-HR_REGISTER_TYPE("UIManager",
-                 {.statics = [](hr::FieldList& f) { f.Add("Instance", UIManager::Instance); },
-                  .instance = [] { return static_cast<hr::Inspectable*>(UIManager::Instance.get()); }});
+HR_REGISTER_TYPE("UIManager", {.statics = [](hr::FieldList& f) { f.Add("Instance", UIManager::Instance); },
+                               .instance = [] { return static_cast<hr::Inspectable*>(UIManager::Instance.get()); }});

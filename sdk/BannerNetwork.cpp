@@ -88,7 +88,8 @@ void RewardedAd::Load(const std::string& adUnitId, const AdRequest&, LoadDone on
 }
 void RewardedAd::Show(std::function<void(const Reward&)> onReward) {
   // A rewarded show always has a reward path, even when the game passes none.
-  Present("rewarded", onReward ? std::move(onReward) : [](const Reward&) {});
+  Present(
+      "rewarded", onReward ? std::move(onReward) : [](const Reward&) {});
 }
 
 void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation, const AdRequest&, LoadDone onDone) {

@@ -26,9 +26,7 @@ bool IsConsentFormAvailable() {
 
 ConsentStatus Status() { return SdkState::Get().settings.consent; }
 
-std::optional<ConsentRequestParameters> LastRequest() {
-  return SdkState::Get().consentRequest;
-}
+std::optional<ConsentRequestParameters> LastRequest() { return SdkState::Get().consentRequest; }
 
 void ConsentForm::Load(LoadDone onDone) {
   auto& state = SdkState::Get();

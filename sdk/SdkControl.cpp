@@ -76,7 +76,8 @@ std::string ApplyTo(SdkSettings& next, std::chrono::seconds& clock, std::string_
     else error = "expected required, not_required, obtained or unknown, got '" + std::string(value) + "'";
   } else if (key == "clock") {
     double hours = 0;
-    if (value.size() < 2 || value[0] != '+' || !ParseNumber(value.substr(1), hours) || hours < 0 || hours > kMaxClockHours)
+    if (value.size() < 2 || value[0] != '+' || !ParseNumber(value.substr(1), hours) || hours < 0 ||
+        hours > kMaxClockHours)
       return "expected +HOURS (a number of hours to move the device clock on), got '" + std::string(value) + "'";
     clock = std::chrono::seconds(static_cast<long long>(std::llround(hours * 3600)));
     return {};

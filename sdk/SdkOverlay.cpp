@@ -101,7 +101,8 @@ void SdkOverlay::Sync() {
     rect->anchoredPosition = {0.0f, 0.0f};
     rect->sizeDelta = BannerLayoutRect(b.position, b.width, b.height).size();
     image->color = b.loaded ? glm::vec4{1.0f, 0.85f, 0.3f, 1.0f} : glm::vec4{0.6f, 0.6f, 0.6f, 1.0f};
-    if (!image->sprite || image->sprite->size != rect->sizeDelta) image->sprite = MakeSprite("SdkBanner", rect->sizeDelta);
+    if (!image->sprite || image->sprite->size != rect->sizeDelta)
+      image->sprite = MakeSprite("SdkBanner", rect->sizeDelta);
     if (auto* caption = image->gameObject().GetComponentInChildren<Text>())
       caption->text = b.loaded ? "Ad: " + b.adUnitId : "Ad loading...";
   }

@@ -47,21 +47,21 @@ void SdkState::PreFrame() {
 
   // Answers due by now go out in the order they were queued.
   std::vector<Pending> due;
-  auto split = std::stable_partition(timeline_.begin(), timeline_.end(),
-                                     [now = Time::unscaledTime + kTimeEpsilon](const Pending& p) { return p.due > now; });
+  auto split =
+      std::stable_partition(timeline_.begin(), timeline_.end(),
+                            [now = Time::unscaledTime + kTimeEpsilon](const Pending& p) { return p.due > now; });
   std::move(split, timeline_.end(), std::back_inserter(due));
   timeline_.erase(split, timeline_.end());
-  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (auto& p : due) dispatcher.Post(std::move(p.fn));
 }
 
 bool SdkState::Present(std::string label, double rewardSeconds, std::function<void()> onReward,
                        std::function<void(PresentationEnd)> onEnd) {
   if (current_) return false;
-  current_ = Presentation{std::move(label), rewardSeconds, Time::unscaledTime, false, std::move(onReward),
-                          std::move(onEnd)};
+  current_ =
+      Presentation{std::move(label), rewardSeconds, Time::unscaledTime, false, std::move(onReward), std::move(onEnd)};
   if (Platform::headless()) {
     const bool rewarded = rewardSeconds >= 0;
     After(0, [this, rewarded] {
@@ -95,8 +95,7 @@ double SdkState::rewardCountdownLeft() const {
 void SdkState::ClosePresentation() {
   if (!current_) return;
   const bool rewarded = current_->rewardSeconds >= 0;
-  const PresentationEnd end =
-      !rewarded || current_->rewardGiven ? PresentationEnd::Completed : PresentationEnd::Closed;
+  const PresentationEnd end = !rewarded || current_->rewardGiven ? PresentationEnd::Completed : PresentationEnd::Closed;
   // The player's close reaches the game like every other notification.
   auto onEnd = std::move(current_->onEnd);
   current_.reset();

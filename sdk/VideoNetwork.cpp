@@ -19,8 +19,9 @@ void Initialize(const std::string& gameId, bool test, std::weak_ptr<Initializati
       s.videoNetworkReady = true;
       if (l) l->OnInitializationComplete();
     } else if (l) {
-      l->OnInitializationFailed(gameId.empty() ? InitializationError::InvalidArgument : InitializationError::InternalError,
-                                gameId.empty() ? "no game id" : "initialisation failed");
+      l->OnInitializationFailed(
+          gameId.empty() ? InitializationError::InvalidArgument : InitializationError::InternalError,
+          gameId.empty() ? "no game id" : "initialisation failed");
     }
   });
 }
@@ -73,6 +74,8 @@ void Show(const std::string& placementId, std::weak_ptr<ShowListener> listener) 
   });
 }
 
-void AddPlacement(const std::string& placementId, bool rewarded) { SdkState::Get().videoPlacements[placementId] = rewarded; }
+void AddPlacement(const std::string& placementId, bool rewarded) {
+  SdkState::Get().videoPlacements[placementId] = rewarded;
+}
 
 }  // namespace hr::sdk::videonet

@@ -10,7 +10,15 @@ namespace hr::sdk::videonet {
 
 enum class InitializationError { Unknown, InternalError, InvalidArgument, AdBlockerDetected };
 enum class LoadError { Unknown, NotInitialized, InternalError, InvalidArgument, NoFill, Timeout };
-enum class ShowError { Unknown, NotInitialized, NotReady, VideoPlayerError, NoConnection, AlreadyShowing, InternalError };
+enum class ShowError {
+  Unknown,
+  NotInitialized,
+  NotReady,
+  VideoPlayerError,
+  NoConnection,
+  AlreadyShowing,
+  InternalError
+};
 enum class ShowCompletionState { Skipped, Completed, Unknown };
 
 class InitializationListener {

@@ -72,15 +72,18 @@ std::optional<std::vector<float>> RenderWithFluid(const music::Score& s, const s
   for (int p = 0; p < (s.loops ? 2 : 1); ++p) {
     for (const music::Track& t : s.tracks) {
       for (const music::Note& n : t.notes) {
-        const auto on = static_cast<std::size_t>(std::llround(n.beat * samplesPerBeat)) + static_cast<std::size_t>(p) * pass;
-        const auto off = static_cast<std::size_t>(std::llround((n.beat + n.beats) * samplesPerBeat)) + static_cast<std::size_t>(p) * pass;
+        const auto on =
+            static_cast<std::size_t>(std::llround(n.beat * samplesPerBeat)) + static_cast<std::size_t>(p) * pass;
+        const auto off = static_cast<std::size_t>(std::llround((n.beat + n.beats) * samplesPerBeat)) +
+                         static_cast<std::size_t>(p) * pass;
         events.push_back({on, 1, t.channel, n.key, n.velocity});
         events.push_back({off, 0, t.channel, n.key, 0});
       }
     }
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const Event& a, const Event& b) { return a.sample != b.sample ? a.sample < b.sample : a.order < b.order; });
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return a.sample != b.sample ? a.sample < b.sample : a.order < b.order;
+  });
 
   std::vector<float> left(total, 0.0f), right(total, 0.0f);
   std::size_t done = 0;

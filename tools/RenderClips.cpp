@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
   fs::create_directories(dir, ec);
   const std::string font = music::SoundFontPath();
   if (font.empty()) {
-    std::fprintf(stderr, "clips: no General MIDI soundfont installed (scripts/setup installs one); the game "
-                         "plays its music with the built-in synthesiser\n");
+    std::fprintf(stderr,
+                 "clips: no General MIDI soundfont installed (scripts/setup installs one); the game "
+                 "plays its music with the built-in synthesiser\n");
     return 0;
   }
   const std::string identity = music::SoundFontIdentity(font);

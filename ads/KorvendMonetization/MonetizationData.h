@@ -26,8 +26,7 @@ struct MonetizationData {
   // Banner Checks
   bool FirstSceneB = false, MainMenuB = false, SettingB = false, InfoB = false, ExitB = false, LoadingB = false,
        LevelSelectionB = false, ModeSelectionB = false, CharacterSelectionB = false, GarageSelectionB = false,
-       GamePlayB = false, PauseB = false, CompleteB = false, FailB = false, WatchVideoB = false,
-       OtherSceneB = false;
+       GamePlayB = false, PauseB = false, CompleteB = false, FailB = false, WatchVideoB = false, OtherSceneB = false;
 
   // Rewarded Check
   bool RewardedVideo = false;

@@ -38,10 +38,14 @@ Animator::Animator(AnimatorKind kind) : kind_(kind) { state_ = kind == AnimatorK
 
 const char* Animator::KindName(AnimatorKind kind) {
   switch (kind) {
-    case AnimatorKind::None: return "none";
-    case AnimatorKind::Bull: return "bull";
-    case AnimatorKind::Person: return "person";
-    case AnimatorKind::Character: return "character";
+    case AnimatorKind::None:
+      return "none";
+    case AnimatorKind::Bull:
+      return "bull";
+    case AnimatorKind::Person:
+      return "person";
+    case AnimatorKind::Character:
+      return "character";
   }
   return "none";
 }
@@ -54,7 +58,8 @@ void Animator::SetKind(AnimatorKind kind) {
 
 void Animator::SetTrigger(const std::string& param) {
   if (std::find(pending_.begin(), pending_.end(), param) == pending_.end()) pending_.push_back(param);
-  if (fired_.size() >= kMaxTriggerLog) fired_.erase(fired_.begin(), fired_.begin() + static_cast<std::ptrdiff_t>(kMaxTriggerLog / 10));
+  if (fired_.size() >= kMaxTriggerLog)
+    fired_.erase(fired_.begin(), fired_.begin() + static_cast<std::ptrdiff_t>(kMaxTriggerLog / 10));
   fired_.push_back(param);
   ++firedTotal_;
 }
@@ -108,7 +113,8 @@ std::string Animator::Locomotion() const {
       return runHold_ > 0 || forward >= kMove ? "run" : "idle";
     case AnimatorKind::Character:
       return runHold_ > 0 || forward >= kMove || GetFloat("InputMagnitude") >= kMove ? "run" : "idle";
-    case AnimatorKind::None: break;
+    case AnimatorKind::None:
+      break;
   }
   return "";
 }

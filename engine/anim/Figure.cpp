@@ -27,7 +27,7 @@ float Figure::AnimationStep() {
   if (anim == nullptr || !anim->isActiveAndEnabled()) return std::max(0.0f, Time::deltaTime);
   // The Animator's own time, so a hold on it holds the figure too; a new state starts from zero.
   float step = anim->state() == lastState_ && anim->stateTime() >= lastStateTime_ ? anim->stateTime() - lastStateTime_
-                                                                                 : anim->stateTime();
+                                                                                  : anim->stateTime();
   lastState_ = anim->state();
   lastStateTime_ = anim->stateTime();
   return std::isfinite(step) ? std::max(0.0f, step) : 0.0f;

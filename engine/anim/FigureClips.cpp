@@ -21,7 +21,9 @@ float Wrap(float t) { return std::isfinite(t) ? t - std::floor(t) : 0.0f; }
 // Angles on a bone: x pitches (a hanging limb swings back for +, an upright one leans forward),
 // y turns, z rolls (a hanging limb's end goes to +x for +).
 void Set(Pose& p, int bone, float x, float y = 0, float z = 0) { p.angles[static_cast<std::size_t>(bone)] = {x, y, z}; }
-void Add(Pose& p, int bone, float x, float y = 0, float z = 0) { p.angles[static_cast<std::size_t>(bone)] += glm::vec3(x, y, z); }
+void Add(Pose& p, int bone, float x, float y = 0, float z = 0) {
+  p.angles[static_cast<std::size_t>(bone)] += glm::vec3(x, y, z);
+}
 
 // One leg's stride at cycle point q: the upper part sweeps back while the hoof is down and swings
 // forward with the lower part folded. fold > 0 folds the lower part backward (front knees), < 0
@@ -57,7 +59,9 @@ float Read(const Point (&table)[N], float speed) {
 
 }  // namespace
 
-int BoneCount(FigureRig rig) { return rig == FigureRig::Bull ? static_cast<int>(kBullBoneCount) : static_cast<int>(kPersonBoneCount); }
+int BoneCount(FigureRig rig) {
+  return rig == FigureRig::Bull ? static_cast<int>(kBullBoneCount) : static_cast<int>(kPersonBoneCount);
+}
 
 float NominalSpeed(FigureRig rig, std::string_view state) {
   if (rig == FigureRig::Bull) {

@@ -21,7 +21,9 @@ struct AudioClip {
   std::vector<float> samples;
   int frequency = 44100;
   /// Seconds.
-  float length() const { return frequency > 0 ? static_cast<float>(samples.size()) / static_cast<float>(frequency) : 0.0f; }
+  float length() const {
+    return frequency > 0 ? static_cast<float>(samples.size()) / static_cast<float>(frequency) : 0.0f;
+  }
 };
 
 using ClipRef = std::shared_ptr<const AudioClip>;

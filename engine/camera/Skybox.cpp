@@ -76,10 +76,13 @@ Material* RenderSettings::skybox() {
   return nullptr;
 }
 
-HR_REGISTER_TYPE("RenderSettings", ({
-                   [](FieldList& f) { f.AddTarget("skybox", [] { return World::HasCurrent() ? RenderSettings::skybox() : nullptr; }); },
-                   [] { return static_cast<Inspectable*>(nullptr); },
-                   false,
+HR_REGISTER_TYPE("RenderSettings",
+                 ({
+                     [](FieldList& f) {
+                       f.AddTarget("skybox", [] { return World::HasCurrent() ? RenderSettings::skybox() : nullptr; });
+                     },
+                     [] { return static_cast<Inspectable*>(nullptr); },
+                     false,
                  }));
 
 }  // namespace hr

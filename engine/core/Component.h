@@ -14,11 +14,11 @@ class GameObject;
 class Transform;
 class Collider;
 
-#define HR_COMPONENT(NAME)                                        \
- public:                                                          \
-  static constexpr const char* kTypeName = #NAME;                 \
-  const char* TypeName() const override { return kTypeName; }     \
-                                                                  \
+#define HR_COMPONENT(NAME)                                    \
+ public:                                                      \
+  static constexpr const char* kTypeName = #NAME;             \
+  const char* TypeName() const override { return kTypeName; } \
+                                                              \
  private:
 
 class Component : public Object {

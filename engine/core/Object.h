@@ -59,7 +59,10 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
-  void Reset() { life_.reset(); ptr_ = nullptr; }
+  void Reset() {
+    life_.reset();
+    ptr_ = nullptr;
+  }
 
  private:
   std::shared_ptr<detail::Life> life_;

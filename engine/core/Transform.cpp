@@ -142,13 +142,16 @@ void Transform::Fields(FieldList& f) {
       return true;
     };
   };
-  f.AddComputed("position", [this] { return FieldTraits<Vec3>::Get(position()); },
-                vecSetter([this](const Vec3& v) { SetPosition(v); }));
+  f.AddComputed(
+      "position", [this] { return FieldTraits<Vec3>::Get(position()); },
+      vecSetter([this](const Vec3& v) { SetPosition(v); }));
   f.Add("localPosition", localPosition);
-  f.AddComputed("eulerAngles", [this] { return FieldTraits<Vec3>::Get(eulerAngles()); },
-                vecSetter([this](const Vec3& v) { SetEulerAngles(v); }));
-  f.AddComputed("localEulerAngles", [this] { return FieldTraits<Vec3>::Get(localEulerAngles()); },
-                vecSetter([this](const Vec3& v) { SetLocalEulerAngles(v); }));
+  f.AddComputed(
+      "eulerAngles", [this] { return FieldTraits<Vec3>::Get(eulerAngles()); },
+      vecSetter([this](const Vec3& v) { SetEulerAngles(v); }));
+  f.AddComputed(
+      "localEulerAngles", [this] { return FieldTraits<Vec3>::Get(localEulerAngles()); },
+      vecSetter([this](const Vec3& v) { SetLocalEulerAngles(v); }));
   f.Add("localScale", localScale);
   f.AddComputed("forward", [this] { return FieldTraits<Vec3>::Get(forward()); });
   f.AddComputed("parent", [this] { return parent_ ? Json(parent_->gameObject().name) : Json(nullptr); });

@@ -270,8 +270,7 @@ void World::Sweep() {
       DestroyNow(*g);
       if (std::find(touched.begin(), touched.end(), g->scene_) == touched.end()) touched.push_back(g->scene_);
     }
-    for (Scene* s : touched)
-      std::erase_if(s->objects, [](const auto& p) { return p && p->swept_; });
+    for (Scene* s : touched) std::erase_if(s->objects, [](const auto& p) { return p && p->swept_; });
   }
   if (behavioursDirty_) {
     std::size_t w = 0;

@@ -96,12 +96,14 @@ glm::mat4 PartMatrix(const PoseState& pose, PartRole role, float swing, glm::vec
     }
     case PartRole::Head: {
       const glm::vec3 neck = offset - glm::vec3(0, 0, size.z * 0.5f);
-      if (pose.state == "hit") return About(neck, 25 * std::sin(std::numbers::pi_v<float> * std::clamp(p, 0.0f, 1.0f)), {1, 0, 0});
+      if (pose.state == "hit")
+        return About(neck, 25 * std::sin(std::numbers::pi_v<float> * std::clamp(p, 0.0f, 1.0f)), {1, 0, 0});
       if (pose.state == "idle") return About(neck, 4 * std::sin(kTau * (p + shift)), {1, 0, 0});
       return glm::mat4(1);
     }
     case PartRole::None:
-    case PartRole::Body: return glm::mat4(1);
+    case PartRole::Body:
+      return glm::mat4(1);
   }
   return glm::mat4(1);
 }

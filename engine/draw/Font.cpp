@@ -28,10 +28,9 @@ std::vector<char32_t> Repertoire() {
   std::vector<char32_t> set;
   for (char32_t c = 32; c < 127; ++c) set.push_back(c);
   for (char32_t c = 160; c < 256; ++c) set.push_back(c);
-  for (char32_t c : std::initializer_list<char32_t>{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                                    0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
-                                                    0x2606, 0x2665, 0x2713, 0x2715, 0x25B6, 0x23F8, 0x221E,
-                                                    0xFFFD}) {
+  for (char32_t c : std::initializer_list<char32_t>{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
+                                                    0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2665,
+                                                    0x2713, 0x2715, 0x25B6, 0x23F8, 0x221E, 0xFFFD}) {
     set.push_back(c);
   }
   return set;
@@ -63,8 +62,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
   font->impl_ = std::make_unique<Impl>();
   Impl& impl = *font->impl_;
   impl.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (impl.file.size() < 12 ||
-      stbtt_GetNumberOfFonts(impl.file.data()) < 1 ||
+  if (impl.file.size() < 12 || stbtt_GetNumberOfFonts(impl.file.data()) < 1 ||
       !stbtt_InitFont(&impl.info, impl.file.data(), stbtt_GetFontOffsetForIndex(impl.file.data(), 0))) {
     error = "font " + path + " is not a TrueType font";
     return nullptr;
@@ -92,8 +90,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     int glyphIndex = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cp));
     if (glyphIndex == 0 && cp != U' ') continue;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* data = stbtt_GetGlyphSDF(&impl.info, impl.scale, glyphIndex, kPadding, kOnEdge,
-                                            kDistanceScale, &w, &h, &xoff, &yoff);
+    unsigned char* data =
+        stbtt_GetGlyphSDF(&impl.info, impl.scale, glyphIndex, kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
     if (x + w + 1 > atlasWidth) {
       x = 1;
       y += shelf + 1;
@@ -114,8 +112,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     glm::ivec2 at = positions[i];
     for (int row = 0; row < b.h; ++row) {
       std::copy_n(b.data + static_cast<size_t>(row) * static_cast<size_t>(b.w), b.w,
-                  font->atlas_.begin() +
-                      static_cast<std::ptrdiff_t>(at.y + row) * atlasWidth + at.x);
+                  font->atlas_.begin() + static_cast<std::ptrdiff_t>(at.y + row) * atlasWidth + at.x);
     }
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(b.cp), &advance, &bearing);
@@ -123,7 +120,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     g.advance = static_cast<float>(advance) * impl.scale;
     g.offset = glm::vec2(static_cast<float>(b.xoff), static_cast<float>(b.yoff));
     g.size = glm::vec2(static_cast<float>(b.w), static_cast<float>(b.h));
-    g.uv0 = glm::vec2(static_cast<float>(at.x) / atlasWidth, static_cast<float>(at.y) / static_cast<float>(atlasHeight));
+    g.uv0 =
+        glm::vec2(static_cast<float>(at.x) / atlasWidth, static_cast<float>(at.y) / static_cast<float>(atlasHeight));
     g.uv1 = glm::vec2(static_cast<float>(at.x + b.w) / atlasWidth,
                       static_cast<float>(at.y + b.h) / static_cast<float>(atlasHeight));
     font->glyphs_[b.cp] = g;
@@ -143,8 +141,8 @@ const Glyph& Font::GlyphFor(char32_t codepoint) const {
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                          static_cast<int>(right))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
          impl_->scale;
 }
 
@@ -283,8 +281,8 @@ TextLayout LayoutText(const Font& font, std::string_view text, glm::vec2 boxMin,
     if (!options.bestFit || size <= minSize) break;
     float widest = 0;
     for (const Line& l : lines) widest = std::max(widest, l.width * scale);
-    float height = (static_cast<float>(lines.size() - 1) * font.lineHeight() * spacing +
-                    font.ascent() + font.descent()) * scale;
+    float height =
+        (static_cast<float>(lines.size() - 1) * font.lineHeight() * spacing + font.ascent() + font.descent()) * scale;
     if (widest <= box.x + 0.01f && height <= box.y + 0.01f) break;
     size = std::max(minSize, size * 0.92f);
   }
@@ -292,8 +290,7 @@ TextLayout LayoutText(const Font& font, std::string_view text, glm::vec2 boxMin,
   out.size = size;
   out.lines = static_cast<int>(lines.size());
   const float lineStep = font.lineHeight() * spacing * scale;
-  const float blockHeight =
-      static_cast<float>(lines.size() - 1) * lineStep + (font.ascent() + font.descent()) * scale;
+  const float blockHeight = static_cast<float>(lines.size() - 1) * lineStep + (font.ascent() + font.descent()) * scale;
   const int column = static_cast<int>(options.anchor) % 3;
   const int row = static_cast<int>(options.anchor) / 3;
   float top = boxMin.y;

@@ -14,14 +14,13 @@
 namespace hr::render {
 
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kDefaultBoldFontPath =
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* kDefaultBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 struct Glyph {
-  float advance = 0;           ///< pen advance at the bake size
-  glm::vec2 offset{0};         ///< top-left of the quad from the pen on the baseline (y down)
-  glm::vec2 size{0};           ///< quad size at the bake size
-  glm::vec2 uv0{0}, uv1{0};    ///< atlas corners
+  float advance = 0;         ///< pen advance at the bake size
+  glm::vec2 offset{0};       ///< top-left of the quad from the pen on the baseline (y down)
+  glm::vec2 size{0};         ///< quad size at the bake size
+  glm::vec2 uv0{0}, uv1{0};  ///< atlas corners
 };
 
 class Font {
@@ -66,22 +65,28 @@ class Font {
 std::u32string DecodeUtf8(std::string_view text);
 
 enum class TextAlign {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct TextLayoutOptions {
-  float size = 32;           ///< em size in layout units [> 0]
+  float size = 32;  ///< em size in layout units [> 0]
   TextAlign anchor = TextAlign::UpperLeft;
-  bool wrap = true;          ///< break lines at spaces to stay within the box width
-  bool bestFit = false;      ///< shrink (down to minSize) until the text fits the box
+  bool wrap = true;      ///< break lines at spaces to stay within the box width
+  bool bestFit = false;  ///< shrink (down to minSize) until the text fits the box
   float minSize = 10;
-  float lineSpacing = 1;     ///< multiple of the font's line height
+  float lineSpacing = 1;  ///< multiple of the font's line height
 };
 
 struct PlacedGlyph {
-  glm::vec2 min, max;   ///< quad in layout units
+  glm::vec2 min, max;  ///< quad in layout units
   glm::vec2 uv0, uv1;
 };
 

@@ -11,8 +11,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // Adds a triangle wound so that it faces along `outward`.
-void AddTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                 const glm::vec3& outward) {
+void AddTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, const glm::vec3& outward) {
   const glm::vec3& pa = m.vertices[a].position;
   const glm::vec3& pb = m.vertices[b].position;
   const glm::vec3& pc = m.vertices[c].position;
@@ -54,8 +53,7 @@ void AddLathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
       auto b = a + 1;
       auto c = a + static_cast<std::uint32_t>(columns);
       auto d = c + 1;
-      glm::vec3 mid = (m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal +
-                       m.vertices[d].normal);
+      glm::vec3 mid = (m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal + m.vertices[d].normal);
       // Degenerate triangles at the poles are skipped.
       if (rings[i].radius > 1e-6f) AddTriangle(m, a, b, d, mid);
       if (rings[i + 1].radius > 1e-6f) AddTriangle(m, a, d, c, mid);
@@ -72,8 +70,7 @@ void AddDisc(MeshData& m, float y, float radius, int segments, float facing) {
     m.vertices.push_back({glm::vec3(std::cos(a) * radius, y, std::sin(a) * radius), n});
   }
   for (int s = 0; s < segments; ++s) {
-    AddTriangle(m, centre, centre + 1 + static_cast<std::uint32_t>(s),
-                centre + 2 + static_cast<std::uint32_t>(s), n);
+    AddTriangle(m, centre, centre + 1 + static_cast<std::uint32_t>(s), centre + 2 + static_cast<std::uint32_t>(s), n);
   }
 }
 
@@ -171,7 +168,9 @@ MeshData MakePlane() {
   const int cells = 10;  // subdivided so that per-vertex fog and light stay smooth
   for (int z = 0; z <= cells; ++z) {
     for (int x = 0; x <= cells; ++x) {
-      m.vertices.push_back({glm::vec3(-h + 2 * h * static_cast<float>(x) / cells, 0, -h + 2 * h * static_cast<float>(z) / cells), {0, 1, 0}});
+      m.vertices.push_back(
+          {glm::vec3(-h + 2 * h * static_cast<float>(x) / cells, 0, -h + 2 * h * static_cast<float>(z) / cells),
+           {0, 1, 0}});
     }
   }
   for (int z = 0; z < cells; ++z) {
@@ -235,15 +234,24 @@ MeshData MakeFacet(int segments, int rings) {
 
 MeshData MakePrimitive(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Box: return MakeBox();
-    case MeshKind::Sphere: return MakeSphere();
-    case MeshKind::Capsule: return MakeCapsule();
-    case MeshKind::Cylinder: return MakeCylinder();
-    case MeshKind::Plane: return MakePlane();
-    case MeshKind::Cone: return MakeCone();
-    case MeshKind::Wedge: return MakeWedge();
-    case MeshKind::Taper: return MakeTaper();
-    case MeshKind::Facet: return MakeFacet();
+    case MeshKind::Box:
+      return MakeBox();
+    case MeshKind::Sphere:
+      return MakeSphere();
+    case MeshKind::Capsule:
+      return MakeCapsule();
+    case MeshKind::Cylinder:
+      return MakeCylinder();
+    case MeshKind::Plane:
+      return MakePlane();
+    case MeshKind::Cone:
+      return MakeCone();
+    case MeshKind::Wedge:
+      return MakeWedge();
+    case MeshKind::Taper:
+      return MakeTaper();
+    case MeshKind::Facet:
+      return MakeFacet();
   }
   return MakeBox();
 }

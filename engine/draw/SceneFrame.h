@@ -18,8 +18,8 @@ struct Rgba {
 using MeshId = std::uint32_t;
 
 enum class Shading : std::uint8_t {
-  Lit,     ///< directional light, ambient, fog
-  Unlit,   ///< flat colour, fog only (markers, glows)
+  Lit,    ///< directional light, ambient, fog
+  Unlit,  ///< flat colour, fog only (markers, glows)
 };
 
 struct CameraView {
@@ -34,7 +34,7 @@ struct LightSetup {
   glm::vec3 direction{-0.3f, -1, 0.5f};  ///< the way the light travels (need not be unit length)
   glm::vec3 colour{1, 0.96f, 0.88f};
   float intensity = 1;
-  glm::vec3 ambientSky{0.45f, 0.5f, 0.6f};     ///< ambient from above
+  glm::vec3 ambientSky{0.45f, 0.5f, 0.6f};      ///< ambient from above
   glm::vec3 ambientGround{0.3f, 0.27f, 0.22f};  ///< ambient from below
 };
 
@@ -43,11 +43,11 @@ struct SkySetup {
   Rgba top{0.25f, 0.5f, 0.9f, 1};
   Rgba horizon{0.75f, 0.85f, 0.95f, 1};
   Rgba bottom{0.55f, 0.55f, 0.5f, 1};
-  float rotation = 0;         ///< degrees about the vertical axis
-  float cloudiness = 0.5f;    ///< [0, 1]
+  float rotation = 0;                ///< degrees about the vertical axis
+  float cloudiness = 0.5f;           ///< [0, 1]
   Rgba clear{0.1f, 0.1f, 0.12f, 1};  ///< background when the sky is off
-  float fogStart = 60;        ///< world units from the camera where fog begins
-  float fogEnd = 260;         ///< distance at which things take the horizon colour
+  float fogStart = 60;               ///< world units from the camera where fog begins
+  float fogEnd = 260;                ///< distance at which things take the horizon colour
 };
 
 struct DrawItem {

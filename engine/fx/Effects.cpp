@@ -79,8 +79,8 @@ void Effects::Dust(Vec3 at, Color colour) {
 }
 
 void Effects::Confetti(Vec3 at, float width, int count) {
-  static constexpr Color kPaper[] = {{0.95f, 0.2f, 0.2f, 1}, {0.98f, 0.82f, 0.2f, 1}, {0.2f, 0.55f, 0.95f, 1},
-                                     {0.3f, 0.8f, 0.35f, 1},  {0.95f, 0.95f, 0.95f, 1}, {0.85f, 0.35f, 0.85f, 1}};
+  static constexpr Color kPaper[] = {{0.95f, 0.2f, 0.2f, 1}, {0.98f, 0.82f, 0.2f, 1},  {0.2f, 0.55f, 0.95f, 1},
+                                     {0.3f, 0.8f, 0.35f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.85f, 0.35f, 0.85f, 1}};
   count = std::clamp(count, 0, 200);
   if (!std::isfinite(width)) width = 0;
   for (int i = 0; i < count; ++i) {

@@ -23,11 +23,11 @@ struct Particle {
   float startSize = 0.2f;  ///< world units at birth
   float endSize = 0.0f;    ///< at the end of its life
   float age = 0;
-  float life = 0.5f;     ///< seconds [> 0]
-  float gravity = 0;     ///< units per second squared, downwards
-  float drag = 0;        ///< share of its speed lost per second [0, 1]
-  bool fades = false;    ///< its alpha falls to 0 over its life
-  float spin = 0;        ///< turns per second (bits tumble)
+  float life = 0.5f;   ///< seconds [> 0]
+  float gravity = 0;   ///< units per second squared, downwards
+  float drag = 0;      ///< share of its speed lost per second [0, 1]
+  bool fades = false;  ///< its alpha falls to 0 over its life
+  float spin = 0;      ///< turns per second (bits tumble)
 
   float share() const { return life > 0 ? age / life : 1.0f; }
   float size() const { return startSize + (endSize - startSize) * share(); }
@@ -79,7 +79,7 @@ class Effects final : public System {
 
  private:
   bool Add(const Particle& p);
-  float Next();  ///< [0, 1)
+  float Next();      ///< [0, 1)
   Vec3 Direction();  ///< of unit length, upwards more often than not
 
   std::vector<Particle> particles_;

@@ -50,9 +50,13 @@ struct FieldTraits;  // Get(const T&) -> Json, Set(T&, const Json&, std::string&
 
 namespace detail {
 template <class T>
-concept HasTarget = requires(T& t) { FieldTraits<T>::Target(t); };
+concept HasTarget = requires(T& t) {
+  FieldTraits<T>::Target(t);
+};
 template <class T>
-concept HasElement = requires(T& t, std::size_t i) { FieldTraits<T>::Element(t, i); };
+concept HasElement = requires(T& t, std::size_t i) {
+  FieldTraits<T>::Element(t, i);
+};
 }  // namespace detail
 
 class FieldList {
@@ -178,17 +182,20 @@ class TypeRegistry {
 /// Registers a type at static-initialisation time: HR_REGISTER_TYPE(GameManager, {...});
 #define HR_REGISTER_TYPE_CAT2(a, b) a##b
 #define HR_REGISTER_TYPE_CAT(a, b) HR_REGISTER_TYPE_CAT2(a, b)
-#define HR_REGISTER_TYPE(NAME, ...)                                                  \
-  static const bool HR_REGISTER_TYPE_CAT(hrTypeRegistered_, __LINE__) = [] {         \
-    ::hr::TypeRegistry::Register(NAME, ::hr::TypeEntry __VA_ARGS__);                 \
-    return true;                                                                     \
+#define HR_REGISTER_TYPE(NAME, ...)                                          \
+  static const bool HR_REGISTER_TYPE_CAT(hrTypeRegistered_, __LINE__) = [] { \
+    ::hr::TypeRegistry::Register(NAME, ::hr::TypeEntry __VA_ARGS__);         \
+    return true;                                                             \
   }()
 
 namespace detail {
 /// A JSON number that fits T (converting a larger one would be undefined).
 template <class T>
 bool FiniteNumber(const Json& j, double& out, std::string& err) {
-  if (!j.is_number()) { err = "expected a number"; return false; }
+  if (!j.is_number()) {
+    err = "expected a number";
+    return false;
+  }
   out = j.get<double>();
   if (!(out == out) || out > static_cast<double>(std::numeric_limits<T>::max()) ||
       out < -static_cast<double>(std::numeric_limits<T>::max())) {
@@ -205,7 +212,10 @@ template <>
 struct FieldTraits<bool> {
   static Json Get(bool v) { return v; }
   static bool Set(bool& v, const Json& j, std::string& err) {
-    if (!j.is_boolean()) { err = "expected true or false"; return false; }
+    if (!j.is_boolean()) {
+      err = "expected true or false";
+      return false;
+    }
     v = j.get<bool>();
     return true;
   }
@@ -218,7 +228,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     if (j.is_number_integer() || j.is_number_unsigned()) {
       if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) { err = "number out of range"; return false; }
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+          err = "number out of range";
+          return false;
+        }
         v = static_cast<T>(u);
         return true;
       }
@@ -262,7 +275,10 @@ template <>
 struct FieldTraits<std::string> {
   static Json Get(const std::string& v) { return v; }
   static bool Set(std::string& v, const Json& j, std::string& err) {
-    if (!j.is_string()) { err = "expected text"; return false; }
+    if (!j.is_string()) {
+      err = "expected text";
+      return false;
+    }
     v = j.get<std::string>();
     return true;
   }
@@ -308,16 +324,17 @@ struct FieldTraits<std::vector<T>> {
     return a;
   }
   static bool Set(std::vector<T>& v, const Json& j, std::string& err) {
-    if (!j.is_array()) { err = "expected an array"; return false; }
+    if (!j.is_array()) {
+      err = "expected an array";
+      return false;
+    }
     std::vector<T> out(j.size());
     for (std::size_t i = 0; i < j.size(); ++i)
       if (!FieldTraits<T>::Set(out[i], j[i], err)) return false;
     v = std::move(out);
     return true;
   }
-  static Inspectable* Element(std::vector<T>& v, std::size_t i)
-    requires detail::HasTarget<T>
-  {
+  static Inspectable* Element(std::vector<T>& v, std::size_t i) requires detail::HasTarget<T> {
     return i < v.size() ? FieldTraits<T>::Target(v[i]) : nullptr;
   }
 };
@@ -325,12 +342,18 @@ struct FieldTraits<std::vector<T>> {
 template <class T>
 bool FieldTraits<T, std::enable_if_t<std::is_base_of_v<Inspectable, T> && !std::is_abstract_v<T>>>::Set(
     T& v, const Json& j, std::string& err) {
-  if (!j.is_object()) { err = "expected an object"; return false; }
+  if (!j.is_object()) {
+    err = "expected an object";
+    return false;
+  }
   FieldList list;
   v.Fields(list);
   for (const auto& [key, value] : j.items()) {
     const Field* f = list.Find(key);
-    if (f == nullptr || !f->set) { err = "no settable field " + key; return false; }
+    if (f == nullptr || !f->set) {
+      err = "no settable field " + key;
+      return false;
+    }
     if (!f->set(value, err)) return false;
   }
   return true;

@@ -15,12 +15,12 @@ namespace hr {
 namespace {
 
 // Detour's crowd figures, kept so that a step behaves as it always has.
-constexpr int kQueryNodes = 4096;        // a whole path is searched at once
+constexpr int kQueryNodes = 4096;  // a whole path is searched at once
 constexpr int kMaxAvoidCircles = 6;
 constexpr int kMaxAvoidSegments = 8;
 constexpr int kGridQueryIds = 32;
 constexpr int kCheckLookAhead = 10;
-constexpr float kTargetReplanDelay = 1.0f;  // seconds
+constexpr float kTargetReplanDelay = 1.0f;    // seconds
 constexpr float kTopologyOptInterval = 0.5f;  // seconds
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolveFactor = 0.7f;
@@ -139,7 +139,9 @@ void Crowd::Remove(int slot) {
   firstFree_ = std::min(firstFree_, slot);
 }
 
-void Crowd::SetParams(int slot, const CrowdAgentParams& params) { agents_[static_cast<std::size_t>(slot)].params = params; }
+void Crowd::SetParams(int slot, const CrowdAgentParams& params) {
+  agents_[static_cast<std::size_t>(slot)].params = params;
+}
 
 bool Crowd::RequestMoveTarget(int slot, dtPolyRef ref, const float* pos) {
   if (ref == 0) return false;
@@ -355,7 +357,8 @@ void Crowd::FindNeighbours(Scratch& s, int slot) {
   const float range = ag.params.collisionQueryRange;
   // Walls are gathered again only after a quarter of the range walked, or when they went stale.
   const float updateThr = range * 0.25f;
-  if (Dist2DSqr(ag.npos, ag.boundary.getCenter()) > updateThr * updateThr || !ag.boundary.isValid(s.query.get(), &filter_))
+  if (Dist2DSqr(ag.npos, ag.boundary.getCenter()) > updateThr * updateThr ||
+      !ag.boundary.isValid(s.query.get(), &filter_))
     ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, s.query.get(), &filter_);
 
   const int found = grid_->queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range,
@@ -429,7 +432,9 @@ void Crowd::Steer(CrowdAgent& ag) {
     const float slowDownRadius = ag.params.radius * 2.0f;
     float toGoal = slowDownRadius;
     if (ag.cornerCount > 0 && (ag.cornerFlags[ag.cornerCount - 1] & DT_STRAIGHTPATH_END) != 0)
-      toGoal = std::min(std::sqrt(Dist2DSqr(ag.npos, &ag.cornerVerts[static_cast<std::size_t>(ag.cornerCount - 1) * 3])), slowDownRadius);
+      toGoal =
+          std::min(std::sqrt(Dist2DSqr(ag.npos, &ag.cornerVerts[static_cast<std::size_t>(ag.cornerCount - 1) * 3])),
+                   slowDownRadius);
     const float speedScale = slowDownRadius > 0.0f ? toGoal / slowDownRadius : 0.0f;
     ag.desiredSpeed = ag.params.maxSpeed;
     dtVscale(dvel, dvel, ag.desiredSpeed * speedScale);

@@ -137,8 +137,8 @@ class Crowd {
   // Positions between the rounds of pushing overlaps apart: each round reads one and writes the
   // other, so a round is one pass over the agents.
   std::unique_ptr<float[]> pushed_[2];
-  int firstFree_ = 0;  // no free slot below this
-  std::vector<int> active_;  // this step's agents, in slot order
+  int firstFree_ = 0;                              // no free slot below this
+  std::vector<int> active_;                        // this step's agents, in slot order
   std::vector<std::unique_ptr<Scratch>> scratch_;  // one per worker
   nav::ProximityGridHandle grid_;
   dtQueryFilter filter_;

@@ -10,9 +10,7 @@
 namespace hr {
 
 namespace {
-NavigationSystem* FindNav() {
-  return World::HasCurrent() ? World::Current().FindSystem<NavigationSystem>() : nullptr;
-}
+NavigationSystem* FindNav() { return World::HasCurrent() ? World::Current().FindSystem<NavigationSystem>() : nullptr; }
 }  // namespace
 
 NavAgent::~NavAgent() = default;

@@ -31,9 +31,15 @@ constexpr float kMaxCellCount = 1.0e6f;
 std::array<Vec3, 8> Corners(const WorldShape& w) {
   Vec3 half(0.0f);
   switch (w.shape.kind) {
-    case ShapeKind::Box: half = w.shape.halfExtents; break;
-    case ShapeKind::Sphere: half = Vec3(w.shape.radius); break;
-    case ShapeKind::Capsule: half = Vec3(w.shape.radius, std::max(w.shape.radius, w.shape.height * 0.5f), w.shape.radius); break;
+    case ShapeKind::Box:
+      half = w.shape.halfExtents;
+      break;
+    case ShapeKind::Sphere:
+      half = Vec3(w.shape.radius);
+      break;
+    case ShapeKind::Capsule:
+      half = Vec3(w.shape.radius, std::max(w.shape.radius, w.shape.height * 0.5f), w.shape.radius);
+      break;
   }
   std::array<Vec3, 8> out;
   for (int i = 0; i < 8; ++i) {
@@ -70,7 +76,9 @@ std::vector<float> Footprint(const WorldShape& w) {
   pts.reserve(c.size());
   for (const Vec3& v : c) pts.emplace_back(v.x, v.z);
   std::sort(pts.begin(), pts.end(), [](const Vec2& a, const Vec2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-  auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::vector<Vec2> hull(pts.size() * 2);
   std::size_t k = 0;
   for (const Vec2& p : pts) {
@@ -104,8 +112,9 @@ bool BakeSettingsValid(const NavBakeSettings& s) {
 
 bool PrepareBake(const std::vector<NavSource>& sources, const NavBakeSettings& s, BakeInput& out, std::string& error) {
   float height = 0, climb = 0, radius = 0, edge = 0;
-  if (!BakeSettingsValid(s) || !Cells(s.agentHeight, s.cellHeight, height) || !Cells(s.agentMaxClimb, s.cellHeight, climb) ||
-      !Cells(s.agentRadius, s.cellSize, radius) || !Cells(kMaxEdgeLength, s.cellSize, edge)) {
+  if (!BakeSettingsValid(s) || !Cells(s.agentHeight, s.cellHeight, height) ||
+      !Cells(s.agentMaxClimb, s.cellHeight, climb) || !Cells(s.agentRadius, s.cellSize, radius) ||
+      !Cells(kMaxEdgeLength, s.cellSize, edge)) {
     error = "navigation: bake settings out of range";
     return false;
   }

@@ -19,11 +19,21 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxCorners = 512;
 
-struct HeightfieldDel { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDel { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourDel { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyDel { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDel { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDel {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDel {
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDel {
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyDel {
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDel {
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 }  // namespace
 
@@ -65,7 +75,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
   }
   solid.reset();
   for (const nav::Cutout& cut : in.cutouts)
-    rcMarkConvexPolyArea(&ctx, cut.hull.data(), static_cast<int>(cut.hull.size() / 3), cut.hmin, cut.hmax, RC_NULL_AREA, *chf);
+    rcMarkConvexPolyArea(&ctx, cut.hull.data(), static_cast<int>(cut.hull.size() / 3), cut.hmin, cut.hmax, RC_NULL_AREA,
+                         *chf);
   // After the cut-outs, so that agents keep their radius from obstacles too.
   if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf)) {
     error = "navigation: erosion failed";
@@ -76,8 +87,12 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
     case NavBakeSettings::Partition::Watershed:
       regions = rcBuildDistanceField(&ctx, *chf) && rcBuildRegions(&ctx, *chf, 0, 8 * 8, 20 * 20);
       break;
-    case NavBakeSettings::Partition::Layers: regions = rcBuildLayerRegions(&ctx, *chf, 0, 8 * 8); break;
-    case NavBakeSettings::Partition::Monotone: regions = rcBuildRegionsMonotone(&ctx, *chf, 0, 8 * 8, 20 * 20); break;
+    case NavBakeSettings::Partition::Layers:
+      regions = rcBuildLayerRegions(&ctx, *chf, 0, 8 * 8);
+      break;
+    case NavBakeSettings::Partition::Monotone:
+      regions = rcBuildRegionsMonotone(&ctx, *chf, 0, 8 * 8, 20 * 20);
+      break;
   }
   if (!regions) {
     error = "navigation: region building failed";
@@ -94,7 +109,11 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
     return nullptr;
   }
   std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, std::isfinite(s.detailSampleDistance) ? std::max(s.cellSize, s.detailSampleDistance) : s.cellSize * 6.0f, s.cellHeight, *dmesh)) {
+  if (!dmesh ||
+      !rcBuildPolyMeshDetail(
+          &ctx, *pmesh, *chf,
+          std::isfinite(s.detailSampleDistance) ? std::max(s.cellSize, s.detailSampleDistance) : s.cellSize * 6.0f,
+          s.cellHeight, *dmesh)) {
     error = "navigation: detail mesh failed";
     return nullptr;
   }
@@ -189,7 +208,8 @@ std::vector<Vec3> NavMesh::FindPath(const Vec3& from, const Vec3& to) const {
     query_->closestPointOnPoly(polys[static_cast<std::size_t>(npolys - 1)], &sb.x, &end.x, nullptr);
   std::vector<float> corners(static_cast<std::size_t>(kMaxCorners) * 3);
   int ncorners = 0;
-  query_->findStraightPath(&sa.x, &end.x, polys.data(), npolys, corners.data(), nullptr, nullptr, &ncorners, kMaxCorners);
+  query_->findStraightPath(&sa.x, &end.x, polys.data(), npolys, corners.data(), nullptr, nullptr, &ncorners,
+                           kMaxCorners);
   for (int i = 0; i < ncorners; ++i) {
     const float* corner = &corners[static_cast<std::size_t>(i) * 3];
     out.emplace_back(corner[0], corner[1], corner[2]);

@@ -12,7 +12,6 @@
 #include "engine/nav/DetourHandles.h"
 #include "engine/physics/Collider.h"
 
-
 namespace hr {
 
 struct NavBakeSettings {

@@ -204,7 +204,8 @@ void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
 }
 
 void NavigationSystem::SyncParams(NavAgent& a) {
-  if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ && a.height == a.sentHeight_)
+  if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ &&
+      a.height == a.sentHeight_)
     return;
   crowd_->SetParams(a.slot_, ParamsOf(a));
   a.sentSpeed_ = a.speed;
@@ -251,7 +252,8 @@ void NavigationSystem::UpdateCrowd(float dt) {
   };
 
   each([&](int, int begin, int end) {
-    for (int i = begin; i < end; ++i) later_[static_cast<std::size_t>(i)] = Prepare(*agents_[static_cast<std::size_t>(i)]);
+    for (int i = begin; i < end; ++i)
+      later_[static_cast<std::size_t>(i)] = Prepare(*agents_[static_cast<std::size_t>(i)]);
   });
   // Copy: re-placing an agent may rebuild the crowd.
   const std::vector<NavAgent*> agents = agents_;
@@ -270,7 +272,8 @@ void NavigationSystem::UpdateCrowd(float dt) {
 
   later_.assign(agents_.size(), Later::None);
   each([&](int, int begin, int end) {
-    for (int i = begin; i < end; ++i) later_[static_cast<std::size_t>(i)] = Follow(*agents_[static_cast<std::size_t>(i)], dt);
+    for (int i = begin; i < end; ++i)
+      later_[static_cast<std::size_t>(i)] = Follow(*agents_[static_cast<std::size_t>(i)], dt);
   });
   const std::vector<NavAgent*> moved = agents_;
   const std::vector<Later> arrive = later_;

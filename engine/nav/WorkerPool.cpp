@@ -58,7 +58,8 @@ int WorkerPool::TakeChunks(int worker) {
     Call call = call_.load();
     void* ctx = ctx_.load();
     if (begin >= static_cast<std::uint32_t>(n)) return taken;
-    const std::uint32_t end = std::min<std::uint32_t>(static_cast<std::uint32_t>(n), begin + static_cast<std::uint32_t>(chunk));
+    const std::uint32_t end =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(n), begin + static_cast<std::uint32_t>(chunk));
     // Fails if another thread took this chunk or a newer job began since the fields were read.
     if (!next_.compare_exchange_weak(cur, (cur & ~0xffffffffull) | end)) continue;
     call(ctx, worker, static_cast<int>(begin), static_cast<int>(end));

@@ -37,7 +37,8 @@ class WorkerPool {
       return;
     }
     using F = std::remove_reference_t<Fn>;
-    Run(n, minChunk, [](void* ctx, int worker, int begin, int end) { (*static_cast<F*>(ctx))(worker, begin, end); },
+    Run(
+        n, minChunk, [](void* ctx, int worker, int begin, int end) { (*static_cast<F*>(ctx))(worker, begin, end); },
         const_cast<void*>(static_cast<const void*>(&fn)));
   }
 

@@ -84,7 +84,7 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
   if (code != CURLE_OK) {
     if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
       return Failed(HttpFailure::TooLarge,
-                  "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
+                    "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
     }
     switch (code) {
       case CURLE_UNSUPPORTED_PROTOCOL: {
@@ -95,9 +95,9 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
         curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &target);
         if (redirects > 0 && target != nullptr)
           return Failed(HttpFailure::Refused,
-                      "net: refused the redirect from '" + url + "' to '" + target +
-                          "': only http and https addresses are fetched",
-                      status);
+                        "net: refused the redirect from '" + url + "' to '" + target +
+                            "': only http and https addresses are fetched",
+                        status);
         return Failed(HttpFailure::Refused, "net: refused '" + url + "': " + detail, status);
       }
       case CURLE_OPERATION_TIMEDOUT:

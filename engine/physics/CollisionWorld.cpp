@@ -29,9 +29,7 @@ glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 bool Finite(float v) { return std::isfinite(v); }
 
 void Validate(const ShapeDesc& s) {
-  auto fail = [](const std::string& what) {
-    throw std::invalid_argument("physics: " + what);
-  };
+  auto fail = [](const std::string& what) { throw std::invalid_argument("physics: " + what); };
   switch (s.kind) {
     case ShapeKind::Box:
       for (int i = 0; i < 3; ++i) {
@@ -270,9 +268,9 @@ struct CollisionWorld::Impl {
   }
 
   void ApplyFlags(Body& b) {
-    int flags = b.object->getCollisionFlags() &
-                ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT |
-                  btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        b.object->getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                          btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= b.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     b.object->setCollisionFlags(flags);
@@ -310,8 +308,9 @@ struct CollisionWorld::Impl {
       current.push_back({a, b, x->trigger || y->trigger});
     }
     std::sort(current.begin(), current.end());
-    current.erase(std::unique(current.begin(), current.end(), [](const Pair& l, const Pair& r) { return l.SameBodies(r); }),
-                  current.end());
+    current.erase(
+        std::unique(current.begin(), current.end(), [](const Pair& l, const Pair& r) { return l.SameBodies(r); }),
+        current.end());
   }
 
   void Diff() {
@@ -498,7 +497,8 @@ const std::vector<ContactEvent>& CollisionWorld::Step(float dt) {
   }
   // Stale manifold points drift with the bodies and can keep a pair alive (or report odd
   // depths); every step measures afresh.
-  for (int i = 0, n = m.dispatcher.getNumManifolds(); i < n; ++i) m.dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+  for (int i = 0, n = m.dispatcher.getNumManifolds(); i < n; ++i)
+    m.dispatcher.getManifoldByIndexInternal(i)->clearManifold();
   m.world.performDiscreteCollisionDetection();
   m.CollectPairs();
   m.Diff();

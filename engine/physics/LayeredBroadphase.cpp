@@ -55,7 +55,9 @@ void Grow(bool& any, btVector3& lo, btVector3& hi, const btVector3& l, const btV
 }  // namespace
 
 LayeredBroadphase::LayeredBroadphase(const LayerTable& ignored, LayerOf layerOf, float velocityPrediction)
-    : ignored_(ignored), layerOf_(layerOf), prediction_(velocityPrediction),
+    : ignored_(ignored),
+      layerOf_(layerOf),
+      prediction_(velocityPrediction),
       cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
 
 LayeredBroadphase::~LayeredBroadphase() { assert(loneProxies_ == 0); }
@@ -192,7 +194,8 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
     if (t && t->m_root != nullptr) btDbvt::rayTest(t->m_root, rayFrom, rayTo, visit);
 }
 
-void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                 btBroadphaseAabbCallback& callback) {
   if (shared_) shared_->aabbTest(aabbMin, aabbMax, callback);
   AabbVisitor visit;
   visit.callback = &callback;
@@ -207,7 +210,8 @@ void LayeredBroadphase::DropStalePairs(btDispatcher* dispatcher) {
     const auto* a = static_cast<btDbvtProxy*>(pairs[i].m_pProxy0);
     const auto* b = static_cast<btDbvtProxy*>(pairs[i].m_pProxy1);
     // Removing moves the last pair into this place, which is looked at next.
-    if (!Intersect(a->leaf->volume, b->leaf->volume)) cache_->removeOverlappingPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1, dispatcher);
+    if (!Intersect(a->leaf->volume, b->leaf->volume))
+      cache_->removeOverlappingPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1, dispatcher);
     else ++i;
   }
 }

@@ -116,7 +116,8 @@ void PhysicsSystem::Sync(Collider& c) {
   } else {
     world_.SetEnabled(c.body_, true);
     if (!SameShape(w.shape, c.lastShape_)) world_.SetShape(c.body_, w.shape);
-    if (w.position != c.lastPosition_ || w.rotation != c.lastRotation_) world_.SetTransform(c.body_, w.position, w.rotation);
+    if (w.position != c.lastPosition_ || w.rotation != c.lastRotation_)
+      world_.SetTransform(c.body_, w.position, w.rotation);
     if (c.isTrigger != c.lastTrigger_) world_.SetTrigger(c.body_, c.isTrigger);
     world_.SetLayer(c.body_, c.gameObject().layer);
   }
@@ -173,11 +174,11 @@ void PhysicsSystem::Deliver(const ContactEvent& e) {
   using Hook = void (Component::*)(Collider&);
   Hook hook = nullptr;
   if (e.trigger) {
-    hook = e.phase == ContactPhase::Enter ? &Component::OnTriggerEnter
+    hook = e.phase == ContactPhase::Enter  ? &Component::OnTriggerEnter
            : e.phase == ContactPhase::Stay ? &Component::OnTriggerStay
                                            : &Component::OnTriggerExit;
   } else {
-    hook = e.phase == ContactPhase::Enter ? &Component::OnCollisionEnter
+    hook = e.phase == ContactPhase::Enter  ? &Component::OnCollisionEnter
            : e.phase == ContactPhase::Stay ? &Component::OnCollisionStay
                                            : &Component::OnCollisionExit;
   }

@@ -17,9 +17,8 @@ extern char** environ;
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 // A new tab, with no way back to the game's page.
-EM_JS(int, hr_open_tab, (const char* link), {
-  return window.open(UTF8ToString(link), '_blank', 'noopener,noreferrer') !== undefined ? 1 : 0;
-});
+EM_JS(int, hr_open_tab, (const char* link),
+      { return window.open(UTF8ToString(link), '_blank', 'noopener,noreferrer') != = undefined ? 1 : 0; });
 #endif
 
 namespace hr {

@@ -49,12 +49,18 @@ bool IsRoundName(const std::string& name) {
 
 TextAlign AlignOf(hr::TextAnchor a) {
   switch (a) {
-    case hr::TextAnchor::UpperLeft: return TextAlign::UpperLeft;
-    case hr::TextAnchor::UpperCenter: return TextAlign::UpperCenter;
-    case hr::TextAnchor::MiddleLeft: return TextAlign::MiddleLeft;
-    case hr::TextAnchor::MiddleCenter: return TextAlign::MiddleCenter;
-    case hr::TextAnchor::MiddleRight: return TextAlign::MiddleRight;
-    case hr::TextAnchor::LowerCenter: return TextAlign::LowerCenter;
+    case hr::TextAnchor::UpperLeft:
+      return TextAlign::UpperLeft;
+    case hr::TextAnchor::UpperCenter:
+      return TextAlign::UpperCenter;
+    case hr::TextAnchor::MiddleLeft:
+      return TextAlign::MiddleLeft;
+    case hr::TextAnchor::MiddleCenter:
+      return TextAlign::MiddleCenter;
+    case hr::TextAnchor::MiddleRight:
+      return TextAlign::MiddleRight;
+    case hr::TextAnchor::LowerCenter:
+      return TextAlign::LowerCenter;
   }
   return TextAlign::MiddleCenter;
 }
@@ -127,7 +133,8 @@ void CollectMeshes(World& world, SceneFrame& frame) {
       item.group = r.gameObject().GetInstanceID();
     } else if (animator != nullptr && !animator->state().empty() && animator->isActiveAndEnabled()) {
       const PoseState pose{animator->state(), animator->phase()};
-      item.model = r.ModelMatrix(FigureMatrix(pose) * PartMatrix(pose, r.part, r.swing, r.offset, r.size, r.halfHeight()));
+      item.model =
+          r.ModelMatrix(FigureMatrix(pose) * PartMatrix(pose, r.part, r.swing, r.offset, r.size, r.halfHeight()));
     } else {
       item.model = r.ModelMatrix();
     }
@@ -145,10 +152,12 @@ ButtonLook LookOf(const Button& button) {
 
 Rgba TintFor(ButtonLook look, Rgba c) {
   switch (look) {
-    case ButtonLook::Normal: return c;
+    case ButtonLook::Normal:
+      return c;
     case ButtonLook::Hover:
       return {c.r + (1 - c.r) * 0.18f, c.g + (1 - c.g) * 0.18f, c.b + (1 - c.b) * 0.18f, c.a};
-    case ButtonLook::Pressed: return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    case ButtonLook::Pressed:
+      return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
     case ButtonLook::Disabled: {
       // Washed towards grey and half see-through: plainly not clickable.
       const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;

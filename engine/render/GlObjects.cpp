@@ -45,8 +45,7 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
     glGetShaderInfoLog(shader, length, nullptr, log.data());
-    error = (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
-            std::string(log.data());
+    error = (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + std::string(log.data());
     glDeleteShader(shader);
     return 0;
   }

@@ -26,8 +26,7 @@ bool WritePng(const PixelImage& image, const std::string& path, std::string& err
   }
   const size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
   if (image.rgba.size() != expected) {
-    error = "image holds " + std::to_string(image.rgba.size()) + " bytes, expected " +
-            std::to_string(expected);
+    error = "image holds " + std::to_string(image.rgba.size()) + " bytes, expected " + std::to_string(expected);
     return false;
   }
   if (image.width > (1 << 15) || image.height > (1 << 15)) {
@@ -36,8 +35,7 @@ bool WritePng(const PixelImage& image, const std::string& path, std::string& err
   }
   // Write beside the target and rename, so a failed write never leaves a torn file at `path`.
   const std::string temp = path + ".part";
-  if (!stbi_write_png(temp.c_str(), image.width, image.height, 4, image.rgba.data(),
-                      image.width * 4)) {
+  if (!stbi_write_png(temp.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
     std::remove(temp.c_str());
     error = "cannot write " + path;
     return false;

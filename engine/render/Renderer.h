@@ -124,7 +124,7 @@ struct RunOptions {
 
 struct RunStats {
   long long frames = 0;
-  double seconds = 0;          ///< wall time of the whole loop
+  double seconds = 0;            ///< wall time of the whole loop
   double simulationSeconds = 0;  ///< inside World::Frame
   double drawSeconds = 0;        ///< building and issuing the frame's drawing, and presenting
 };
@@ -135,8 +135,8 @@ RunStats RunWindowed(World& world, Renderer& renderer, const RunOptions& options
 
 /// A screenshot for the headless runner: the current world drawn on an offscreen surface of the
 /// given size (made on first use and kept). The interface's screen size is left as it was.
-[[nodiscard]] bool HeadlessScreenshot(World& world, const std::string& path, std::string& error,
-                                      int width = 1280, int height = 720);
+[[nodiscard]] bool HeadlessScreenshot(World& world, const std::string& path, std::string& error, int width = 1280,
+                                      int height = 720);
 /// The size of a headless shot of a screen this size: the same, or the largest of the same shape
 /// within kMaxHeadlessShot on a side (a 16384-pixel square would take gigabytes).
 inline constexpr int kMaxHeadlessShot = 4096;

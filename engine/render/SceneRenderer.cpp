@@ -241,7 +241,7 @@ struct SceneRenderer::Vertex {
 
 struct SceneRenderer::Queued {
   const DrawItem* item = nullptr;
-  MeshId mesh = 0;  ///< the item's mesh or a coarser cut of it
+  MeshId mesh = 0;     ///< the item's mesh or a coarser cut of it
   float distance = 0;  ///< eye to the nearest point of the item's box (blended: to its centre)
   bool large = false;  ///< ground, walls and the like: drawn after the things that stand on them
 };
@@ -290,8 +290,8 @@ void SceneRenderer::LitProgram::Use(const Prepared& p, const glm::mat4& viewProj
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   std::unique_ptr<SceneRenderer> self(new SceneRenderer());
   if (!self->pixelFog_.Build(Source("", kLitVertex).c_str(), Source("", kLitFragment).c_str(), error)) return nullptr;
-  if (!self->vertexFog_.Build(Source("#define FOG_PER_VERTEX\n", kLitVertex).c_str(), Source("", kVertexFogFragment).c_str(),
-                              error)) {
+  if (!self->vertexFog_.Build(Source("#define FOG_PER_VERTEX\n", kLitVertex).c_str(),
+                              Source("", kVertexFogFragment).c_str(), error)) {
     return nullptr;
   }
   if (!self->MakeShadows(error)) return nullptr;
@@ -328,7 +328,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
     self->coarse_[static_cast<int>(MeshKind::Capsule)][level] = self->AddMesh(MakeCapsule(segments, segments / 4 + 1));
     self->coarse_[static_cast<int>(MeshKind::Cylinder)][level] = self->AddMesh(MakeCylinder(segments));
     self->coarse_[static_cast<int>(MeshKind::Cone)][level] = self->AddMesh(MakeCone(segments));
-    self->coarse_[static_cast<int>(MeshKind::Facet)][level] = self->AddMesh(MakeFacet(segments * 3 / 5, level == 0 ? 3 : 2));
+    self->coarse_[static_cast<int>(MeshKind::Facet)][level] =
+        self->AddMesh(MakeFacet(segments * 3 / 5, level == 0 ? 3 : 2));
   }
   {
     // The plane in one cell, for ground pieces: their fog and shadow are worked out per pixel
@@ -743,7 +744,8 @@ void SceneRenderer::Queue(const SceneFrame& frame, float focal) {
     bool outside = false;
     for (const glm::vec4& p : planes) {
       const glm::vec3 n(p);
-      const float reach = std::fabs(glm::dot(n, axes[0])) + std::fabs(glm::dot(n, axes[1])) + std::fabs(glm::dot(n, axes[2]));
+      const float reach =
+          std::fabs(glm::dot(n, axes[0])) + std::fabs(glm::dot(n, axes[1])) + std::fabs(glm::dot(n, axes[2]));
       if (glm::dot(n, centre) + p.w < -reach) {
         outside = true;
         break;
@@ -794,7 +796,8 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items, bool c
     const Mesh& mesh = *meshes_[q.mesh];
     const DrawItem& item = *q.item;
     const size_t base = vertices_.size();
-    if (mesh.data.indices.empty() || base + mesh.data.vertices.size() > std::numeric_limits<std::uint32_t>::max()) continue;
+    if (mesh.data.indices.empty() || base + mesh.data.vertices.size() > std::numeric_limits<std::uint32_t>::max())
+      continue;
     const glm::mat4& model = item.model;
     // The cofactor matrix is the inverse transpose times the determinant: normals stay right
     // under non-uniform scale (stretched boxes are common), mirrored ones too.
@@ -828,7 +831,8 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items, bool c
         casterRects_.push_back(rect);
       } else {
         glm::vec4& r = casterRects_[group->second];
-        r = glm::vec4(glm::min(glm::vec2(r.x, r.y), glm::vec2(rect.x, rect.y)), glm::max(glm::vec2(r.z, r.w), glm::vec2(rect.z, rect.w)));
+        r = glm::vec4(glm::min(glm::vec2(r.x, r.y), glm::vec2(rect.x, rect.y)),
+                      glm::max(glm::vec2(r.z, r.w), glm::vec2(rect.z, rect.w)));
       }
     }
     for (const MeshVertex& v : mesh.data.vertices) {

@@ -105,9 +105,9 @@ class SceneRenderer {
     bool Build(const char* vertex, const char* fragment, std::string& error);
     void Use(const Prepared& p, const glm::mat4& viewProjection) const;
   };
-  LitProgram vertexFog_;  ///< small shapes: fog worked out per vertex
-  LitProgram pixelFog_;   ///< large and see-through shapes: fog per pixel
-  GlProgram depthProgram_;   ///< the sun's depth map
+  LitProgram vertexFog_;    ///< small shapes: fog worked out per vertex
+  LitProgram pixelFog_;     ///< large and see-through shapes: fog per pixel
+  GlProgram depthProgram_;  ///< the sun's depth map
   GLint depthViewProj_ = -1;
   GlProgram shadowProgram_;  ///< patches of shadow over the ground
   GLint shViewProj_ = -1, shShadowMatrix_ = -1, shCameraPos_ = -1, shShade_ = -1, shReach_ = -1;
@@ -138,15 +138,15 @@ class SceneRenderer {
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<std::uint32_t> casterIndices_;
-  std::vector<glm::vec4> casterRects_;  ///< x, z from and to on the ground
+  std::vector<glm::vec4> casterRects_;                           ///< x, z from and to on the ground
   std::unordered_map<std::uint64_t, std::size_t> casterGroups_;  ///< a group's index in casterRects_
   glm::mat4 viewProjection_{1};
   int drawCalls_ = 0;
   int instances_ = 0;
   long long triangles_ = 0;
   long long shadowTriangles_ = 0;
-  GLint sInvViewProj_ = -1, sTop_ = -1, sHorizon_ = -1, sBottom_ = -1, sRotation_ = -1,
-        sSunDir_ = -1, sSunColour_ = -1, sClouds_ = -1;
+  GLint sInvViewProj_ = -1, sTop_ = -1, sHorizon_ = -1, sBottom_ = -1, sRotation_ = -1, sSunDir_ = -1, sSunColour_ = -1,
+        sClouds_ = -1;
 };
 
 /// The camera's matrices in the engine's left-handed convention. [aspect > 0]

@@ -67,8 +67,8 @@ GlTexture UploadAtlas(const Font& font) {
   GlTexture t = MakeTexture();
   glBindTexture(GL_TEXTURE_2D, t.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
-               GL_UNSIGNED_BYTE, font.atlas().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               font.atlas().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -109,9 +109,8 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(std::string& error, const std::st
     GLint size;
     size_t offset;
   };
-  const Attr attrs[] = {{2, offsetof(Vertex, pos)},    {2, offsetof(Vertex, local)},
-                        {2, offsetof(Vertex, half)},   {4, offsetof(Vertex, params)},
-                        {4, offsetof(Vertex, colour)}, {4, offsetof(Vertex, outline)},
+  const Attr attrs[] = {{2, offsetof(Vertex, pos)},    {2, offsetof(Vertex, local)},  {2, offsetof(Vertex, half)},
+                        {4, offsetof(Vertex, params)}, {4, offsetof(Vertex, colour)}, {4, offsetof(Vertex, outline)},
                         {2, offsetof(Vertex, uv)}};
   for (GLuint i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(i);

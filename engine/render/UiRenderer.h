@@ -15,8 +15,7 @@ namespace hr::render {
 class UiRenderer {
  public:
   /// Loads the regular and bold fonts and builds the shader; null with the reason on failure.
-  static std::unique_ptr<UiRenderer> Create(std::string& error,
-                                            const std::string& regularFont = kDefaultFontPath,
+  static std::unique_ptr<UiRenderer> Create(std::string& error, const std::string& regularFont = kDefaultFontPath,
                                             const std::string& boldFont = kDefaultBoldFontPath);
   ~UiRenderer();
 

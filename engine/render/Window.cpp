@@ -87,8 +87,8 @@ bool TryOpen(const char* driver, const WindowOptions& options, Opened& out, std:
     // A window larger than the screen would hide its own edges: it opens at the largest size of
     // the same shape that fits.
     const PixelSize size = FitWithin({options.width, options.height}, UsableScreen());
-    o.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    size.width, size.height, flags));
+    o.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                    size.height, flags));
   }
   if (!o.window) {
     error = std::string("window: ") + (options.failAt == Step::CreateWindow ? "refused (test)" : SDL_GetError());
@@ -129,8 +129,8 @@ bool TryOpen(const char* driver, const WindowOptions& options, Opened& out, std:
 PixelSize FitWithin(PixelSize want, PixelSize bounds) {
   if (bounds.width < 1 || bounds.height < 1) return want;
   if (want.width <= bounds.width && want.height <= bounds.height) return want;
-  const double scale = std::min(static_cast<double>(bounds.width) / want.width,
-                                static_cast<double>(bounds.height) / want.height);
+  const double scale =
+      std::min(static_cast<double>(bounds.width) / want.width, static_cast<double>(bounds.height) / want.height);
   return {std::max(1, static_cast<int>(want.width * scale)), std::max(1, static_cast<int>(want.height * scale))};
 }
 
@@ -151,8 +151,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   bool ok = false;
   std::string firstError;
   const char* requested = std::getenv("SDL_VIDEODRIVER");
-  const bool wantOffscreen =
-      options.forceOffscreen || (!HaveDisplay() && (requested == nullptr || *requested == '\0'));
+  const bool wantOffscreen = options.forceOffscreen || (!HaveDisplay() && (requested == nullptr || *requested == '\0'));
   if (!wantOffscreen) {
     ok = TryOpen(nullptr, options, opened, firstError);
   } else if (!options.allowOffscreen) {
@@ -202,15 +201,15 @@ void Window::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     fullscreen_ = on;
     // Without a window manager X keeps the screen's size; the window's own size comes back here.
-    if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
+    if (!on && windowedWidth_ > 0 && windowedHeight_ > 0)
+      SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
   }
   RefreshSize();
 }
 
 bool Window::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_.get())) {
-    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-        event.window.event == SDL_WINDOWEVENT_RESIZED) {
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
       RefreshSize();
       return true;
     }
@@ -226,7 +225,8 @@ bool Window::HandleEvent(const SDL_Event& event) {
 void Window::Present() { SDL_GL_SwapWindow(window_.get()); }
 
 void Window::MakeCurrent() const {
-  if (SDL_GL_GetCurrentContext() != context_.get()) SDL_GL_MakeCurrent(window_.get(), static_cast<SDL_GLContext>(context_.get()));
+  if (SDL_GL_GetCurrentContext() != context_.get())
+    SDL_GL_MakeCurrent(window_.get(), static_cast<SDL_GLContext>(context_.get()));
 }
 
 bool Window::ReadPixels(PixelImage& out) const {

@@ -13,8 +13,8 @@
 namespace hr::render {
 
 struct WindowOptions {
-  int width = 1280;   ///< pixels [>= 1]
-  int height = 720;   ///< pixels [>= 1]
+  int width = 1280;  ///< pixels [>= 1]
+  int height = 720;  ///< pixels [>= 1]
   std::string title = "Hornrush";
   bool resizable = true;
   /// Use the offscreen driver even when a display is there (tests, benchmarks, headless shots).

@@ -18,12 +18,15 @@
 // (throttled) timers, so that the game still sees the page hide and pauses.
 EM_ASYNC_JS(void, hr_wait_for_page, (double ms), {
   if (Module['hornrushFrameShown']) Module['hornrushFrameShown']();
-  await new Promise((done) => {
+  await new Promise((done) = > {
     if (!Module['hornrushFrameByAnimation'] || document.hidden) {
       setTimeout(done, ms);
       return;
     }
-    const wake = () => { document.removeEventListener('visibilitychange', wake); done(); };
+    const wake = () = > {
+      document.removeEventListener('visibilitychange', wake);
+      done();
+    };
     document.addEventListener('visibilitychange', wake);
     requestAnimationFrame(wake);
   });
@@ -67,13 +70,15 @@ void WindowSystem::Render() {
 #ifdef __EMSCRIPTEN__
   double waitMs = 0;
   if (pacing_ && rate > 0) {
-    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto due =
+        frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     waitMs = std::max(0.0, std::chrono::duration<double, std::milli>(due - Clock::now()).count());
   }
   hr_wait_for_page(waitMs);
 #else
   if (pacing_ && rate > 0) {
-    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto due =
+        frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }
 #endif

@@ -10,7 +10,10 @@ namespace hr {
 
 bool Tween::Advance(float dt) {
   if (done_) return false;
-  if (hasOwner_ && !owner_) { done_ = true; return false; }
+  if (hasOwner_ && !owner_) {
+    done_ = true;
+    return false;
+  }
   if (delay > 0) {
     const float used = std::min(delay, dt);
     delay -= used;
@@ -101,7 +104,8 @@ void TweenSystem::KillAll(Object* owner, bool complete) {
 }
 
 std::size_t TweenSystem::activeCount() const {
-  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->done_; }));
+  return static_cast<std::size_t>(
+      std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->done_; }));
 }
 
 TweenSystem& Tweens() { return World::Current().GetSystem<TweenSystem>(); }

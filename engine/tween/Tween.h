@@ -22,14 +22,30 @@ enum class LoopType { Restart, Yoyo };
 
 class Tween {
  public:
-  Tween& SetEase(Ease e) { ease = e; return *this; }
+  Tween& SetEase(Ease e) {
+    ease = e;
+    return *this;
+  }
   /// count: total plays (1 = once, -1 = forever). Yoyo plays run back and forth.
-  Tween& SetLoops(int count, LoopType type = LoopType::Restart) { loops = count; loopType = type; return *this; }
+  Tween& SetLoops(int count, LoopType type = LoopType::Restart) {
+    loops = count;
+    loopType = type;
+    return *this;
+  }
   /// Seconds before the first play starts.
-  Tween& SetDelay(float seconds) { delay = seconds; return *this; }
+  Tween& SetDelay(float seconds) {
+    delay = seconds;
+    return *this;
+  }
   /// True: the tween runs on real time and keeps moving while the game is paused.
-  Tween& SetUpdate(bool realTime) { unscaled = realTime; return *this; }
-  Tween& OnComplete(std::function<void()> fn) { onComplete = std::move(fn); return *this; }
+  Tween& SetUpdate(bool realTime) {
+    unscaled = realTime;
+    return *this;
+  }
+  Tween& OnComplete(std::function<void()> fn) {
+    onComplete = std::move(fn);
+    return *this;
+  }
   /// Stops the tween where it is; complete = true jumps to the end first (callback included).
   void Kill(bool complete = false);
   bool IsActive() const { return !done_; }

@@ -30,8 +30,14 @@ template <>
 struct FieldTraits<SpriteRef> {
   static Json Get(const SpriteRef& s) { return s ? Json(s->name) : Json(nullptr); }
   static bool Set(SpriteRef& s, const Json& j, std::string& err) {
-    if (j.is_null()) { s.reset(); return true; }
-    if (!j.is_string()) { err = "expected a sprite name or null"; return false; }
+    if (j.is_null()) {
+      s.reset();
+      return true;
+    }
+    if (!j.is_string()) {
+      err = "expected a sprite name or null";
+      return false;
+    }
     s = MakeSprite(j.get<std::string>());
     return true;
   }

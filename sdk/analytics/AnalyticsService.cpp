@@ -48,9 +48,12 @@ int AppendLine(const std::filesystem::path& path, const std::string& line) {
 
 const char* AnalyticsService::StatusText(ProgressionStatus status) {
   switch (status) {
-    case ProgressionStatus::Start: return "start";
-    case ProgressionStatus::Complete: return "complete";
-    case ProgressionStatus::Fail: return "fail";
+    case ProgressionStatus::Start:
+      return "start";
+    case ProgressionStatus::Complete:
+      return "complete";
+    case ProgressionStatus::Fail:
+      return "fail";
   }
   return "start";
 }
@@ -86,8 +89,8 @@ void AnalyticsService::AddProgressionEvent(ProgressionStatus status, const std::
   }
   const std::string line = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   if (const int err = AppendLine(path, line); err != 0)
-    hr::Log::Error("analytics: cannot append to " + path.string() + ": " + std::strerror(err) +
-                   "; event " + S().sent.back() + " kept in memory only");
+    hr::Log::Error("analytics: cannot append to " + path.string() + ": " + std::strerror(err) + "; event " +
+                   S().sent.back() + " kept in memory only");
 }
 
 const std::vector<std::string>& AnalyticsService::SentThisRun() { return S().sent; }

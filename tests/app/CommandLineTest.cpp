@@ -17,8 +17,8 @@ EnvLookup Env(std::map<std::string, std::string> vars) {
 const EnvLookup kHome = Env({{"HOME", "/home/player"}});
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
-  auto r = ParseCommandLine({"--headless", "--script", "run.script", "--data-dir", "/tmp/d", "--fps", "60",
-                             "--seed", "18446744073709551615", "--start", "MainMenu"},
+  auto r = ParseCommandLine({"--headless", "--script", "run.script", "--data-dir", "/tmp/d", "--fps", "60", "--seed",
+                             "18446744073709551615", "--start", "MainMenu"},
                             kHome);
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
@@ -79,8 +79,8 @@ TEST(CommandLine, WindowRunsTheScriptInAWindow) {
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.window);
   EXPECT_FALSE(r.options.headless);
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--window", "--headless"},
-                                              std::vector<std::string>{"--window", "--monkey", "5"}})
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--window", "--headless"}, std::vector<std::string>{"--window", "--monkey", "5"}})
     EXPECT_NE(ParseCommandLine(args, kHome).error.find("--window goes with --script only"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"--window=1"}, kHome).error.find("takes no value"), std::string::npos);
 }

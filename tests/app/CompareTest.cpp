@@ -21,16 +21,11 @@ TEST(CompareNumbers, EqualWithinTheLargerOfAbsoluteAndRelativeTolerance) {
     bool equal;
   };
   const Case cases[] = {
-      {0, 0, true},
-      {0, 1e-6, true},
-      {0, 1.1e-6, false},
-      {0, 0.0001, false},  // 0.0001 is not 0: pause's time scale must read as such
-      {1, 1.0001, true},
-      {1, 1.00011, false},
-      {100000, 100010, true},
-      {100000, 100011, false},
-      {-5, 5, false},
-      {-100000, -100010, true},
+      {0, 0, true},           {0, 1e-6, true},
+      {0, 1.1e-6, false},     {0, 0.0001, false},  // 0.0001 is not 0: pause's time scale must read as such
+      {1, 1.0001, true},      {1, 1.00011, false},
+      {100000, 100010, true}, {100000, 100011, false},
+      {-5, 5, false},         {-100000, -100010, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NumbersEqual(c.a, c.b), c.equal) << c.a << " vs " << c.b;
@@ -53,10 +48,10 @@ TEST(CompareValues, OperatorsOverNumbersTextsListsAndNull) {
       {Json(0.0001f), "!=", "0", true},
       {Json("MainMenu"), "==", "MainMenu", true},
       {Json("MainMenu"), "==", "Splash", false},
-      {Json("5"), "==", "5", true},          // preferences hold texts
+      {Json("5"), "==", "5", true},  // preferences hold texts
       {Json("True"), "==", "True", true},
       {Json("5"), "==", "\"5\"", true},
-      {Json(5), "==", "\"5\"", false},       // quoted means text
+      {Json(5), "==", "\"5\"", false},  // quoted means text
       {Json(true), "==", "true", true},
       {Json(true), "==", "1", false},
       {Json(nullptr), "==", "null", true},
@@ -69,7 +64,7 @@ TEST(CompareValues, OperatorsOverNumbersTextsListsAndNull) {
       {Json(3), "<=", "3.0000001", true},
       {Json(3.0000001), ">=", "3", true},
       {Json(4), ">", "3", true},
-      {Json("12"), ">", "3", true},          // numeric text compares as a number
+      {Json("12"), ">", "3", true},  // numeric text compares as a number
       {Json("abc"), ">", "3", false},
       {Json(nullptr), "<", "3", false},
       {Json("Loading complete"), "has", "complete", true},
@@ -122,7 +117,9 @@ TEST(CompareValues, JsonLinePrintsFloatFieldsInTheirShortForm) {
 }
 
 TEST(CompareValues, JsonLineSurvivesInvalidUtf8) {
-  const std::string bad = "a\xff" "b";
+  const std::string bad =
+      "a\xff"
+      "b";
   EXPECT_NO_THROW({
     const std::string line = JsonLine(Json(bad));
     EXPECT_EQ(line.front(), '"');

@@ -35,7 +35,7 @@ const std::string kTestingDocument = R"({"isTesting":"true","PI1":"UltraHigh"})"
 
 /// One connection as the server saw it.
 struct Connection {
-  std::string request;  // the first request line
+  std::string request;     // the first request line
   double heldSeconds = 0;  // from accept to the client's close (or the server's giving up)
   bool clientClosed = false;
 };
@@ -170,8 +170,8 @@ class HostileConfigServerTest : public ::testing::Test {
     Ended r;
     std::istringstream in(kScript);
     std::ostringstream out, err;
-    std::vector<std::string> args{"--data-dir", (dir.path() / ("data" + std::to_string(++launches))).string(),
-                                  "--seed", "5", "--script", "-"};
+    std::vector<std::string> args{
+        "--data-dir", (dir.path() / ("data" + std::to_string(++launches))).string(), "--seed", "5", "--script", "-"};
     if (!url.empty()) {
       args.push_back("--ads-config-url");
       args.push_back(url);
@@ -266,11 +266,11 @@ TEST_F(HostileConfigServerTest, ARedirectLoopEndsAfterFiveRedirects) {
 
 TEST_F(HostileConfigServerTest, ARedirectToAFileAddressIsRefusedAndNothingIsRead) {
   RawServer server([](int fd, const std::string& request, RawServer&) {
-    const std::string to = request.find(" /local ") != std::string::npos ? "file://localhost/etc/hostname"
-                         : request.find(" /short ") != std::string::npos ? "FILE:/etc/passwd"
-                                                                          : "file:///etc/passwd";
-    RawServer::Send(fd, "HTTP/1.1 301 Moved Permanently\r\nLocation: " + to +
-                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const std::string to = request.find(" /local ") != std::string::npos   ? "file://localhost/etc/hostname"
+                           : request.find(" /short ") != std::string::npos ? "FILE:/etc/passwd"
+                                                                           : "file:///etc/passwd";
+    RawServer::Send(
+        fd, "HTTP/1.1 301 Moved Permanently\r\nLocation: " + to + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   });
   for (const std::string path : {"/plain", "/local", "/short"}) {
     const std::size_t before = server.connections().size();

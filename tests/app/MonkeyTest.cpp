@@ -48,7 +48,8 @@ TEST(MonkeyOptions, AreCheckedLikeEveryOther) {
       EXPECT_TRUE(r.options.headless);
     }
   }
-  EXPECT_EQ(ParseCommandLine({"--bench", "crowd", "--people", "300", "--data-dir", "/d"}, kNoEnv).options.benchPeople, 300);
+  EXPECT_EQ(ParseCommandLine({"--bench", "crowd", "--people", "300", "--data-dir", "/d"}, kNoEnv).options.benchPeople,
+            300);
 }
 
 class MonkeyRun : public ::testing::Test {
@@ -153,16 +154,31 @@ TEST_F(MonkeyRun, ABrokenInvariantEndsTheRunWithItsSeedAndFrame) {
     const char* what;
     std::function<void(long long)> apply;
   } breaks[] = {
-      {"coins below zero", [](long long f) { if (f == 400) GameData::Shared().Coins = -1; }},
-      {"time scale", [](long long f) { if (f == 400) Time::timeScale = 0.5f; }},
-      {"completed levels out of 0..10", [](long long f) { if (f == 400) GameData::Shared().AttackLevelCompleted = 11; }},
+      {"coins below zero",
+       [](long long f) {
+         if (f == 400) GameData::Shared().Coins = -1;
+       }},
+      {"time scale",
+       [](long long f) {
+         if (f == 400) Time::timeScale = 0.5f;
+       }},
+      {"completed levels out of 0..10",
+       [](long long f) {
+         if (f == 400) GameData::Shared().AttackLevelCompleted = 11;
+       }},
       {"completed levels fell",
        [](long long f) {
          if (f == 300) GameData::Shared().SurvivalLevelCompleted = 4;
          if (f == 400) GameData::Shared().SurvivalLevelCompleted = 3;
        }},
-      {"a stored record is unreadable", [](long long f) { if (f == 400) Prefs::SetString("GameAnalytics", "{\"Main"); }},
-      {"is not one of the game's", [](long long f) { if (f == 400) World::Current().LoadSceneNow("Elsewhere"); }},
+      {"a stored record is unreadable",
+       [](long long f) {
+         if (f == 400) Prefs::SetString("GameAnalytics", "{\"Main");
+       }},
+      {"is not one of the game's",
+       [](long long f) {
+         if (f == 400) World::Current().LoadSceneNow("Elsewhere");
+       }},
   };
   for (const auto& b : breaks) {
     std::filesystem::remove_all(dir.path() / "data");

@@ -30,7 +30,12 @@ class Probe : public hr::Component {
   hr::Ref<hr::Transform> spot;
   void Fields(hr::FieldList& f) override {
     Component::Fields(f);
-    f.Add("count", count).Add("list", list).Add("offset", offset).Add("label", label).Add("other", other).Add("spot", spot);
+    f.Add("count", count)
+        .Add("list", list)
+        .Add("offset", offset)
+        .Add("label", label)
+        .Add("other", other)
+        .Add("spot", spot);
     f.AddReadOnly("fixed", count);
   }
 };
@@ -49,8 +54,8 @@ struct ProgressRecord : hr::Inspectable {
 };
 ProgressRecord gRecord;
 
-HR_REGISTER_TYPE("ProgressRecord", {.statics = nullptr,
-                                     .instance = []() -> hr::Inspectable* { return &gRecord; }, .record = true});
+HR_REGISTER_TYPE("ProgressRecord",
+                 {.statics = nullptr, .instance = []() -> hr::Inspectable* { return &gRecord; }, .record = true});
 HR_REGISTER_TYPE("Probe", {.statics = [](hr::FieldList& f) { f.Add("Total", Probe::Total); },
                            .instance = []() -> hr::Inspectable* { return Probe::instance.get(); }});
 
@@ -288,10 +293,11 @@ TEST_F(PathsTest, RegisteredRootsExtendThePaths) {
                     }
                     return store[rest[0]];
                   },
-                  .set = [](const std::vector<std::string>& rest, const Json& v, std::string&) {
-                    store[rest.at(0)] = v;
-                    return true;
-                  }});
+                  .set =
+                      [](const std::vector<std::string>& rest, const Json& v, std::string&) {
+                        store[rest.at(0)] = v;
+                        return true;
+                      }});
   EXPECT_EQ(Get("testsdk.fill"), true);
   EXPECT_EQ(paths.Get("testsdk.nokey").reason, "no key nokey");
   EXPECT_EQ(paths.Set("testsdk.delay", 2), "");

@@ -102,7 +102,8 @@ TEST_F(ProcessTest, ExitCodesReachTheShell) {
 }
 
 TEST_F(ProcessTest, OutputIsOneLinePerEchoDumpAndCall) {
-  const Exited r = Script("echo \"start here\"\nframes 2\ndump frame\ncall GameManager.isGamePaused true\ndump timeScale\n");
+  const Exited r =
+      Script("echo \"start here\"\nframes 2\ndump frame\ncall GameManager.isGamePaused true\ndump timeScale\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "start here\n2\n0.0001\n");
   const Exited v = Start({"--version"});

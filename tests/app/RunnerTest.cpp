@@ -81,8 +81,8 @@ class RunnerTest : public ::testing::Test {
   Result Run(const std::string& script, std::vector<std::string> extra = {}) {
     const auto file = dir.path() / "t.script";
     { std::ofstream(file) << script; }
-    std::vector<std::string> args{"--data-dir", (dir.path() / "data").string(), "--start", "RunnerTest",
-                                  "--script", file.string()};
+    std::vector<std::string> args{"--data-dir", (dir.path() / "data").string(), "--start", "RunnerTest", "--script",
+                                  file.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunArgs(args);
   }
@@ -112,8 +112,10 @@ TEST_F(RunnerTest, ExitCodesAndMessagesNameTheLine) {
   const Case cases[] = {
       {"frames 3\nexpect frame == 3\n", 0, ""},
       {"frames 3\nexpect frame == 4\n", 1, "t.script:2: expect failed: frame == 4; found 3"},
-      {"# a comment\n\nexpect object.Nobody.text == x\n", 1, "t.script:3: expect failed: object.Nobody.text == x; found null (no object named 'Nobody')"},
-      {"wait 1 until frame > 1000\n", 1, "t.script:1: wait failed: after 1.000 s frame > 1000 does not hold; found 300"},
+      {"# a comment\n\nexpect object.Nobody.text == x\n", 1,
+       "t.script:3: expect failed: object.Nobody.text == x; found null (no object named 'Nobody')"},
+      {"wait 1 until frame > 1000\n", 1,
+       "t.script:1: wait failed: after 1.000 s frame > 1000 does not hold; found 300"},
       {"frobnicate\n", 2, "t.script:1: unknown command 'frobnicate'"},
       {"frames -1\n", 2, "t.script:1: frames takes a whole number"},
       {"frames 1 2\n", 2, "usage: frames N"},
@@ -173,7 +175,9 @@ TEST_F(RunnerTest, StandardInputRunsEachLineAsItArrives) {
 
 TEST_F(RunnerTest, WaitCountsUnscaledClockTime) {
   // Pause's time scale must not stretch a wait: 1 s is 300 headless frames whatever the scale.
-  EXPECT_EQ(Run("set timeScale 0.0001\nwait 1\nexpect frame == 300\nexpect time < 0.001\nexpect unscaledTime == 1\n").code, 0);
+  EXPECT_EQ(
+      Run("set timeScale 0.0001\nwait 1\nexpect frame == 300\nexpect time < 0.001\nexpect unscaledTime == 1\n").code,
+      0);
   EXPECT_EQ(Run("wait 1\nexpect frame == 60\nwait 0\nexpect frame == 60\n", {"--fps", "60"}).code, 0);
   // The condition is tested before each frame and the wait ends as soon as it holds.
   EXPECT_EQ(Run("wait 0 until frame == 0\nwait 10 until frame >= 7\nexpect frame == 7\n").code, 0);
@@ -183,24 +187,24 @@ TEST_F(RunnerTest, WaitCountsUnscaledClockTime) {
 }
 
 TEST_F(RunnerTest, PressClicksAButtonAndCallRunsOperations) {
-  const Result r = Run(
-      "press PlayButton\nexpect RunnerProbe.clicks == 1\n"
-      "call RunnerProbe.Bump\nexpect object.Probe.RunnerProbe.clicks == 2\n"
-      "call RunnerProbe.Twice 21\n"
-      "call object.Probe.RunnerProbe.Twice 2\n"
-      "call object.PlayButton.Button.Click\nexpect RunnerProbe.clicks == 3\n");
+  const Result r =
+      Run("press PlayButton\nexpect RunnerProbe.clicks == 1\n"
+          "call RunnerProbe.Bump\nexpect object.Probe.RunnerProbe.clicks == 2\n"
+          "call RunnerProbe.Twice 21\n"
+          "call object.Probe.RunnerProbe.Twice 2\n"
+          "call object.PlayButton.Button.Click\nexpect RunnerProbe.clicks == 3\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "42\n4\ntrue\n");
 }
 
 TEST_F(RunnerTest, InputCommandsReachTheGame) {
-  const Result r = Run(
-      "key Space\nexpect RunnerProbe.keyDowns == 0\nframes 1\nexpect RunnerProbe.keyDowns == 1\nframes 2\n"
-      "expect RunnerProbe.keyDowns == 1\n"
-      "focus lost\nexpect RunnerProbe.focus == false\nfocus gained\nexpect RunnerProbe.focus == true\n"
-      "axis Horizontal -0.5\npointer at 960 540\npointer down\nframes 1\npointer up\n"
-      "touch at 3 10 10\ntouch up 4\ntouch down 2 100 200\ntouch down 5 300 400\nframes 1\n"
-      "touch at 5 310 420\ntouch up 2\nframes 1\n");
+  const Result r =
+      Run("key Space\nexpect RunnerProbe.keyDowns == 0\nframes 1\nexpect RunnerProbe.keyDowns == 1\nframes 2\n"
+          "expect RunnerProbe.keyDowns == 1\n"
+          "focus lost\nexpect RunnerProbe.focus == false\nfocus gained\nexpect RunnerProbe.focus == true\n"
+          "axis Horizontal -0.5\npointer at 960 540\npointer down\nframes 1\npointer up\n"
+          "touch at 3 10 10\ntouch up 4\ntouch down 2 100 200\ntouch down 5 300 400\nframes 1\n"
+          "touch at 5 310 420\ntouch up 2\nframes 1\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(hr::Input::GetTouch(3), nullptr) << "moving a finger that is not down does nothing";
   EXPECT_EQ(hr::Input::GetTouch(4), nullptr);
@@ -250,13 +254,17 @@ TEST_F(RunnerTest, DumpAndEchoPrintOneLineEach) {
 }
 
 TEST_F(RunnerTest, LoadChangesSceneBeforeTheNextLine) {
-  EXPECT_EQ(Run("expect scene == RunnerTest\nload MainMenu\nexpect scene == MainMenu\nexpect object.Probe.active == false\n").code, 0);
+  EXPECT_EQ(
+      Run("expect scene == RunnerTest\nload MainMenu\nexpect scene == MainMenu\nexpect object.Probe.active == false\n")
+          .code,
+      0);
 }
 
 TEST_F(RunnerTest, LogAndPrefsPathsSeeTheRun) {
-  const Result r = Run("set prefs.sounds_settings_key \"False\"\nexpect prefs.sounds_settings_key == False\n"
-                       "expect log has \"random seed 5\"\nexpect log count \"random seed\" == 1\n",
-                       {"--seed", "5"});
+  const Result r =
+      Run("set prefs.sounds_settings_key \"False\"\nexpect prefs.sounds_settings_key == False\n"
+          "expect log has \"random seed 5\"\nexpect log count \"random seed\" == 1\n",
+          {"--seed", "5"});
   EXPECT_EQ(r.code, 0) << r.err;
   auto stored = hr::Prefs::Parse([&] {
     std::ifstream f(dir.path() / "data" / "prefs.json");
@@ -283,11 +291,13 @@ TEST_F(RunnerTest, RegisteredCommandsRunWithTheirOwnChecks) {
   hr::Automation::AddCommand(
       "testcmd", {.usage = "testcmd KEY VALUE",
                   .check = [](const std::vector<hr::ScriptWord>& a) { return a.size() == 2 ? "" : "two words"; },
-                  .run = [](const std::vector<hr::ScriptWord>& a, hr::AutomationContext& ctx) {
-                    seen.push_back(a[0].text + "=" + a[1].text);
-                    ctx.frame();
-                    return hr::AutomationResult{.error = a[1].text == "bad" ? "refused" : "", .output = Json(a[0].text)};
-                  }});
+                  .run =
+                      [](const std::vector<hr::ScriptWord>& a, hr::AutomationContext& ctx) {
+                        seen.push_back(a[0].text + "=" + a[1].text);
+                        ctx.frame();
+                        return hr::AutomationResult{.error = a[1].text == "bad" ? "refused" : "",
+                                                    .output = Json(a[0].text)};
+                      }});
   const Result ok = Run("testcmd fill true\nexpect frame == 1\n");
   EXPECT_EQ(ok.code, 0) << ok.err;
   EXPECT_EQ(ok.out, "\"fill\"\n");
@@ -300,8 +310,12 @@ TEST_F(RunnerTest, RegisteredCommandsRunWithTheirOwnChecks) {
 }
 
 TEST_F(RunnerTest, AnInternalErrorExitsWithThreeAndNamesTheLine) {
-  hr::Automation::AddCommand("explode", {.usage = "explode", .check = nullptr, .run = [](const std::vector<hr::ScriptWord>&, hr::AutomationContext&)
-                                             -> hr::AutomationResult { throw std::runtime_error("boom"); }});
+  hr::Automation::AddCommand(
+      "explode", {.usage = "explode",
+                  .check = nullptr,
+                  .run = [](const std::vector<hr::ScriptWord>&, hr::AutomationContext&) -> hr::AutomationResult {
+                    throw std::runtime_error("boom");
+                  }});
   const Result r = Run("frames 1\nexplode\necho not reached\n");
   EXPECT_EQ(r.code, 3);
   EXPECT_NE(r.err.find("t.script:2: internal error: boom"), std::string::npos) << r.err;

@@ -1,7 +1,7 @@
 // Every screen at every window shape, through the runner in this process: no widget the player
 // sees lies under a shown banner or big banner, nothing leaves the screen, square tiles stay
-// square, and the modal boxes (settings, how to play, exit, pause, results) sit in the middle wherever that clears the big banner.
-// The script walks the game as a player would and dumps the runner's paths at each stop.
+// square, and the modal boxes (settings, how to play, exit, pause, results) sit in the middle wherever that clears the
+// big banner. The script walks the game as a player would and dumps the runner's paths at each stop.
 #include "app/App.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,9 @@ constexpr const char* kStop =
 
 std::string Walk() {
   std::string s;
-  auto stop = [&](const char* name, const char* ads) { s += std::string("echo STATE ") + name + " " + ads + "\n" + kStop; };
+  auto stop = [&](const char* name, const char* ads) {
+    s += std::string("echo STATE ") + name + " " + ads + "\n" + kStop;
+  };
   s += "wait 3.2\n";
   stop("Splash", "11");
   s += "wait 10 until scene == MainMenu\nframes 5\n";
@@ -56,14 +58,16 @@ std::string Walk() {
   s += "press PauseButton\nwait 1\n";
   stop("Pause", "01");
   s += "echo BOX PausePannelBox\ndump object.PausePannelBox.rect\n";
-  s += "press Resume\nframes 5\ncall UIManager.OnLevelComplete\nwait 6 until object.LevelCompletePannel.active == true\nframes 3\n";
+  s += "press Resume\nframes 5\ncall UIManager.OnLevelComplete\nwait 6 until object.LevelCompletePannel.active == "
+       "true\nframes 3\n";
   stop("LevelComplete", "01");
   s += "echo BOX LevelCompletePannelBox\ndump object.LevelCompletePannelBox.rect\n";
   s += "load GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\nframes 5\n"
        "call UIManager.OnLevelFailedEvent\nwait 4 until object.LevelFailedPannel.active == true\nframes 3\n";
   stop("LevelFailed", "01");
   s += "echo BOX LevelFailedPannelBox\ndump object.LevelFailedPannelBox.rect\n";
-  s += "call GameManager.isGamePaused false\nset GameManager.GameMode 1\nload GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\n"
+  s += "call GameManager.isGamePaused false\nset GameManager.GameMode 1\nload GamePlay\nwait 10 until "
+       "object.OkButton.active == true\npress OkButton\n"
        "frames 5\n";
   stop("SurvivalPlaying", "10");
   s += "press PauseButton\nwait 1\n";

@@ -136,8 +136,8 @@ namespace {
 TEST(ScriptLines, ArbitraryTextNeverCrashesAndIsEitherACommandOrAnError) {
   // Tricky characters, so quotes, brackets, escapes and comments meet in every order.
   const std::string alphabet = "\"\\[]{}# \t.=<>!-0123456789eEaxyz,:\xff";
-  const char* starts[] = {"", "frames ", "wait ", "wait 1 until ", "expect ", "set ", "call ", "echo ", "pointer at ",
-                          "dump ", "axis ", "press ", "load ", "key "};
+  const char* starts[] = {"",      "frames ",     "wait ", "wait 1 until ", "expect ", "set ",  "call ",
+                          "echo ", "pointer at ", "dump ", "axis ",         "press ",  "load ", "key "};
   std::uint32_t state = 12345;
   auto next = [&] {
     state = state * 1664525u + 1013904223u;

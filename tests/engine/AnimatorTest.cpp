@@ -46,40 +46,39 @@ TEST_P(AnimatorScripts, StatesFollowTriggersAndFloats) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, AnimatorScripts,
-    ::testing::Values(
-        // The player bull: forward input walks, then runs; a charge plays once and returns.
-        Script{"BullDrivenByVelocityZ",
-               AnimatorKind::Bull,
-               {{nullptr, "VelocityZ", 0.3f, 0.1f, "walk"},
-                {nullptr, "VelocityZ", 1.0f, 0.1f, "run"},
-                {"Hit", nullptr, 0, 0.1f, "hit"},
-                {"Hit", nullptr, 0, 0.5f, "hit"},  // not restarted, and over after 0.8 s
-                {nullptr, nullptr, 0, 0.3f, "run"},
-                {nullptr, "VelocityZ", 0.0f, 0.1f, "idle"},
-                {"Die", nullptr, 0, 0.1f, "die"},
-                {"Run", "VelocityZ", 1.0f, 1.0f, "die"}}},
-        // An enemy bull fires "Run" every frame while chasing; it runs only while that goes on.
-        Script{"BullChasing",
-               AnimatorKind::Bull,
-               {{"Run", nullptr, 0, 0.1f, "run"},
-                {"Run", nullptr, 0, 0.3f, "run"},
-                {nullptr, nullptr, 0, 1.0f, "idle"}}},
-        Script{"PersonFleesCelebratesAndDies",
-               AnimatorKind::Person,
-               {{"Run", nullptr, 0, 0.02f, "run"},
-                {"Celebrate", nullptr, 0, 0.1f, "celebrate"},
-                {nullptr, nullptr, 0, 2.0f, "celebrate"},
-                {"Run", nullptr, 0, 0.02f, "run"},
-                {"Die", nullptr, 0, 0.02f, "die"},
-                {"Celebrate", nullptr, 0, 0.5f, "die"}}},
-        Script{"OnFootCharacter",
-               AnimatorKind::Character,
-               {{nullptr, "InputMagnitude", 1.0f, 0.1f, "run"},
-                {nullptr, "InputMagnitude", 0.0f, 0.1f, "idle"},
-                {"Die", nullptr, 0, 0.1f, "die"}}}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, AnimatorScripts,
+                         ::testing::Values(
+                             // The player bull: forward input walks, then runs; a charge plays once and returns.
+                             Script{"BullDrivenByVelocityZ",
+                                    AnimatorKind::Bull,
+                                    {{nullptr, "VelocityZ", 0.3f, 0.1f, "walk"},
+                                     {nullptr, "VelocityZ", 1.0f, 0.1f, "run"},
+                                     {"Hit", nullptr, 0, 0.1f, "hit"},
+                                     {"Hit", nullptr, 0, 0.5f, "hit"},  // not restarted, and over after 0.8 s
+                                     {nullptr, nullptr, 0, 0.3f, "run"},
+                                     {nullptr, "VelocityZ", 0.0f, 0.1f, "idle"},
+                                     {"Die", nullptr, 0, 0.1f, "die"},
+                                     {"Run", "VelocityZ", 1.0f, 1.0f, "die"}}},
+                             // An enemy bull fires "Run" every frame while chasing; it runs only while that goes on.
+                             Script{"BullChasing",
+                                    AnimatorKind::Bull,
+                                    {{"Run", nullptr, 0, 0.1f, "run"},
+                                     {"Run", nullptr, 0, 0.3f, "run"},
+                                     {nullptr, nullptr, 0, 1.0f, "idle"}}},
+                             Script{"PersonFleesCelebratesAndDies",
+                                    AnimatorKind::Person,
+                                    {{"Run", nullptr, 0, 0.02f, "run"},
+                                     {"Celebrate", nullptr, 0, 0.1f, "celebrate"},
+                                     {nullptr, nullptr, 0, 2.0f, "celebrate"},
+                                     {"Run", nullptr, 0, 0.02f, "run"},
+                                     {"Die", nullptr, 0, 0.02f, "die"},
+                                     {"Celebrate", nullptr, 0, 0.5f, "die"}}},
+                             Script{"OnFootCharacter",
+                                    AnimatorKind::Character,
+                                    {{nullptr, "InputMagnitude", 1.0f, 0.1f, "run"},
+                                     {nullptr, "InputMagnitude", 0.0f, 0.1f, "idle"},
+                                     {"Die", nullptr, 0, 0.1f, "die"}}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Animator, KeepsEveryTriggerFiredInOrderAndOnlyPendingOnesArmed) {
   Animator anim(AnimatorKind::Person);
@@ -189,8 +188,12 @@ TEST(HitStop, HoldsEveryAnimatorInRealTimeAndLeavesTheTimeScaleAlone) {
 TEST(HitStop, KeepsTheLongerHoldCutsTooLongOnesAndIgnoresNonsense) {
   World world;
   world.Frame();
-  struct Case { float seconds; float remaining; };
-  const Case cases[] = {{0.06f, 0.06f}, {10.0f, HitStop::kMaxSeconds}, {-1.0f, 0.0f}, {NAN, 0.0f}, {INFINITY, 0.0f}, {0.0f, 0.0f}};
+  struct Case {
+    float seconds;
+    float remaining;
+  };
+  const Case cases[] = {{0.06f, 0.06f}, {10.0f, HitStop::kMaxSeconds}, {-1.0f, 0.0f}, {NAN, 0.0f}, {INFINITY, 0.0f},
+                        {0.0f, 0.0f}};
   for (const Case& c : cases) {
     HitStop::Clear();
     HitStop::Hold(c.seconds);

@@ -25,12 +25,36 @@ TEST(Effects, EachKindSpawnsItsCountAndAllAreGoneByTheEndOfTheirLives) {
     float goneBy;        // none of them
   };
   const Case cases[] = {
-      {"hit burst", [](Effects& fx) { fx.Burst({0, 1, 0}, {1, 0, 0, 1}); }, 10, 0.3f, 0.7f},
-      {"bigger burst", [](Effects& fx) { fx.Burst({0, 1, 0}, {1, 0, 0, 1}, 30); }, 30, 0.3f, 0.7f},
-      {"dust puff", [](Effects& fx) { fx.Dust({2, 0, 5}, {0.8f, 0.7f, 0.6f, 0.5f}); }, 1, 0.5f, 0.85f},
-      {"confetti", [](Effects& fx) { fx.Confetti({0, 4, 0}, 12); }, 70, 1.5f, 2.5f},
-      {"no bits asked", [](Effects& fx) { fx.Burst({0, 1, 0}, {1, 0, 0, 1}, 0); }, 0, 0.0f, 0.0f},
-      {"a burst at no place", [](Effects& fx) { fx.Burst({std::nanf(""), 0, 0}, {1, 0, 0, 1}); }, 0, 0.0f, 0.0f},
+      {"hit burst",
+       [](Effects& fx) {
+         fx.Burst({0, 1, 0}, {1, 0, 0, 1});
+       },
+       10, 0.3f, 0.7f},
+      {"bigger burst",
+       [](Effects& fx) {
+         fx.Burst({0, 1, 0}, {1, 0, 0, 1}, 30);
+       },
+       30, 0.3f, 0.7f},
+      {"dust puff",
+       [](Effects& fx) {
+         fx.Dust({2, 0, 5}, {0.8f, 0.7f, 0.6f, 0.5f});
+       },
+       1, 0.5f, 0.85f},
+      {"confetti",
+       [](Effects& fx) {
+         fx.Confetti({0, 4, 0}, 12);
+       },
+       70, 1.5f, 2.5f},
+      {"no bits asked",
+       [](Effects& fx) {
+         fx.Burst({0, 1, 0}, {1, 0, 0, 1}, 0);
+       },
+       0, 0.0f, 0.0f},
+      {"a burst at no place",
+       [](Effects& fx) {
+         fx.Burst({std::nanf(""), 0, 0}, {1, 0, 0, 1});
+       },
+       0, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     Effects fx;
@@ -109,7 +133,7 @@ using EffectsInWorld = hrtest::WorldFixture;
 TEST_F(EffectsInWorld, DustTrailsPuffOnlyAtSpeedAndMoreTheFaster) {
   struct Case {
     const char* what;
-    float speed;  // units per second along z
+    float speed;             // units per second along z
     int minPuffs, maxPuffs;  // over one second
   };
   // 300 frames of 1/300 s; a puff every 1.2 units once faster than 3.5 units per second.

@@ -71,7 +71,11 @@ TEST(Platform, AMissingOpenerIsAnErrorAndStartsNothing) {
 }
 
 TEST(Platform, GameDataIsFoundBesideTheBinaryUnlessTheOverrideNamesAFolder) {
-  struct Case { const char* override; const char* executable; const char* found; };
+  struct Case {
+    const char* override;
+    const char* executable;
+    const char* found;
+  };
   const Case cases[] = {
       {nullptr, "/usr/bin/hornrush", "/usr/share/hornrush"},
       {"", "/opt/games/hornrush/bin/hornrush", "/opt/games/hornrush/share/hornrush"},

@@ -51,7 +51,8 @@ TEST(PrefsUnderKill, AKilledSaverAlwaysLeavesAWholeRecord) {
   ASSERT_GE(first, 0);
   while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() - begin < std::chrono::seconds(20))
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-  const auto firstSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+  const auto firstSave =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
   ::kill(first, SIGKILL);
   ::waitpid(first, nullptr, 0);
   ASSERT_TRUE(std::filesystem::exists(file)) << "the first save never reached the disk";

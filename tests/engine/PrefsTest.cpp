@@ -16,9 +16,7 @@ std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-void WriteFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+void WriteFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 class PrefsStore : public ::testing::Test {
  protected:

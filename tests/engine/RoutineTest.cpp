@@ -21,7 +21,10 @@ class Waiter : public hr::Component {
     co_await hr::WaitRealtime{s};
     marks.push_back(hr::Time::unscaledTime);
   }
-  hr::Routine Child() { co_await hr::WaitForSeconds{0.1f}; marks.push_back(1); }
+  hr::Routine Child() {
+    co_await hr::WaitForSeconds{0.1f};
+    marks.push_back(1);
+  }
   hr::Routine Parent() {
     co_await Child();
     marks.push_back(2);
@@ -131,7 +134,10 @@ namespace {
 // A hitch (a stalled frame, a debugger break, a window drag) must not let the game jump: a
 // long frame counts as at most a third of a second of game time.
 TEST_F(Routines, ALongFrameCountsAtMostAThirdOfASecondOfGameTime) {
-  struct Case { double real; double game; };
+  struct Case {
+    double real;
+    double game;
+  };
   const Case cases[] = {{0.01, 0.01}, {1.0 / 3.0, 1.0 / 3.0}, {0.5, 1.0 / 3.0}, {5.0, 1.0 / 3.0}, {3600.0, 1.0 / 3.0}};
   for (const Case& c : cases) {
     auto& counter = hr::GameObject::Create("C").AddComponent<Counter>();

@@ -16,9 +16,7 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, const char* what) {
 }
 
 // A leg hanging from a hip: thigh, shin and foot, each half a unit.
-Skeleton Leg() {
-  return Skeleton{{{-1, {0, 1, 0}, {}}, {0, {0, -0.5f, 0}, {}}, {1, {0, -0.5f, 0}, {}}}, {}};
-}
+Skeleton Leg() { return Skeleton{{{-1, {0, 1, 0}, {}}, {0, {0, -0.5f, 0}, {}}, {1, {0, -0.5f, 0}, {}}}, {}}; }
 
 TEST(Skeleton, JointChainsCarryEachBoneOnItsParent) {
   struct Case {
@@ -80,7 +78,8 @@ TEST(Skeleton, TheGroundHoldsUpItsContactsAndNothingElse) {
     float rootY;
     float footY;  // the ankle's height once solved
   };
-  for (const Case& c : {Case{"pushed into the ground", -0.3f, 0.0f}, Case{"a hop", 0.4f, 0.4f}, Case{"standing", 0, 0}}) {
+  for (const Case& c :
+       {Case{"pushed into the ground", -0.3f, 0.0f}, Case{"a hop", 0.4f, 0.4f}, Case{"standing", 0, 0}}) {
     Pose pose;
     pose.root.y = c.rootY;
     Solve(leg, pose, frames);

@@ -23,9 +23,9 @@ TEST(Easing, KnownMidpoints) {
     hr::Ease ease;
     float t, expected;
   } cases[] = {
-      {hr::Ease::Linear, 0.25f, 0.25f},     {hr::Ease::OutQuad, 0.5f, 0.75f},
-      {hr::Ease::InQuad, 0.5f, 0.25f},      {hr::Ease::InOutQuad, 0.25f, 0.125f},
-      {hr::Ease::OutCubic, 0.5f, 0.875f},   {hr::Ease::OutBounce, 1 / 2.75f, 1.0f},
+      {hr::Ease::Linear, 0.25f, 0.25f},       {hr::Ease::OutQuad, 0.5f, 0.75f},
+      {hr::Ease::InQuad, 0.5f, 0.25f},        {hr::Ease::InOutQuad, 0.25f, 0.125f},
+      {hr::Ease::OutCubic, 0.5f, 0.875f},     {hr::Ease::OutBounce, 1 / 2.75f, 1.0f},
       {hr::Ease::OutBounce, 0.5f, 0.765625f}, {hr::Ease::InOutSine, 0.5f, 0.5f},
   };
   for (const auto& c : cases) EXPECT_NEAR(hr::Evaluate(c.ease, c.t), c.expected, 1e-5) << static_cast<int>(c.ease);
@@ -84,7 +84,9 @@ TEST_F(Tweens, ATweenDiesWithItsOwner) {
 TEST_F(Tweens, EndlessLoopsNeverComplete) {
   int done = 0;
   float v = 0;
-  hr::Tweens().Value(nullptr, 0, 1, 0.1f, [&](float x) { v = x; }).SetLoops(-1, hr::LoopType::Yoyo).OnComplete([&] { ++done; });
+  hr::Tweens().Value(nullptr, 0, 1, 0.1f, [&](float x) { v = x; }).SetLoops(-1, hr::LoopType::Yoyo).OnComplete([&] {
+    ++done;
+  });
   Seconds(3);
   EXPECT_EQ(done, 0);
   EXPECT_EQ(hr::Tweens().activeCount(), 1u);

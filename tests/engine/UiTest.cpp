@@ -53,7 +53,8 @@ TEST(UiScreen, TheLayoutRectKeepsTheReferenceFrameAndGrowsOneAxisToTheWindowsSha
     EXPECT_NEAR(layout.x, c.layout.x, 0.01f) << c.width << "x" << c.height;
     EXPECT_NEAR(layout.y, c.layout.y, 0.01f) << c.width << "x" << c.height;
     // Layout units are square on screen.
-    EXPECT_NEAR(static_cast<float>(c.width) / layout.x, static_cast<float>(c.height) / layout.y, 1e-4f) << c.width << "x" << c.height;
+    EXPECT_NEAR(static_cast<float>(c.width) / layout.x, static_cast<float>(c.height) / layout.y, 1e-4f)
+        << c.width << "x" << c.height;
     // The corners meet the reference frame's corners, where the pointer is.
     EXPECT_NEAR(hr::UiScreen::ToReference(layout).x, 1920.0f, 0.01f);
     EXPECT_NEAR(hr::UiScreen::ToReference(layout).y, 1080.0f, 0.01f);
@@ -73,7 +74,7 @@ TEST_F(Ui, ABoxThatMustClearACornerIsCentredWhereThereIsRoomAndMovesRightWhereNo
     int width, height;
     float left;  ///< layout units
   };
-  const Case cases[] = {{1280, 720, 620.0f}, {800, 600, 620.0f}, {1920, 1200, 620.0f},
+  const Case cases[] = {{1280, 720, 620.0f},  {800, 600, 620.0f},   {1920, 1200, 620.0f},
                         {2480, 1080, 620.0f}, {2520, 1080, 640.0f}, {3440, 1080, 1100.0f}};
   for (const Case& c : cases) {
     ScreenSize size(c.width, c.height);
@@ -126,7 +127,8 @@ TEST_F(Ui, ASquareTileStaysSquareOnScreenAndCornerAnchorsStayInTheirCorners) {
     const hr::UiRect k = cr.ScreenRect();
     EXPECT_NEAR(k.max.x, 1920.0f, 0.01f);
     EXPECT_NEAR(k.max.y, 1080.0f, 0.01f);
-    EXPECT_NEAR(k.size().x * static_cast<float>(c.width) / 1920.0f, 2 * k.size().y * static_cast<float>(c.height) / 1080.0f, 0.01f);
+    EXPECT_NEAR(k.size().x * static_cast<float>(c.width) / 1920.0f,
+                2 * k.size().y * static_cast<float>(c.height) / 1080.0f, 0.01f);
   }
 }
 

@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       start = end + 1;
     }
   }
-  const auto env = [](const char* name) { return std::string(name) == "HOME" ? std::string("/home/fuzz") : std::string(); };
+  const auto env = [](const char* name) {
+    return std::string(name) == "HOME" ? std::string("/home/fuzz") : std::string();
+  };
   const auto parsed = hr::app::ParseCommandLine(args, env);
   if (parsed.error.empty()) {
     const auto& o = parsed.options;

@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A compiled condition must compare against anything without trouble.
     if (c->hasValue) {
       // Found values come from the game: shallow ones of each kind.
-      for (const hr::Json& found : {hr::Json(nullptr), hr::Json(0.5), hr::Json("text"), hr::Json::array({1, "a"}),
-                                    hr::Json{{"a", 1}}}) {
+      for (const hr::Json& found :
+           {hr::Json(nullptr), hr::Json(0.5), hr::Json("text"), hr::Json::array({1, "a"}), hr::Json{{"a", 1}}}) {
         (void)hr::app::Compare(found, c->op, c->value);
       }
     }

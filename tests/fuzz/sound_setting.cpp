@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An accepted text holds exactly the letters of its word once the blanks are gone.
   std::string letters;
   for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (letters != (*v ? "true" : "false")) __builtin_trap();
   return 0;
 }

@@ -48,7 +48,8 @@ TEST_F(Kit, RunsWithTheAxesRelativeToItsCameraAndFacesItsWay) {
     float h, v;
     Vec3 way;
   };
-  for (const Case& c : {Case{0, 1, {1, 0, 0}}, Case{1, 0, {0, 0, -1}}, Case{-1, 0, {0, 0, 1}}, Case{1, 1, {1, 0, -1}}}) {
+  for (const Case& c :
+       {Case{0, 1, {1, 0, 0}}, Case{1, 0, {0, 0, -1}}, Case{-1, 0, {0, 0, 1}}, Case{1, 1, {1, 0, -1}}}) {
     SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
     Input::SetAxis("Horizontal", c.h);
     Input::SetAxis("Vertical", c.v);

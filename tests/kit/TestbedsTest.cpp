@@ -28,8 +28,8 @@ class Testbed : public ::testing::Test {
 };
 
 TEST_F(Testbed, EveryWorldSceneIsRegisteredUnderItsOwnName) {
-  for (const char* name : {Testbeds::kTrigger, Testbeds::kWall, Testbeds::kYard, Testbeds::kCrowd,
-                           Testbeds::kColliders, Testbeds::kCharacter})
+  for (const char* name : {Testbeds::kTrigger, Testbeds::kWall, Testbeds::kYard, Testbeds::kCrowd, Testbeds::kColliders,
+                           Testbeds::kCharacter})
     EXPECT_TRUE(SceneManager::IsRegistered(name)) << name;
 }
 

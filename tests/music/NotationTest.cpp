@@ -9,7 +9,8 @@ TEST(Notation, PitchNamesGiveTheirMidiKeys) {
     const char* name;
     int key;
   };
-  const Case cases[] = {{"C4", 60}, {"A4", 69}, {"F#3", 54}, {"Bb5", 82}, {"C-1", 0}, {"G9", 127}, {"k42", 42}, {"Cb4", 59}};
+  const Case cases[] = {{"C4", 60}, {"A4", 69},  {"F#3", 54}, {"Bb5", 82},
+                        {"C-1", 0}, {"G9", 127}, {"k42", 42}, {"Cb4", 59}};
   for (const Case& c : cases) EXPECT_EQ(music::ParsePitch(c.name), c.key) << c.name;
 }
 
@@ -40,7 +41,7 @@ TEST(Notation, AMistakeNamesItsToken) {
     const char* text;
     const char* names;
   };
-  const Case cases[] = {{"C4 X4 D4", "X4"}, {"C4:0", "C4:0"}, {"C4:-1", "C4:-1"}, {"C4:abc", "C4:abc"},
+  const Case cases[] = {{"C4 X4 D4", "X4"}, {"C4:0", "C4:0"},   {"C4:-1", "C4:-1"},   {"C4:abc", "C4:abc"},
                         {"C4+", "C4+"},     {"C4:65", "C4:65"}, {"C4:1/0", "C4:1/0"}, {"!", "!"}};
   for (const Case& c : cases) {
     std::string error;

@@ -21,7 +21,8 @@ music::Pcm Tone(float seconds) {
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / 22050;
     const double swell = 0.5 + 0.3 * std::sin(2 * M_PI * 0.5 * t);
-    pcm.samples.push_back(static_cast<float>(swell * (0.5 * std::sin(2 * M_PI * 220 * t) + 0.3 * std::sin(2 * M_PI * 330 * t))));
+    pcm.samples.push_back(
+        static_cast<float>(swell * (0.5 * std::sin(2 * M_PI * 220 * t) + 0.3 * std::sin(2 * M_PI * 330 * t))));
   }
   return pcm;
 }

@@ -64,7 +64,8 @@ TEST(BuiltinSynth, PlaysTheMenuThemeTheSameTwiceAsASeamlessLoopAtItsPeak) {
 TEST(SeamMeasure, FindsTheStepOfALoopCutMidWave) {
   // 1000.5 cycles of a 441 Hz tone: the wrap jumps from the top of a wave to its middle.
   std::vector<float> cut;
-  for (int i = 0; i < 22050 * 1000 / 441 + 25; ++i) cut.push_back(0.5f * std::sin(2.0f * 3.14159265f * 441.0f * static_cast<float>(i) / 22050.0f));
+  for (int i = 0; i < 22050 * 1000 / 441 + 25; ++i)
+    cut.push_back(0.5f * std::sin(2.0f * 3.14159265f * 441.0f * static_cast<float>(i) / 22050.0f));
   EXPECT_GT(musictest::SeamStep(cut), musictest::StepAroundSeam(cut));
   std::vector<float> whole(cut.begin(), cut.begin() + 22050 * 1000 / 441);
   EXPECT_LE(musictest::SeamStep(whole), musictest::StepAroundSeam(whole));

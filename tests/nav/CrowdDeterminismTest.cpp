@@ -84,15 +84,22 @@ struct Scene {
   void Stir(int frame) {
     NavAgent& a = *agents[static_cast<std::size_t>((frame * 13) % kPeople)];
     switch (frame % 4) {
-      case 0: a.transform().SetPosition(a.transform().position() + Vec3(3, 0, -2)); break;
-      case 1: a.SetStopped(!a.isStopped()); break;
-      default: a.SetDestination(a.transform().position() + Vec3(1.5f, 0, 1)); break;
+      case 0:
+        a.transform().SetPosition(a.transform().position() + Vec3(3, 0, -2));
+        break;
+      case 1:
+        a.SetStopped(!a.isStopped());
+        break;
+      default:
+        a.SetDestination(a.transform().position() + Vec3(1.5f, 0, 1));
+        break;
     }
   }
   // Every few frames someone leaves, comes back or a newcomer joins.
   void Churn(int frame) {
     if (frame % 5 == 1) agents[static_cast<std::size_t>((frame * 7) % kPeople)]->gameObject().SetActive(false);
-    if (frame % 5 == 3) agents[static_cast<std::size_t>(((frame - 10) * 7 + kPeople) % kPeople)]->gameObject().SetActive(true);
+    if (frame % 5 == 3)
+      agents[static_cast<std::size_t>(((frame - 10) * 7 + kPeople) % kPeople)]->gameObject().SetActive(true);
     if (frame % 9 == 4) Add();
   }
 };
@@ -194,7 +201,7 @@ TEST(CrowdDeterminism, TheCrowdReallyMovesAndAvoidsSoTheHashesMeanSomething) {
     moved += glm::length(p - start[i]) > 5.0f;
     for (std::size_t j = i + 1; j < s.agents.size(); ++j)
       closest = std::min(closest, glm::length(Vec2(p.x, p.z) - Vec2(s.agents[j]->transform().position().x,
-                                                                      s.agents[j]->transform().position().z)));
+                                                                    s.agents[j]->transform().position().z)));
   }
   EXPECT_GT(moved, kPeople * 9 / 10);
   // Radii of 0.4 touch at 0.8; a dense crossing squeezes them, but nobody walks through anyone.

@@ -145,9 +145,9 @@ TEST_F(Navigation, AnAgentWalksAtTheSpeedItWasGivenAndArrives) {
 TEST_F(Navigation, AnAgentTurnedByHandTurnsBackTheShortWayAtItsAngularSpeed) {
   ASSERT_TRUE(nav().Bake());
   struct Case {
-    float walkX;      // +1 walks towards +x (yaw 90), -1 towards -x (yaw 270)
-    float setYaw;     // facing set by hand while walking
-    float turnSign;   // +1: the yaw grows on the way back, -1: it shrinks
+    float walkX;     // +1 walks towards +x (yaw 90), -1 towards -x (yaw 270)
+    float setYaw;    // facing set by hand while walking
+    float turnSign;  // +1: the yaw grows on the way back, -1: it shrinks
   };
   for (Case c : {Case{1, 0, +1}, Case{-1, 20, -1}, Case{1, 300, +1}, Case{-1, 170, +1}}) {
     SCOPED_TRACE("set " + std::to_string(c.setYaw) + " walking " + std::to_string(c.walkX));

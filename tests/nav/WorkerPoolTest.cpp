@@ -28,7 +28,7 @@ TEST(WorkerPool, EveryItemRunsExactlyOnceOnAWorkerOfThePool) {
   struct Case {
     int threads, n, minChunk;
   };
-  const Case cases[] = {{1, 100, 1}, {2, 1, 1}, {2, 2, 1}, {2, 1000, 1}, {4, 7, 1}, {4, 1000, 24},
+  const Case cases[] = {{1, 100, 1},    {2, 1, 1},     {2, 2, 1},    {2, 1000, 1}, {4, 7, 1},       {4, 1000, 24},
                         {8, 10007, 24}, {15, 240, 24}, {15, 47, 24}, {15, 48, 24}, {3, 100000, 500}};
   for (const Case& c : cases) {
     WorkerPool pool(c.threads);

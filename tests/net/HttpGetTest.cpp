@@ -124,9 +124,9 @@ TEST_F(HttpGetTest, ARedirectToAnotherSchemeIsRefused) {
 }
 
 TEST(HttpGet, RefusesEveryAddressThatIsNotHttpOrHttps) {
-  for (const char* url : {"", "file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "127.0.0.1/doc",
-                          "localhost:80/doc", "httpx://127.0.0.1/", "http:/127.0.0.1/", " http://127.0.0.1/",
-                          "dict://127.0.0.1/"}) {
+  for (const char* url :
+       {"", "file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "127.0.0.1/doc", "localhost:80/doc",
+        "httpx://127.0.0.1/", "http:/127.0.0.1/", " http://127.0.0.1/", "dict://127.0.0.1/"}) {
     SCOPED_TRACE(url);
     const HttpResult r = HttpGet(url);
     EXPECT_EQ(r.failure, HttpFailure::Refused);

@@ -202,8 +202,8 @@ TEST(CollisionWorld, MovingBodiesDoNotPushEachOther) {
 
 struct CreepCase {
   const char* name;
-  float ballStep;  // ball's move per step along x, towards the box and later back
-  float boxStep;   // the box's drift per step, same sign convention
+  float ballStep;          // ball's move per step along x, towards the box and later back
+  float boxStep;           // the box's drift per step, same sign convention
   bool boxStatic = false;  // a static box placed by hand each step (a door on a script)
 };
 
@@ -422,7 +422,8 @@ TEST(CollisionWorld, PairsFollowTheLayerRulesWhileManyBodiesWander) {
   std::vector<LatticeBody> bodies;
   for (int i = 0; i < 70; ++i) {
     LatticeBody b{next(9), next(9), layers[next(7)], next(5) != 0};
-    BodyDesc d = Static(ShapeDesc::Sphere(0.4f), {static_cast<float>(b.x) * 0.5f, 0.0f, static_cast<float>(b.z) * 0.5f}, true);
+    BodyDesc d =
+        Static(ShapeDesc::Sphere(0.4f), {static_cast<float>(b.x) * 0.5f, 0.0f, static_cast<float>(b.z) * 0.5f}, true);
     d.moving = b.moving;
     d.layer = b.layer;
     b.id = w.Add(d);

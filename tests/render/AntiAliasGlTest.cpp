@@ -43,7 +43,6 @@ int Between(Renderer& renderer, World& world) {
     for (int x = 0; x < img.width; ++x) {
       const auto p = img.At(x, y);
       if (p.r > 30 && p.r < 225) ++between;
-
     }
   return between;
 }

@@ -21,13 +21,10 @@ TEST(FigurePose, TheWholeFigureMovesWithItsState) {
     glm::vec3 centre;  // where its origin goes
   };
   const Case cases[] = {
-      {"idle", 0.3f, {0, 1, 0}, {0, 0, 0}},
-      {"", 0.3f, {0, 1, 0}, {0, 0, 0}},
-      {"run", 0.25f, {0, 1.1f, 0}, {0, 0.1f, 0}},  // top of a step
-      {"walk", 0.0f, {0, 1, 0}, {0, 0, 0}},
-      {"die", 1.0f, {-1, -0.15f, 0}, {0, -0.15f, 0}},  // lying on its side
-      {"die", 0.0f, {0, 1, 0}, {0, 0, 0}},
-      {"celebrate", 0.25f, {0, 1.45f, 0}, {0, 0.45f, 0}},
+      {"idle", 0.3f, {0, 1, 0}, {0, 0, 0}},       {"", 0.3f, {0, 1, 0}, {0, 0, 0}},
+      {"run", 0.25f, {0, 1.1f, 0}, {0, 0.1f, 0}},                                                  // top of a step
+      {"walk", 0.0f, {0, 1, 0}, {0, 0, 0}},       {"die", 1.0f, {-1, -0.15f, 0}, {0, -0.15f, 0}},  // lying on its side
+      {"die", 0.0f, {0, 1, 0}, {0, 0, 0}},        {"celebrate", 0.25f, {0, 1.45f, 0}, {0, 0.45f, 0}},
       {"hit", 0.0f, {0, 1, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -51,10 +51,10 @@ TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
       {"\xC3\xA9t\xC3\xA9", U"été"},
       {"\xE2\x82\xAC", U"€"},
       {"\xF0\x9F\x90\x82", U"\U0001F402"},
-      {"\xC3", U"\uFFFD"},                  // cut short
-      {"\x80x", U"\uFFFDx"},                // stray continuation
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},        // overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+      {"\xC3", U"\uFFFD"},                                // cut short
+      {"\x80x", U"\uFFFDx"},                              // stray continuation
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
       {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
       {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},
   };

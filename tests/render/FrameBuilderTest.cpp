@@ -156,8 +156,9 @@ TEST_F(FrameBuilderTest, ImagesCarrySpriteTintFillAndRoundness) {
     const char* name;
     bool round;
   };
-  for (const Case& sprite : {Case{"background", false}, Case{"Round", true}, Case{"roundButton", true},
-                             Case{"ButtonRound", true}, Case{"dotted", false}, Case{"hit-circle", true}, Case{"", false}}) {
+  for (const Case& sprite :
+       {Case{"background", false}, Case{"Round", true}, Case{"roundButton", true}, Case{"ButtonRound", true},
+        Case{"dotted", false}, Case{"hit-circle", true}, Case{"", false}}) {
     knob.sprite = MakeSprite(sprite.name);
     BuildUiDrawList(list);
     EXPECT_EQ(std::get<UiBox>(list.commands[1]).radius >= 100, sprite.round) << sprite.name;

@@ -25,9 +25,9 @@ inline hr::render::Renderer* SharedRenderer(std::string* whyNot = nullptr) {
   return renderer.get();
 }
 
-#define HR_REQUIRE_GL(var)                                              \
-  std::string glWhyNot_;                                                \
-  hr::render::Renderer* var = ::hrtest::SharedRenderer(&glWhyNot_);     \
+#define HR_REQUIRE_GL(var)                                          \
+  std::string glWhyNot_;                                            \
+  hr::render::Renderer* var = ::hrtest::SharedRenderer(&glWhyNot_); \
   if (var == nullptr) GTEST_SKIP() << "no GL context: " << glWhyNot_
 
 }  // namespace hrtest

@@ -78,7 +78,10 @@ TEST(WindowOpen, AFailedSecondOpenLeavesTheFirstWindowPresentingAndReadingPixels
 
 TEST(AudioOpen, EveryWayOfOpeningReleasesTheSubsystemWithTheOutput) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  struct Case { AudioOutput::Refuse refuse; bool active; };
+  struct Case {
+    AudioOutput::Refuse refuse;
+    bool active;
+  };
   const Case cases[] = {{AudioOutput::Refuse::None, true},
                         {AudioOutput::Refuse::Device, true},  // the silent fallback
                         {AudioOutput::Refuse::DeviceAndFallback, false}};

@@ -22,8 +22,8 @@ TEST(KeyAxis, RampsUpFallsBackToExactlyZeroAndSnapsOnReversal) {
     float dt, expected;
   };
   const Case cases[] = {
-      {0, true, false, 0.1f, 0.3f},     // ramps at 3 per second
-      {0.9f, true, false, 0.1f, 1},     // and stops at 1
+      {0, true, false, 0.1f, 0.3f},  // ramps at 3 per second
+      {0.9f, true, false, 0.1f, 1},  // and stops at 1
       {0, false, true, 0.2f, -0.6f},
       {0.5f, false, false, 0.1f, 0.2f},  // falls back at 3 per second
       {0.2f, false, false, 0.1f, 0},     // to exactly 0, not past it

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                                            ShapeCase{MeshKind::Cylinder, {-h, -1, -h}, {h, 1, h}, true},
                                            ShapeCase{MeshKind::Plane, {-5, 0, -5}, {5, 0, 5}, false},
                                            ShapeCase{MeshKind::Cone, {-h, -h, -h}, {h, h, h}, true},
-                                           ShapeCase{MeshKind::Wedge, {-h, -h, -h}, {h, h, h}, true, {0, -0.2f, -0.2f}}));
+                                           ShapeCase{
+                                               MeshKind::Wedge, {-h, -h, -h}, {h, h, h}, true, {0, -0.2f, -0.2f}}));
 
 TEST(PrimitiveDetail, SegmentCountsBelowTheMinimumAreRaised) {
   const MeshData tiny = MakeSphere(0, 0);

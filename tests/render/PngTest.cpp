@@ -14,8 +14,8 @@ TEST(Png, WritesPixelsThatReadBackTopRowFirst) {
   PixelImage img;
   img.width = 3;
   img.height = 2;
-  img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  // top row
-              10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
+  img.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,  // top row
+              10,  20, 30, 255, 40, 50,  60, 255, 70, 80, 90,  255};
   hrtest::TempDir dir;
   const std::string path = (dir.path() / "a.png").string();
   std::string error;

@@ -317,8 +317,8 @@ TEST_F(RenderGlTest, InterfaceBoxesLabelsAndFillsLandWhereTheirRectsAre) {
     for (int x = 0; x < img.width / 2; ++x) {
       const auto p = img.At(x, y);
       const bool dark = p.r < 80 && p.g < 80 && p.b < 80;
-      const bool inLabel = x >= 40 * img.width / 1920 && x < 920 * img.width / 1920 &&
-                           y >= 40 * img.height / 1080 && y < 500 * img.height / 1080;
+      const bool inLabel = x >= 40 * img.width / 1920 && x < 920 * img.width / 1920 && y >= 40 * img.height / 1080 &&
+                           y < 500 * img.height / 1080;
       if (dark) ++(inLabel ? inked : stray);
     }
   }

@@ -49,8 +49,8 @@ TEST(ShadowGlTest, ABoxShadowsTheGroundAwayFromTheSunAndOnlyWhileTheSunIsUp) {
   HR_REQUIRE_GL(renderer);
   struct Case {
     const char* what;
-    glm::vec3 sun;          // the way the light travels
-    glm::vec3 shadowed;     // a ground point the box hides from this sun
+    glm::vec3 sun;       // the way the light travels
+    glm::vec3 shadowed;  // a ground point the box hides from this sun
     bool shadow;
   };
   // The box is 2 tall: a sun at 45 degrees throws its shadow 2 units along the light.
@@ -113,7 +113,8 @@ TEST(ShadowGlTest, AShotOnItsOwnShowsItsShadows) {
       if (c.casterBefore) {
         Build();
       } else {
-        GameObject::Create("Ground").AddComponent<MeshRenderer>(MeshKind::Plane, Color(0.7f, 0.7f, 0.7f, 1)).size = {6, 1, 6};
+        GameObject::Create("Ground").AddComponent<MeshRenderer>(MeshKind::Plane, Color(0.7f, 0.7f, 0.7f, 1)).size = {
+            6, 1, 6};
       }
       gSun = c.sunBefore;
       before.Frame();
@@ -151,7 +152,8 @@ TEST(ShadowGlTest, NothingNearCastsNoMapIsMade) {
   ASSERT_TRUE(renderer->Capture(world, img));
   EXPECT_EQ(renderer->sceneRenderer().lastShadowTriangles(), 0);
   const SceneRenderer& scene = renderer->sceneRenderer();
-  EXPECT_NEAR(Brightness(img, OnScreen(scene, img, {1.5f, 0, 0})), Brightness(img, OnScreen(scene, img, {-1.5f, 0, 0})), 12);
+  EXPECT_NEAR(Brightness(img, OnScreen(scene, img, {1.5f, 0, 0})), Brightness(img, OnScreen(scene, img, {-1.5f, 0, 0})),
+              12);
   renderer->SetViewProvider(nullptr);
 }
 
@@ -171,7 +173,8 @@ TEST(ShadowGlTest, APiecewiseFigureShadesOnePatchOfGroundNotOneAPiece) {
     piece.bone = 0;
     piece.offset = {0, 0.2f * static_cast<float>(i), 0};
     piece.size = glm::vec3(0.3f);
-    loose.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.8f, 0.3f, 0.2f, 1)).offset = {0, 0.5f + static_cast<float>(i), 0};
+    loose.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.8f, 0.3f, 0.2f, 1)).offset = {
+        0, 0.5f + static_cast<float>(i), 0};
   }
   world.Frame();
   PixelImage img;

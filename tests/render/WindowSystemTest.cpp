@@ -133,8 +133,12 @@ TEST(HeadlessShotSize, KeepsTheScreensSizeUpToTheLimitAndItsShapePastIt) {
   struct Case {
     glm::ivec2 screen, shot;
   };
-  const Case cases[] = {{{1280, 720}, {1280, 720}},   {{4096, 4096}, {4096, 4096}}, {{16384, 16384}, {4096, 4096}},
-                        {{16384, 4096}, {4096, 1024}}, {{2000, 9000}, {910, 4096}},  {{16384, 1}, {4096, 1}},
+  const Case cases[] = {{{1280, 720}, {1280, 720}},
+                        {{4096, 4096}, {4096, 4096}},
+                        {{16384, 16384}, {4096, 4096}},
+                        {{16384, 4096}, {4096, 1024}},
+                        {{2000, 9000}, {910, 4096}},
+                        {{16384, 1}, {4096, 1}},
                         {{0, -3}, {1, 1}}};
   for (const Case& c : cases) {
     EXPECT_EQ(HeadlessShotSize(c.screen), c.shot) << c.screen.x << "x" << c.screen.y;
@@ -164,10 +168,8 @@ TEST_F(WindowSystemTest, ScreenshotCommandWritesFromTheWindowOrOffscreen) {
     Size screen, shot;
   };
   // A screen larger than a shot may be is taken at the largest size of its shape that fits.
-  const ShotCase cases[] = {{{1280, 720}, {1280, 720}},
-                            {{800, 600}, {800, 600}},
-                            {{16384, 4096}, {4096, 1024}},
-                            {{1280, 720}, {1280, 720}}};
+  const ShotCase cases[] = {
+      {{1280, 720}, {1280, 720}}, {{800, 600}, {800, 600}}, {{16384, 4096}, {4096, 1024}}, {{1280, 720}, {1280, 720}}};
   for (const ShotCase& c : cases) {
     UiScreen::SetPixelSize(c.screen.width, c.screen.height);
     r = cmd->run({{headless}}, ctx);
@@ -177,7 +179,8 @@ TEST_F(WindowSystemTest, ScreenshotCommandWritesFromTheWindowOrOffscreen) {
     EXPECT_EQ(a.h, c.shot.height);
     EXPECT_GT(a.r, 150);
     EXPECT_LT(a.g, 60);
-    EXPECT_EQ(UiScreen::PixelSize(), glm::ivec2(c.screen.width, c.screen.height)) << "the shot leaves the layout as it was";
+    EXPECT_EQ(UiScreen::PixelSize(), glm::ivec2(c.screen.width, c.screen.height))
+        << "the shot leaves the layout as it was";
   }
 
   renderer->SetViewProvider(nullptr);
@@ -224,10 +227,8 @@ TEST(FitWithin, AWindowLargerThanTheScreenShrinksToFitKeepingItsShape) {
     PixelSize want, bounds, got;
   };
   const Case cases[] = {
-      {{1280, 720}, {1920, 1040}, {1280, 720}},
-      {{2560, 1080}, {1900, 1040}, {1900, 801}},
-      {{800, 600}, {1900, 500}, {666, 500}},
-      {{1280, 720}, {0, 0}, {1280, 720}},
+      {{1280, 720}, {1920, 1040}, {1280, 720}}, {{2560, 1080}, {1900, 1040}, {1900, 801}},
+      {{800, 600}, {1900, 500}, {666, 500}},    {{1280, 720}, {0, 0}, {1280, 720}},
       {{16384, 1}, {100, 100}, {100, 1}},
   };
   for (const Case& c : cases) {

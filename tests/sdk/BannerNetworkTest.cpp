@@ -21,9 +21,8 @@ class BannerNetwork : public test::SdkWorld {
   }
   std::shared_ptr<InterstitialAd> LoadInterstitial() {
     std::shared_ptr<InterstitialAd> got;
-    InterstitialAd::Load(kSampleInterstitial, {}, [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) {
-      got = std::move(ad);
-    });
+    InterstitialAd::Load(kSampleInterstitial, {},
+                         [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { got = std::move(ad); });
     RunFor(1.0);
     return got;
   }

@@ -36,13 +36,13 @@ TEST_F(SdkControl, BadKeysAndValuesAreRefusedWithAReasonAndChangeNothing) {
     const char* value;
     const char* mentions;
   };
-  for (const Case& c : {Case{"banner.colour", "red", "unknown sdk setting"}, Case{"banner.init", "soon", "soon"},
-                        Case{"banner.init", "-1", "-1"}, Case{"video.init", "1e400", "1e400"},
-                        Case{"video.init", "nan", "nan"}, Case{"banner.fill", "yes", "on or off"},
-                        Case{"reward", "Earn", "earn, skip or close"}, Case{"consent", "maybe", "required"},
-                        Case{"consent.form", "", "on or off"}, Case{"clock", "4", "+HOURS"},
-                        Case{"clock", "+-4", "+HOURS"}, Case{"clock", "+x", "+HOURS"}, Case{"clock", "+", "+HOURS"},
-                        Case{"clock", "+1e30", "+HOURS"}}) {
+  for (const Case& c :
+       {Case{"banner.colour", "red", "unknown sdk setting"}, Case{"banner.init", "soon", "soon"},
+        Case{"banner.init", "-1", "-1"}, Case{"video.init", "1e400", "1e400"}, Case{"video.init", "nan", "nan"},
+        Case{"banner.fill", "yes", "on or off"}, Case{"reward", "Earn", "earn, skip or close"},
+        Case{"consent", "maybe", "required"}, Case{"consent.form", "", "on or off"}, Case{"clock", "4", "+HOURS"},
+        Case{"clock", "+-4", "+HOURS"}, Case{"clock", "+x", "+HOURS"}, Case{"clock", "+", "+HOURS"},
+        Case{"clock", "+1e30", "+HOURS"}}) {
     const SdkSettings before = state().settings;
     const auto clockBefore = state().Now();
     const std::string error = ApplySdkSetting(c.key, c.value);

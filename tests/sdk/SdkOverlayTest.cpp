@@ -46,8 +46,9 @@ TEST_F(Overlay, VisibleBannersAreDrawnAtTheirPlaceAndSize) {
 
 TEST_F(Overlay, ARewardedVideoCountsDownAndItsCloseButtonEndsIt) {
   std::shared_ptr<bannernet::RewardedAd> ad;
-  bannernet::RewardedAd::Load(bannernet::kSampleRewarded, {},
-                              [&](std::shared_ptr<bannernet::RewardedAd> a, std::optional<bannernet::AdError>) { ad = a; });
+  bannernet::RewardedAd::Load(
+      bannernet::kSampleRewarded, {},
+      [&](std::shared_ptr<bannernet::RewardedAd> a, std::optional<bannernet::AdError>) { ad = a; });
   RunFor(1.0);
   ASSERT_TRUE(ad);
   bool rewarded = false, closed = false;
@@ -68,10 +69,9 @@ TEST_F(Overlay, ARewardedVideoCountsDownAndItsCloseButtonEndsIt) {
 TEST_F(Overlay, AFullScreenAdDrawsAboveTheBigBannerAndTakesThePointer) {
   bannernet::BannerView big(bannernet::kSampleBanner, {300, 250}, bannernet::AdPosition::BottomLeft);
   std::shared_ptr<bannernet::InterstitialAd> ad;
-  bannernet::InterstitialAd::Load(bannernet::kSampleInterstitial, {},
-                                  [&](std::shared_ptr<bannernet::InterstitialAd> a, std::optional<bannernet::AdError>) {
-                                    ad = a;
-                                  });
+  bannernet::InterstitialAd::Load(
+      bannernet::kSampleInterstitial, {},
+      [&](std::shared_ptr<bannernet::InterstitialAd> a, std::optional<bannernet::AdError>) { ad = a; });
   RunFor(1.0);
   ASSERT_TRUE(ad);
   ad->Show();
@@ -113,7 +113,8 @@ TEST(BannerPlacement, BannersSitInTheirCornerOfTheLayoutRectAtEveryShape) {
   }
   // At 4:3 the big banner keeps its shape: 600 x 500 layout units are 600 x 375 of the frame.
   UiScreen::SetPixelSize(800, 600);
-  const UiRect big = UiScreen::ToReference(BannerLayoutRect(static_cast<int>(bannernet::AdPosition::BottomLeft), 300, 250));
+  const UiRect big =
+      UiScreen::ToReference(BannerLayoutRect(static_cast<int>(bannernet::AdPosition::BottomLeft), 300, 250));
   UiScreen::SetPixelSize(1920, 1080);
   EXPECT_NEAR(big.size().x, 600.0f, 0.01f);
   EXPECT_NEAR(big.size().y, 375.0f, 0.01f);

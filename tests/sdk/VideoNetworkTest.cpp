@@ -31,9 +31,10 @@ struct Recorder final : InitializationListener, LoadListener, ShowListener {
   void OnShowStart(const std::string& id) override { Heard("start " + id); }
   void OnShowClick(const std::string& id) override { Heard("click " + id); }
   void OnShowComplete(const std::string& id, ShowCompletionState s) override {
-    Heard("complete " + id + (s == ShowCompletionState::Completed ? " completed"
-                                        : s == ShowCompletionState::Skipped ? " skipped"
-                                                                            : " unknown"));
+    Heard("complete " + id +
+          (s == ShowCompletionState::Completed ? " completed"
+           : s == ShowCompletionState::Skipped ? " skipped"
+                                               : " unknown"));
   }
 };
 
@@ -110,9 +111,9 @@ TEST_F(VideoNetwork, RewardedShowsEndAsTheRewardSettingSays) {
     Show("Rewarded", rec);
     Frames(2);
   }
-  EXPECT_EQ(rec->heard, (std::vector<std::string>{"start Rewarded", "complete Rewarded completed", "start Rewarded",
-                                                  "complete Rewarded skipped", "start Rewarded",
-                                                  "complete Rewarded unknown"}));
+  EXPECT_EQ(rec->heard,
+            (std::vector<std::string>{"start Rewarded", "complete Rewarded completed", "start Rewarded",
+                                      "complete Rewarded skipped", "start Rewarded", "complete Rewarded unknown"}));
   EXPECT_EQ(ShownAds().back(), "video:rewarded");
 }
 

@@ -17,8 +17,8 @@
 namespace hr {
 namespace {
 
-using render::PixelImage;
 using render::MeshKind;
+using render::PixelImage;
 using render::SceneFrame;
 
 int Brightness(const PixelImage& img, glm::ivec2 at) {
@@ -77,8 +77,8 @@ TEST(GroundSeamTest, RoadEdgesShowNoDottedSeamNearOrFar) {
     glm::vec3 eye, look;
   };
   // High to one side across the edges, as in play; low down the road; far edges near the horizon.
-  const View views[] = {{{16, 9, -6}, {2, 0, 10}}, {{-16, 9, 30}, {-2, 0, 45}}, {{3, 2.5f, -12}, {0, 0, 20}},
-                        {{0, 6, -10}, {0, 0, 120}}};
+  const View views[] = {
+      {{16, 9, -6}, {2, 0, 10}}, {{-16, 9, 30}, {-2, 0, 45}}, {{3, 2.5f, -12}, {0, 0, 20}}, {{0, 6, -10}, {0, 0, 120}}};
   for (const View& v : views) {
     gEye = v.eye;
     gLook = v.look;

@@ -41,8 +41,8 @@ SDL_Event F11(bool repeat = false) {
   return e;
 }
 
-#define REQUIRE_DISPLAY()                                                   \
-  const char* display_ = std::getenv("DISPLAY");                            \
+#define REQUIRE_DISPLAY()                        \
+  const char* display_ = std::getenv("DISPLAY"); \
   if (display_ == nullptr || *display_ == '\0') GTEST_SKIP() << "no X display"
 
 TEST(RealDisplay, F11TogglesFullscreenAndBackToTheWindowSize) {

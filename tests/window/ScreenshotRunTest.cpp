@@ -73,7 +73,8 @@ TEST(ScreenshotRun, TheScreensScenarioDrawsEveryScreen) {
     EXPECT_EQ(s.w, 1280) << name;
     EXPECT_EQ(s.h, 720) << name;
     std::set<int> colours;
-    for (size_t i = 0; i < s.rgba.size(); i += 4 * 7) colours.insert(s.rgba[i] << 16 | s.rgba[i + 1] << 8 | s.rgba[i + 2]);
+    for (size_t i = 0; i < s.rgba.size(); i += 4 * 7)
+      colours.insert(s.rgba[i] << 16 | s.rgba[i + 1] << 8 | s.rgba[i + 2]);
     EXPECT_GT(colours.size(), 40u) << name << " looks blank";
   }
   for (size_t i = 1; i < shots.size(); ++i) EXPECT_GT(Changed(shots[i - 1], shots[i]), 0.1) << names[i];

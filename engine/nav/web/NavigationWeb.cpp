@@ -102,8 +102,14 @@ using Params = std::array<float, 8>;
 Params ParamsOf(const NavAgent& a) {
   const float radius = NonNegative(a.radius);
   // A radius of 0 still looks a little way round for neighbours.
-  return {radius, std::max(0.01f, NonNegative(a.height)), NonNegative(a.acceleration), NonNegative(a.speed),
-          std::max(radius * 5.0f, 0.01f), radius * 30.0f, 2.0f, kUpdateFlags};
+  return {radius,
+          std::max(0.01f, NonNegative(a.height)),
+          NonNegative(a.acceleration),
+          NonNegative(a.speed),
+          std::max(radius * 5.0f, 0.01f),
+          radius * 30.0f,
+          2.0f,
+          kUpdateFlags};
 }
 
 }  // namespace
@@ -153,7 +159,8 @@ class Crowd {
   }
   void SetParams(int slot, const Params& p) { hr_nav_crowd_params(this, slot, p.data()); }
   void RequestMoveTarget(int slot, unsigned ref, const Vec3& pos) {
-    if (hr_nav_crowd_target(this, slot, ref, &pos.x)) agents_[static_cast<std::size_t>(slot)].target = Target::Requesting;
+    if (hr_nav_crowd_target(this, slot, ref, &pos.x))
+      agents_[static_cast<std::size_t>(slot)].target = Target::Requesting;
   }
   void RequestMoveVelocity(int slot, const Vec3& vel) {
     hr_nav_crowd_velocity(this, slot, &vel.x);
@@ -178,7 +185,11 @@ class Crowd {
       if (!a.active) continue;
       a.walking = s[1] != 0.0f;
       const int t = static_cast<int>(s[2]);
-      a.target = t == 0 ? Target::None : t == 1 ? Target::Failed : t == 2 ? Target::Valid : t == 6 ? Target::Velocity : Target::Requesting;
+      a.target = t == 0   ? Target::None
+                 : t == 1 ? Target::Failed
+                 : t == 2 ? Target::Valid
+                 : t == 6 ? Target::Velocity
+                          : Target::Requesting;
       a.cornerCount = std::clamp(static_cast<int>(s[3]), 0, 4);
       a.position = Vec3(s[4], s[5], s[6]);
       a.velocity = Vec3(s[7], s[8], s[9]);
@@ -208,13 +219,32 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
                                        std::string& error) {
   nav::BakeInput in;
   if (!nav::PrepareBake(sources, s, in, error)) return nullptr;
-  const float detail = std::isfinite(s.detailSampleDistance) ? std::max(s.cellSize, s.detailSampleDistance) : s.cellSize * 6.0f;
-  const int partition = s.partition == NavBakeSettings::Partition::Layers ? 1 : s.partition == NavBakeSettings::Partition::Monotone ? 2 : 0;
-  const float settings[22] = {s.cellSize, s.cellHeight, in.bmin.x, in.bmin.y, in.bmin.z, in.bmax.x, in.bmax.y, in.bmax.z,
-                              static_cast<float>(in.width), static_cast<float>(in.height),
-                              static_cast<float>(in.walkableHeight), static_cast<float>(in.walkableClimb),
-                              static_cast<float>(in.walkableRadius), s.agentMaxSlope, static_cast<float>(partition), detail,
-                              s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, 0.0f,
+  const float detail =
+      std::isfinite(s.detailSampleDistance) ? std::max(s.cellSize, s.detailSampleDistance) : s.cellSize * 6.0f;
+  const int partition = s.partition == NavBakeSettings::Partition::Layers     ? 1
+                        : s.partition == NavBakeSettings::Partition::Monotone ? 2
+                                                                              : 0;
+  const float settings[22] = {s.cellSize,
+                              s.cellHeight,
+                              in.bmin.x,
+                              in.bmin.y,
+                              in.bmin.z,
+                              in.bmax.x,
+                              in.bmax.y,
+                              in.bmax.z,
+                              static_cast<float>(in.width),
+                              static_cast<float>(in.height),
+                              static_cast<float>(in.walkableHeight),
+                              static_cast<float>(in.walkableClimb),
+                              static_cast<float>(in.walkableRadius),
+                              s.agentMaxSlope,
+                              static_cast<float>(partition),
+                              detail,
+                              s.cellHeight,
+                              s.agentHeight,
+                              s.agentRadius,
+                              s.agentMaxClimb,
+                              0.0f,
                               static_cast<float>(in.maxEdgeLength)};
   std::vector<float> hulls;
   for (const nav::Cutout& cut : in.cutouts) {
@@ -223,8 +253,9 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
   }
   std::unique_ptr<NavMesh> out(new NavMesh());
   float result[7] = {};
-  const int code = hr_nav_bake(out.get(), settings, in.verts.data(), static_cast<int>(in.verts.size() / 3), in.tris.data(),
-                               static_cast<int>(in.tris.size() / 3), hulls.data(), static_cast<int>(hulls.size()), result);
+  const int code =
+      hr_nav_bake(out.get(), settings, in.verts.data(), static_cast<int>(in.verts.size() / 3), in.tris.data(),
+                  static_cast<int>(in.tris.size() / 3), hulls.data(), static_cast<int>(hulls.size()), result);
   if (code != 0) {
     out->polygons_ = -1;  // nothing of it in the module to free
     error = std::string("navigation: ") + BakeStep(code);
@@ -402,7 +433,8 @@ void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
 }
 
 void NavigationSystem::SyncParams(NavAgent& a) {
-  if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ && a.height == a.sentHeight_)
+  if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ &&
+      a.height == a.sentHeight_)
     return;
   crowd_->SetParams(a.slot_, ParamsOf(a));
   a.sentSpeed_ = a.speed;
@@ -435,7 +467,8 @@ void NavigationSystem::UpdateCrowd(float dt) {
     if (a->slot_ < 0) continue;
     const Vec3 now = a->transform().position();
     const Vec3 moved = now - a->written_;
-    if (Finite(now) && (glm::length(Vec2(moved.x, moved.z)) > kTeleportDistance || std::abs(moved.y) > kTeleportDistance))
+    if (Finite(now) &&
+        (glm::length(Vec2(moved.x, moved.z)) > kTeleportDistance || std::abs(moved.y) > kTeleportDistance))
       Place(*a, now);
     if (a->slot_ < 0) continue;
     SyncParams(*a);

@@ -16,11 +16,17 @@ enum FetchOutcome { kOk = 0, kConnect = 1, kTimeout = 2, kStatus = 3, kTooLarge 
 EM_ASYNC_JS(int, hr_fetch, (const char* url, int totalMs, double maxBytes, int* status, char** body, int* bodyLength), {
   const controller = new AbortController();
   let timedOut = false;
-  const timer = setTimeout(() => { timedOut = true; controller.abort(); }, totalMs);
+  const timer = setTimeout(() = >
+                                {
+                                  timedOut = true;
+                                  controller.abort();
+                                },
+                           totalMs);
   let outcome = 5;
   let bytes = null;
   try {
-    const answer = await fetch(UTF8ToString(url), {signal: controller.signal, cache: 'no-store', redirect: 'follow'});
+    const answer =
+        await fetch(UTF8ToString(url), {signal : controller.signal, cache : 'no-store', redirect : 'follow'});
     HEAP32[status >> 2] = answer.status;
     if (!answer.ok) {
       outcome = 3;
@@ -33,13 +39,20 @@ EM_ASYNC_JS(int, hr_fetch, (const char* url, int totalMs, double maxBytes, int* 
         const part = await reader.read();
         if (part.done) break;
         length += part.value.length;
-        if (length > maxBytes) { outcome = 4; controller.abort(); break; }
+        if (length > maxBytes) {
+          outcome = 4;
+          controller.abort();
+          break;
+        }
         parts.push(part.value);
       }
       if (outcome == 0) {
         bytes = new Uint8Array(length);
         let at = 0;
-        for (const p of parts) { bytes.set(p, at); at += p.length; }
+        for (const p of parts) {
+          bytes.set(p, at);
+          at += p.length;
+        }
       }
     }
   } catch (e) {
@@ -78,14 +91,16 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
       return ok;
     }
     case kConnect:
-      return Failed(HttpFailure::Connect, "net: '" + url + "': the request failed (network, address or refused by the page's rules)");
+      return Failed(HttpFailure::Connect,
+                    "net: '" + url + "': the request failed (network, address or refused by the page's rules)");
     case kTimeout:
-      return Failed(HttpFailure::Timeout, "net: '" + url + "': no complete answer within " + std::to_string(totalMs) + " ms", status);
+      return Failed(HttpFailure::Timeout,
+                    "net: '" + url + "': no complete answer within " + std::to_string(totalMs) + " ms", status);
     case kStatus:
       return Failed(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
     case kTooLarge:
       return Failed(HttpFailure::TooLarge,
-                  "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
+                    "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
     default:
       return Failed(HttpFailure::Other, "net: '" + url + "': the transfer failed", status);
   }

@@ -110,10 +110,10 @@ TEST_F(BannerAdapter, PositionIndicesFollowTheirTablesAndOthersKeepThePosition) 
     bn::AdPosition big;
   };
   using P = bn::AdPosition;
-  for (const Case& c : {Case{0, P::TopLeft, P::TopLeft}, Case{1, P::Top, P::TopRight}, Case{2, P::TopRight, P::BottomLeft},
-                        Case{3, P::BottomLeft, P::BottomRight}, Case{4, P::Bottom, P::BottomRight},
-                        Case{5, P::BottomRight, P::BottomRight}, Case{6, P::BottomRight, P::BottomRight},
-                        Case{-1, P::BottomRight, P::BottomRight}}) {
+  for (const Case& c : {Case{0, P::TopLeft, P::TopLeft}, Case{1, P::Top, P::TopRight},
+                        Case{2, P::TopRight, P::BottomLeft}, Case{3, P::BottomLeft, P::BottomRight},
+                        Case{4, P::Bottom, P::BottomRight}, Case{5, P::BottomRight, P::BottomRight},
+                        Case{6, P::BottomRight, P::BottomRight}, Case{-1, P::BottomRight, P::BottomRight}}) {
     adapter->AssignBannerPosition(c.index);
     adapter->AssignBigBannerPosition(c.index);
     EXPECT_EQ(adapter->BannerAdPositions, c.banner) << c.index;

@@ -33,7 +33,10 @@ const std::vector<ChoiceCase> kChoices = {
     {"two words naming no network show nothing", 5, 6, {}, {}},
     {"nothing ready anywhere", 1, 0, {{"banner.fill", "off"}, {"video.fill", "off"}}, {}},
     {"banner network never ready, second is the video network", 1, 0, {{"banner.init", "never"}}, {"video:F"}},
-    {"banner network answered with a failure: counted ready but holds no ad", 1, 0, {{"banner.init", "fail"}},
+    {"banner network answered with a failure: counted ready but holds no ad",
+     1,
+     0,
+     {{"banner.init", "fail"}},
      {"video:F"}},
 };
 
@@ -232,9 +235,9 @@ TEST_F(Mediation, AppOpenShowsOnReturnToTheForegroundOnlyWhenSwitchedOnLoadedAnd
     const char* clock;  // moved on before the return
     bool shown;
   };
-  for (const Case& c : {Case{"fresh ad", true, nullptr, true}, Case{"switched off", false, nullptr, false},
-                        Case{"just under four hours", true, "+3.999", true},
-                        Case{"four hours old", true, "+4", false}}) {
+  for (const Case& c :
+       {Case{"fresh ad", true, nullptr, true}, Case{"switched off", false, nullptr, false},
+        Case{"just under four hours", true, "+3.999", true}, Case{"four hours old", true, "+4", false}}) {
     NewWorld();
     auto& m = CreateManager();
     Defaults(m.MData);

@@ -20,8 +20,8 @@ struct TextCase {
 
 TEST(IsTestingCheckSetFromServer, OnlyTheExactLowerCaseTrueTurnsTestingOn) {
   const TextCase cases[] = {
-      {std::nullopt, false}, {"true", true},   {"True", false}, {"TRUE", false}, {" true", false},
-      {"true ", false},      {"1", false},     {"", false},     {"yes", false},  {"false", false},
+      {std::nullopt, false}, {"true", true}, {"True", false}, {"TRUE", false}, {" true", false},
+      {"true ", false},      {"1", false},   {"", false},     {"yes", false},  {"false", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsTestingCheckSetFromServer(c.text), c.expected) << c.text.value_or("(absent)");
@@ -44,11 +44,10 @@ TEST(PrioritySetFromServer, EachWordGivesItsCodeAndAnythingElseTheDefault) {
     std::int32_t fallback;
     std::int32_t expected;
   } cases[] = {
-      {"Pexal", 1, 0},         {"UltraHigh", 0, 1},    {"SuperHigh", 0, 2},  {"SimpleHigh", 0, 3},
-      {"SuperMed", 0, 4},      {"SimpleMed", 0, 5},    {"SimpleLow", 0, 6},  {std::nullopt, 1, 1},
-      {std::nullopt, 0, 0},    {"pexal", 1, 1},        {"ultrahigh", 0, 0},  {"ULTRAHIGH", 0, 0},
-      {"", 1, 1},              {"UltraHigh ", 0, 0},   {"0", 1, 1},          {"Ultra High", 0, 0},
-      {"SimpleLow", 42, 6},    {"Medium", -3, -3},
+      {"Pexal", 1, 0},      {"UltraHigh", 0, 1},  {"SuperHigh", 0, 2},  {"SimpleHigh", 0, 3}, {"SuperMed", 0, 4},
+      {"SimpleMed", 0, 5},  {"SimpleLow", 0, 6},  {std::nullopt, 1, 1}, {std::nullopt, 0, 0}, {"pexal", 1, 1},
+      {"ultrahigh", 0, 0},  {"ULTRAHIGH", 0, 0},  {"", 1, 1},           {"UltraHigh ", 0, 0}, {"0", 1, 1},
+      {"Ultra High", 0, 0}, {"SimpleLow", 42, 6}, {"Medium", -3, -3},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PrioritySetFromServer(c.text, c.fallback), c.expected)
@@ -117,8 +116,8 @@ TEST(ServerDataAds, AFullDocumentSetsEveryConvertedField) {
       EXPECT_FALSE(m.*f.field) << f.name;
     }
   }
-  for (const char* k : {"PI3", "PI4", "PI5", "PI6", "PI7", "PB2", "PB3", "PB4", "PB5", "PB6", "PR3", "PR4", "PR5",
-                        "PR6", "PR7", "PBB2", "PBB3", "PBB4", "PBB5", "PBB6"}) {
+  for (const char* k : {"PI3", "PI4", "PI5", "PI6", "PI7", "PB2",  "PB3",  "PB4",  "PB5",  "PB6",
+                        "PR3", "PR4", "PR5", "PR6", "PR7", "PBB2", "PBB3", "PBB4", "PBB5", "PBB6"}) {
     for (const auto& f : kMonetizationIntFields) {
       if (std::string(f.name) == k) {
         EXPECT_EQ(m.*f.field, 0) << k;
@@ -142,7 +141,7 @@ TEST(ServerDataAds, EachSwitchIsReadFromItsOwnKey) {
 TEST(ServerDataAds, EachPriorityIsReadFromItsOwnKey) {
   for (const char* key : {"PI1", "PI2", "PB1", "PR1", "PR2", "PBB1"}) {
     const MonetizationData m = Convert(nlohmann::json{{key, "SimpleLow"}}.dump());
-    const std::pair<const char*, std::int32_t> fields[] = {{"PI1", m.PI1}, {"PI2", m.PI2},  {"PB1", m.PB1},
+    const std::pair<const char*, std::int32_t> fields[] = {{"PI1", m.PI1}, {"PI2", m.PI2}, {"PB1", m.PB1},
                                                            {"PR1", m.PR1}, {"PR2", m.PR2}, {"PBB1", m.PBB1}};
     for (const auto& [name, value] : fields) {
       const std::int32_t fallback = (std::string(name) == "PI2" || std::string(name) == "PR2") ? 0 : 1;
@@ -169,9 +168,9 @@ TEST(ServerDataAds, AWordForNoNetworkIsKept) {
 }
 
 TEST(ServerDataAds, AMemberThatIsNotAStringCountsAsAbsent) {
-  const MonetizationData m = Convert(
-      R"({"isTesting":true,"PI1":0,"PR2":1,"RewardedVideo":false,"AppOpen":0,"PauseB":null,"FailBB":["false"],)"
-      R"("ExitB":{"v":"false"}})");
+  const MonetizationData m =
+      Convert(R"({"isTesting":true,"PI1":0,"PR2":1,"RewardedVideo":false,"AppOpen":0,"PauseB":null,"FailBB":["false"],)"
+              R"("ExitB":{"v":"false"}})");
   EXPECT_FALSE(m.isTesting);
   EXPECT_EQ(m.PI1, 1);
   EXPECT_EQ(m.PR2, 0);

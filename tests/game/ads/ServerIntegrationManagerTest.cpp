@@ -22,15 +22,13 @@ class Configuration : public hr::test::AdsWorld {
                           "AppOpen":"false","MainMenuB":"False","OtherSceneBB":"false","Unknown":"x"})",
                       "application/json");
     });
-    server.server.Get("/empty", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("{}", "application/json");
-    });
+    server.server.Get(
+        "/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
     server.server.Get("/notjson", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>oops</html>", "text/html");
     });
-    server.server.Get("/null", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("null", "application/json");
-    });
+    server.server.Get(
+        "/null", [](const httplib::Request&, httplib::Response& res) { res.set_content("null", "application/json"); });
     server.server.Get("/error", [](const httplib::Request&, httplib::Response& res) {
       res.status = 500;
       res.set_content(R"({"isTesting":"true"})", "application/json");
@@ -146,7 +144,8 @@ TEST_F(Configuration, AServerThatNeverAnswersTimesOutAndTheGameGoesOn) {
 
 TEST_F(Configuration, WithoutAMediationManagerTheComponentSaysSoAndNothingBreaks) {
   hr::Log::ClearCapture();
-  hr::GameObject::Create("ServerIntegrationManager").AddComponent<ServerIntegrationManager>().URL = server.Url("/empty");
+  hr::GameObject::Create("ServerIntegrationManager").AddComponent<ServerIntegrationManager>().URL =
+      server.Url("/empty");
   world->Frame();
   EXPECT_TRUE(LogHas("no mediation manager"));
 }

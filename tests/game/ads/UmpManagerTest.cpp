@@ -34,9 +34,9 @@ TEST_F(Consent, TheFormIsShownOnlyWhileConsentIsRequired) {
     bool loaded;
     int shown;
   };
-  for (const Case& c : {Case{"required", "on", true, 1}, Case{"not_required", "on", true, 0},
-                        Case{"obtained", "on", true, 0}, Case{"unknown", "on", true, 0},
-                        Case{"required", "off", false, 0}}) {
+  for (const Case& c :
+       {Case{"required", "on", true, 1}, Case{"not_required", "on", true, 0}, Case{"obtained", "on", true, 0},
+        Case{"unknown", "on", true, 0}, Case{"required", "off", false, 0}}) {
     NewWorld();
     Sdk("consent", c.status);
     Sdk("consent.form", c.form);

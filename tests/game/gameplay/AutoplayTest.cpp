@@ -49,8 +49,8 @@ TEST(Autoplay, FindsTheNearestPointOfATurnedBox) {
     glm::vec3 from, nearest;
   };
   const Case cases[] = {
-      {{0, 0, 20}, {9.5f, 0, 20}},   {{20, 0, 20}, {10.5f, 0, 20}}, {{10, 0, 0}, {10, 0, 18}},
-      {{10, 0, 30}, {10, 0, 22}},    {{0, 0, 0}, {9.5f, 0, 18}},    {{10, 0, 20}, {10, 0, 20}},
+      {{0, 0, 20}, {9.5f, 0, 20}}, {{20, 0, 20}, {10.5f, 0, 20}}, {{10, 0, 0}, {10, 0, 18}},
+      {{10, 0, 30}, {10, 0, 22}},  {{0, 0, 0}, {9.5f, 0, 18}},    {{10, 0, 20}, {10, 0, 20}},
   };
   for (const auto& c : cases) {
     const glm::vec3 n = gameplay::NearestOnBox(box, c.from);

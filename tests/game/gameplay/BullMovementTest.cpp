@@ -102,11 +102,16 @@ TEST(BullMovement, ARealRunIntoAnObstacleCostsItsDamageOnce) {
   EXPECT_LT(bull.transform().position().z, hurdle.position().z);  // pushed out, not through
 }
 
-struct EnemyCase { int level; float distance; float agentSpeed; float animSpeed; };
+struct EnemyCase {
+  int level;
+  float distance;
+  float agentSpeed;
+  float animSpeed;
+};
 
 TEST(BullMovement, EnemySpeedsByDistanceAndLevel) {
   const EnemyCase cases[] = {
-      {5, 10.0f, 5.4f, 1.3f}, {5, 25.0f, 5.7f, 1.3f}, {0, 10.0f, 4.5f, 1.2f},
+      {5, 10.0f, 5.4f, 1.3f},  {5, 25.0f, 5.7f, 1.3f}, {0, 10.0f, 4.5f, 1.2f},
       {2, 19.0f, 5.0f, 1.22f}, {9, 20.0f, 5.6f, 1.3f}, {9, 21.0f, 5.7f, 1.3f},
   };
   for (const EnemyCase& c : cases) {
@@ -153,11 +158,16 @@ TEST(BullMovement, EnemyWithinThreeAttacksEveryFrameAndTurnsOnTheCrowdOnlyWhenTh
 }
 
 TEST(BullMovement, HitButtonChargeButtonAndSpaceAllChargeAndArmAHitOnlyWithSomebodyInReach) {
-  struct Control { const char* name; std::function<void(GameplayWorld&)> use; };
+  struct Control {
+    const char* name;
+    std::function<void(GameplayWorld&)> use;
+  };
   const Control controls[] = {
       {"hit button", [](GameplayWorld&) { GameplayWorld::Object("HitButton").GetComponent<hr::Button>()->Click(); }},
-      {"charge button", [](GameplayWorld&) { GameplayWorld::Object("ChargeButton").GetComponent<hr::Button>()->Click(); }},
-      {"space", [](GameplayWorld& w) {
+      {"charge button",
+       [](GameplayWorld&) { GameplayWorld::Object("ChargeButton").GetComponent<hr::Button>()->Click(); }},
+      {"space",
+       [](GameplayWorld& w) {
          hr::Input::TapKey("space");
          w.Frames(1);
        }},

@@ -28,7 +28,10 @@ TEST(CameraView, TheViewMathsAgreeWithTheEnginesCamera) {
   GameplayWorld w;
   auto& g = hr::GameObject::Create("Probe");
   auto& cam = g.AddComponent<hr::Camera>();
-  struct Case { gameplay::View view; glm::vec3 point; };
+  struct Case {
+    gameplay::View view;
+    glm::vec3 point;
+  };
   const Case cases[] = {
       {{{0, 10, -20}, 0, 30, 60}, {0, 0, 10}},
       {{{5, 3, 2}, 135, 10, 65}, {-4, 1, -12}},

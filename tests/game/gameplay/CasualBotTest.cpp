@@ -16,10 +16,10 @@ TEST(CasualBot, SeesWithinFortyUnitsAndSixtyDegreesEitherSideOfTheCamera) {
   const glm::vec3 eye{0.0f, 5.0f, 0.0f};
   const glm::vec3 forward{0.0f, -0.3f, 1.0f};  // pitched down: only the heading counts
   const Case cases[] = {
-      {{0, 0, 39.9f}, true},  {{0, 0, 40.1f}, false}, {{0, 0, -5}, false},
-      {{20, 0, 12}, true},    {{20, 0, 11}, false},   // 59 and 61 degrees to the right
-      {{-20, 0, 12}, true},   {{-20, 0, 11}, false},  {{0, 0, 0}, true},
-      {{30, 0, 30}, false},   // in the cone but 42 units away
+      {{0, 0, 39.9f}, true}, {{0, 0, 40.1f}, false}, {{0, 0, -5}, false},
+      {{20, 0, 12}, true},   {{20, 0, 11}, false},  // 59 and 61 degrees to the right
+      {{-20, 0, 12}, true},  {{-20, 0, 11}, false},  {{0, 0, 0}, true},
+      {{30, 0, 30}, false},  // in the cone but 42 units away
   };
   for (const auto& c : cases)
     EXPECT_EQ(gameplay::InCasualSight(eye, forward, c.point), c.seen) << c.point.x << " " << c.point.z;

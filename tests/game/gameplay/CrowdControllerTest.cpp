@@ -47,7 +47,10 @@ struct Street : GameplayWorld {
 };
 
 TEST(CrowdController, FleesOnceThePlayerIsWithinTenUnits) {
-  struct Case { float distance; bool flees; };
+  struct Case {
+    float distance;
+    bool flees;
+  };
   for (const Case& c : {Case{10.0f, true}, Case{10.01f, false}, Case{3.0f, true}, Case{40.0f, false}}) {
     Street s({50, 100});
     s.player.transform().SetPosition({0.0f, 0.0f, -c.distance});
@@ -95,7 +98,11 @@ TEST(CrowdController, AdvancesOneMarkerPerStepAndCelebratesAtTheEnd) {
 }
 
 TEST(CrowdController, StartsTowardTheNextMarkerAheadNeverBackTowardTheBull) {
-  struct Case { float personZ; int sceneMarker; int start; };
+  struct Case {
+    float personZ;
+    int sceneMarker;
+    int start;
+  };
   const std::vector<float> markers = {30, 60, 90};
   for (const Case& c : {Case{0, 0, 0}, Case{40, 0, 1}, Case{65, 0, 2}, Case{100, 0, 2}, Case{40, 2, 2}}) {
     Street s(markers, c.personZ);
@@ -119,7 +126,10 @@ TEST(CrowdController, SceneMarkerIndexPastTheRouteStartsAtTheFirst) {
 TEST(CrowdController, DamageTurnsTheBarRedAtTwentyAndDeathCountsOnce) {
   GameplayWorld w;
   w.Play(0, 0);
-  struct Case { float from, hit; bool red; };
+  struct Case {
+    float from, hit;
+    bool red;
+  };
   for (const Case& c : {Case{25, 5, true}, Case{25, 4, false}}) {
     auto& person = GameplayWorld::On<CrowdController>(c.red ? "Person0" : "Person1");
     person.currentHealth = c.from;
@@ -150,7 +160,8 @@ TEST(PlayerDamage, EnemyHornsCostThirteenOnContactAndHalfAPointPerStep) {
   UIManager::Instance->OnLevelFailedEvent.AddListener([&] { ++failures; });
   w.RunFor(3.1);  // the bulls start
   auto& damage = GameplayWorld::On<PlayerDamage>("Player");
-  auto& horns = *GameplayWorld::Object("EnemyBull0").transform().Find("Horns")->gameObject().GetComponent<hr::Collider>();
+  auto& horns =
+      *GameplayWorld::Object("EnemyBull0").transform().Find("Horns")->gameObject().GetComponent<hr::Collider>();
   auto& other = *GameplayWorld::Object("Person0").GetComponent<hr::Collider>();
   gameplay::SetSharedPlayerHealth(100);
   damage.OnTriggerEnter(other);  // anything but a bull's horns is ignored

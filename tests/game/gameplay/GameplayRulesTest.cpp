@@ -12,7 +12,9 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 TEST(GameplayRules, CountersSaturateAtTheThirtyTwoBitLimits) {
-  struct Case { std::int32_t a, b, sum, diff; };
+  struct Case {
+    std::int32_t a, b, sum, diff;
+  };
   const Case cases[] = {
       {2, 3, 5, -1},
       {kMax, 1, kMax, kMax - 1},
@@ -41,7 +43,7 @@ TEST(GameplayRules, SpeedRampsByTwoHundredthsPerFrameToTenAndDropsToFiveAtRest) 
   EXPECT_GE(frames, 249);
   EXPECT_LE(frames, 251);
   EXPECT_FLOAT_EQ(RampSpeed(10.0f, 1.0f), 10.0f);
-  EXPECT_FLOAT_EQ(RampSpeed(7.0f, 0.4f), 7.0f);   // 0.4 is not above 0.4
+  EXPECT_FLOAT_EQ(RampSpeed(7.0f, 0.4f), 7.0f);  // 0.4 is not above 0.4
   EXPECT_FLOAT_EQ(RampSpeed(7.0f, 0.3f), 7.0f);
   EXPECT_FLOAT_EQ(RampSpeed(7.0f, -1.0f), 7.0f);  // backwards keeps the speed
   EXPECT_FLOAT_EQ(RampSpeed(7.0f, 0.41f), 7.02f);
@@ -49,7 +51,10 @@ TEST(GameplayRules, SpeedRampsByTwoHundredthsPerFrameToTenAndDropsToFiveAtRest) 
 }
 
 TEST(GameplayRules, EnemySpeedsFollowTheLevelTableNearAndAreFixedFar) {
-  struct Row { int level; float anim, agent; };
+  struct Row {
+    int level;
+    float anim, agent;
+  };
   const Row rows[] = {{0, 1.2f, 4.5f}, {1, 1.2f, 4.5f}, {2, 1.22f, 5.0f}, {3, 1.3f, 5.2f}, {4, 1.3f, 5.3f},
                       {5, 1.3f, 5.4f}, {6, 1.3f, 5.5f}, {7, 1.3f, 5.5f},  {8, 1.3f, 5.5f}, {9, 1.3f, 5.6f}};
   for (const Row& r : rows) {
@@ -69,7 +74,9 @@ TEST(GameplayRules, EnemySpeedsFollowTheLevelTableNearAndAreFixedFar) {
 }
 
 TEST(GameplayRules, HitScoreRangesByBullAndNoneForUnknownBulls) {
-  struct Row { int bull, lo, hi; };
+  struct Row {
+    int bull, lo, hi;
+  };
   for (const Row& r : {Row{0, 10, 50}, Row{1, 100, 200}, Row{2, 300, 500}, Row{3, 500, 800}}) {
     auto range = HitScoreRange(r.bull);
     ASSERT_TRUE(range);
@@ -101,13 +108,17 @@ TEST(GameplayRules, EscapeLimitIsCrowdMinusTargetAndFailsOnlyWhenExceeded) {
 }
 
 TEST(GameplayRules, CompletedCounterRisesByOneOnlyForTheFrontierLevel) {
-  struct Case { std::int32_t completed, played; bool temp; std::int32_t after; };
+  struct Case {
+    std::int32_t completed, played;
+    bool temp;
+    std::int32_t after;
+  };
   const Case cases[] = {
-      {0, 0, false, 1},   // first level
-      {3, 3, false, 4},   // the highest open one
-      {3, 1, false, 3},   // a replay
-      {3, 3, true, 3},    // opened by a rewarded video
-      {3, 5, false, 6},   // a level above the counter takes its own index + 1
+      {0, 0, false, 1},  // first level
+      {3, 3, false, 4},  // the highest open one
+      {3, 1, false, 3},  // a replay
+      {3, 3, true, 3},   // opened by a rewarded video
+      {3, 5, false, 6},  // a level above the counter takes its own index + 1
       {0, kMax, false, kMax},
   };
   for (const Case& c : cases)
@@ -122,16 +133,13 @@ TEST(GameplayRules, NextLevelStopsAfterTheTenth) {
 }
 
 TEST(GameplayRules, WrapLerpTakesTheShortWayRound) {
-  struct Case { float a, b, t, out; };
+  struct Case {
+    float a, b, t, out;
+  };
   const Case cases[] = {
-      {350, 10, 0.5f, 360},  // +10, not back through 180
-      {10, 350, 0.5f, 0},
-      {0, 90, 0.5f, 45},
-      {0, 90, 2.0f, 90},     // t clamped
-      {0, 90, -1.0f, 0},
-      {0, 180, 1.0f, 180},
-      {0, 181, 1.0f, -179},
-      {5, 5, 0.3f, 5},
+      {350, 10, 0.5f, 360},                                          // +10, not back through 180
+      {10, 350, 0.5f, 0},   {0, 90, 0.5f, 45},   {0, 90, 2.0f, 90},  // t clamped
+      {0, 90, -1.0f, 0},    {0, 180, 1.0f, 180}, {0, 181, 1.0f, -179}, {5, 5, 0.3f, 5},
   };
   for (const Case& c : cases) EXPECT_NEAR(WrapLerp(c.a, c.b, c.t), c.out, 1e-4) << c.a << "->" << c.b;
 }

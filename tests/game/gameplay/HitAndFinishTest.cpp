@@ -19,7 +19,11 @@ hr::Collider& HitboxOf(const std::string& person) {
   return *GameplayWorld::Object(person).transform().Find("Hitbox")->gameObject().GetComponent<hr::Collider>();
 }
 BullHit& HornsOf(int bull) {
-  return *GameplayWorld::Object("PlayerBull" + std::to_string(bull)).transform().Find("Horns")->gameObject().GetComponent<BullHit>();
+  return *GameplayWorld::Object("PlayerBull" + std::to_string(bull))
+              .transform()
+              .Find("Horns")
+              ->gameObject()
+              .GetComponent<BullHit>();
 }
 
 // An Attack level with the crowd in place and the bull's horns touching Person0.
@@ -41,7 +45,9 @@ struct AttackTable : GameplayWorld {
 };
 
 TEST(BullHit, OnePressDealsOneHitAndScoresInTheBullsRange) {
-  struct Row { int bull, lo, hi; };
+  struct Row {
+    int bull, lo, hi;
+  };
   for (const Row& r : {Row{0, 10, 49}, Row{1, 100, 199}, Row{2, 300, 499}, Row{3, 500, 799}}) {
     AttackTable t(r.bull);
     BullHit& horns = HornsOf(r.bull);
@@ -66,7 +72,8 @@ TEST(BullHit, TheChargeGallopsAndAHitThudsAndSetsTheCrowdScreaming) {
   AttackTable t(0);
   auto count = [](const char* clip) {
     const auto log = hr::World::Current().GetSystem<hr::AudioSystem>().playLog();
-    return std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.ends_with(std::string(":") + clip); });
+    return std::count_if(log.begin(), log.end(),
+                         [&](const std::string& e) { return e.ends_with(std::string(":") + clip); });
   };
   EXPECT_GE(count("typewritterEfect"), 1) << "the objective's typing is heard";
   BullHit& horns = HornsOf(0);
@@ -175,7 +182,9 @@ TEST(FinishPoint, AttackCountsEachEscapeOnceAndFailsPastTheLimit) {
   level.CrowdRelaxtion = 2;
   auto& finish = GameplayWorld::On<FinishPoint>("Marker");
   for (int i = 0; i < 4; ++i) {
-    auto& capsule = *GameplayWorld::On<hr::CapsuleCollider>("Person" + std::to_string(i)).gameObject().GetComponent<hr::CapsuleCollider>();
+    auto& capsule = *GameplayWorld::On<hr::CapsuleCollider>("Person" + std::to_string(i))
+                         .gameObject()
+                         .GetComponent<hr::CapsuleCollider>();
     finish.OnTriggerEnter(capsule);
     EXPECT_FALSE(capsule.enabled());
     EXPECT_EQ(finish.crowdCounter(), i + 1);
@@ -203,7 +212,9 @@ TEST(FinishPoint, AttackBlockerShowsForTheBullAndGoesWithAnyLeaver) {
 }
 
 TEST(FinishPoint, SurvivalPaysTheLevelsBonusStopsTheBullsAndWins) {
-  struct Row { int level, coins; };
+  struct Row {
+    int level, coins;
+  };
   for (const Row& r : {Row{0, 1}, Row{5, 3}, Row{9, 20}}) {
     GameplayWorld w;
     w.Play(1, r.level);

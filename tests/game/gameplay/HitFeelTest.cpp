@@ -15,7 +15,9 @@ namespace gameplaytest {
 namespace {
 
 TEST(HitFeel, AThrowRisesAndLandsAlongTheChargeByTheWeightOfTheHit) {
-  struct Case { float weight; };
+  struct Case {
+    float weight;
+  };
   for (const Case& c : {Case{0.3f}, Case{0.5f}, Case{1.0f}}) {
     gameplay::Fling f = gameplay::StartFling({0.0f, 3.0f, 2.0f}, c.weight);  // the up part is dropped
     ASSERT_TRUE(f.flying);
@@ -51,7 +53,8 @@ TEST(HitFeel, WeightsAndTheStaggerSwing) {
   EXPECT_EQ(gameplay::StaggerYaw(0.0f), 0.0f);
   EXPECT_EQ(gameplay::StaggerYaw(gameplay::kStaggerSeconds), 0.0f);
   float widest = 0.0f;
-  for (float t = 0.0f; t < gameplay::kStaggerSeconds; t += 0.005f) widest = std::max(widest, std::abs(gameplay::StaggerYaw(t)));
+  for (float t = 0.0f; t < gameplay::kStaggerSeconds; t += 0.005f)
+    widest = std::max(widest, std::abs(gameplay::StaggerYaw(t)));
   EXPECT_GT(widest, gameplay::kStaggerDegrees * 0.5f);
   EXPECT_LE(widest, gameplay::kStaggerDegrees);
 }
@@ -60,7 +63,8 @@ TEST(HitFeel, AHornHitThrowsThePersonHoldsStillShakesAndNeverTouchesTheTimeScale
   GameplayWorld w;
   w.Play(0, 0, 3);  // the heaviest bull: one hit is a kill
   BullMovement& bull = *BullMovement::instance;
-  BullHit& horns = *GameplayWorld::Object("PlayerBull3").transform().Find("Horns")->gameObject().GetComponent<BullHit>();
+  BullHit& horns =
+      *GameplayWorld::Object("PlayerBull3").transform().Find("Horns")->gameObject().GetComponent<BullHit>();
   hr::GameObject& person = GameplayWorld::Object("Person0");
   auto& hitbox = *person.transform().Find("Hitbox")->gameObject().GetComponent<hr::Collider>();
   auto& anim = *person.GetComponent<hr::Animator>();

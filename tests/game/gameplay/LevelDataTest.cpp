@@ -32,7 +32,8 @@ TEST(LevelData, ShippedCatalogueHasTenLevelsPerModeThatGrowHarder) {
     EXPECT_GE(attack[i].crowd.size(), attack[i - 1].crowd.size()) << i;
     EXPECT_GE(attack[i].NoOfEnemiesToKill, attack[i - 1].NoOfEnemiesToKill) << i;
     EXPECT_LE(EscapeLimit(attack[i].crowd.size(), attack[i].NoOfEnemiesToKill),
-              EscapeLimit(attack[i - 1].crowd.size(), attack[i - 1].NoOfEnemiesToKill)) << i;
+              EscapeLimit(attack[i - 1].crowd.size(), attack[i - 1].NoOfEnemiesToKill))
+        << i;
   }
   EXPECT_GT(attack[9].crowd.size(), 2 * attack[0].crowd.size() - 1);
   EXPECT_EQ(EscapeLimit(attack[9].crowd.size(), attack[9].NoOfEnemiesToKill), 1);
@@ -76,16 +77,23 @@ TEST(LevelData, BadDocumentsAreRefusedNamingTheFirstBadValue) {
        "modes[0].levels[2]: unknown member \"crwod\""},
       {"a missing objective", [](Json& d) { d["modes"][0]["levels"][2].erase("objective"); },
        "modes[0].levels[2]: missing member \"objective\""},
-      {"a finish off the ground", [](Json& d) { d["modes"][1]["levels"][0]["finish"] = Json::array({500, 0}); },
+      {"a finish off the ground",
+       [](Json& d) {
+         d["modes"][1]["levels"][0]["finish"] = Json::array({500, 0});
+       },
        "modes[1].levels[0].finish: lies off the ground"},
       {"a flat hurdle", [](Json& d) { d["modes"][0]["levels"][0]["hurdles"][0]["size"][1] = 0; },
        "hurdles[0].size[1]: expected a number above 0"},
-      {"a zero hit amount", [](Json& d) { d["bulls"][2]["HitAmount"] = 0; }, "bulls[2].HitAmount: expected a number above 0"},
-      {"a colour past 1", [](Json& d) { d["bulls"][0]["color"][0] = 2; }, "bulls[0].color[0]: expected a number from 0 to 1"},
-      {"an Attack level without people", [](Json& d) {
+      {"a zero hit amount", [](Json& d) { d["bulls"][2]["HitAmount"] = 0; },
+       "bulls[2].HitAmount: expected a number above 0"},
+      {"a colour past 1", [](Json& d) { d["bulls"][0]["color"][0] = 2; },
+       "bulls[0].color[0]: expected a number from 0 to 1"},
+      {"an Attack level without people",
+       [](Json& d) {
          d["modes"][0]["levels"][5]["crowd"] = Json::array();
          d["modes"][0]["levels"][5]["NoOfEnemiesToKill"] = 0;
-       }, "modes[0].levels[5].crowd: an Attack level needs a crowd"},
+       },
+       "modes[0].levels[5].crowd: an Attack level needs a crowd"},
       {"not an object", [](Json& d) { d = Json::array(); }, "top level: expected an object"},
       {"a standing runner", [](Json& d) { d["modes"][1]["levels"][2]["runSpeed"] = 0; },
        "modes[1].levels[2].runSpeed: expected a number above 0"},

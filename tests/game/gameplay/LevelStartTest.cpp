@@ -22,7 +22,8 @@ TEST(LevelStart, AttackShowsOnlyTheChosenBullAndHandsItControlOnOk) {
   EXPECT_FALSE(GameplayWorld::On<CrowdController>("Person0").enabled());
   EXPECT_TRUE(GameplayWorld::Object("Person0").activeSelf());
   // The agent stands on the baked mesh, a hair above the ground.
-  EXPECT_LT(glm::length(GameplayWorld::Object("Person0").transform().position() - level.CrowdPos[0]->position()), 0.05f);
+  EXPECT_LT(glm::length(GameplayWorld::Object("Person0").transform().position() - level.CrowdPos[0]->position()),
+            0.05f);
   EXPECT_TRUE(GameplayWorld::Object("Waypoints").activeSelf());
   EXPECT_TRUE(GameplayWorld::Object("Hurdles").activeSelf());
   EXPECT_EQ(GameplayWorld::Object("Marker").transform().position(), level.FisinhPoint->position());
@@ -40,8 +41,7 @@ TEST(LevelStart, AttackShowsOnlyTheChosenBullAndHandsItControlOnOk) {
 TEST(LevelStart, SurvivalShowsOneIntroCameraAndReleasesTheBullsThreeSecondsAfterOk) {
   GameplayWorld w;
   w.Load(1, 6);
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(GameplayWorld::Object("CutCam" + std::to_string(i)).activeSelf(), i == 6) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(GameplayWorld::Object("CutCam" + std::to_string(i)).activeSelf(), i == 6) << i;
   EXPECT_TRUE(GameplayWorld::Object("DummyPlayer").activeSelf());
   EXPECT_FALSE(GameplayWorld::Object("Player").activeSelf());
   for (const char* bull : {"PlayerBull0", "PlayerBull1", "PlayerBull2", "PlayerBull3"})
@@ -71,7 +71,9 @@ TEST(LevelStart, SurvivalShowsOneIntroCameraAndReleasesTheBullsThreeSecondsAfter
 }
 
 TEST(LevelStart, AModeOutsideTheTwoOrALevelOutsideTheCatalogueSetsNothingUpAndSaysSo) {
-  struct Case { int mode, level; };
+  struct Case {
+    int mode, level;
+  };
   for (const Case& c : {Case{2, 0}, Case{0, 10}, Case{1, -1}}) {
     GameplayWorld w;
     w.Load(c.mode, c.level);

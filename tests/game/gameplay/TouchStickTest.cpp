@@ -43,7 +43,12 @@ TEST(TouchStick, ADragFromThePadSteersAndLettingGoStops) {
   const float half = pad.size().x / 2;
   ASSERT_GT(half, 0.0f);
 
-  struct Case { const char* what; glm::vec2 push; float horizontal; float vertical; };
+  struct Case {
+    const char* what;
+    glm::vec2 push;
+    float horizontal;
+    float vertical;
+  };
   const Case cases[] = {
       {"right edge", {1.0f, 0.0f}, 1.0f, 0.0f},
       {"up is forward", {0.0f, -1.0f}, 0.0f, 1.0f},

@@ -34,7 +34,11 @@ bool FramesUntil(GameplayWorld& w, F done, int cap = 300 * 10) {
 }
 
 TEST(ResultPanels, CompletePanelAddsScoreCoinsAndABonusRaisesTheCounterAndSaves) {
-  struct Case { int mode, level, completedBefore; bool temp; int completedAfter; };
+  struct Case {
+    int mode, level, completedBefore;
+    bool temp;
+    int completedAfter;
+  };
   const Case cases[] = {
       {0, 3, 3, false, 4},  // the highest open level
       {0, 1, 3, false, 3},  // a replay
@@ -55,7 +59,8 @@ TEST(ResultPanels, CompletePanelAddsScoreCoinsAndABonusRaisesTheCounterAndSaves)
     ui.OnLevelComplete.Invoke();
     w.RunFor(4.9);
     EXPECT_FALSE(ui.LevelCompletePannel->activeSelf());
-    ASSERT_TRUE(FramesUntil(w, [&] { return ui.LevelCompletePannel->activeSelf(); }, 300));
+    ASSERT_TRUE(FramesUntil(
+        w, [&] { return ui.LevelCompletePannel->activeSelf(); }, 300));
     const int bonus = ui.lastAwardedCoins();
     EXPECT_GE(bonus, 15);
     EXPECT_LE(bonus, 19);
@@ -84,13 +89,17 @@ TEST(ResultPanels, CountersSaturateInsteadOfOverflowing) {
 
 TEST(ResultPanels, TheFirstReportDecidesTheLevelAndLaterReportsChangeNothing) {
   // Each report: 'C' completion, 'F' failure, '.' one second of play, '|' until a panel shows.
-  struct Case { const char* reports; bool won; const char* ignoredLine; };
+  struct Case {
+    const char* reports;
+    bool won;
+    const char* ignoredLine;
+  };
   const Case cases[] = {
       {"C.F", true, "failure report is ignored"},  // the bull dies after the winning hit
       {"FFC", false, "completion report is ignored"},
-      {"CC", true, nullptr},                       // two winning hits in one frame
+      {"CC", true, nullptr},  // two winning hits in one frame
       {"C..C", true, nullptr},
-      {"C|C", true, nullptr},                      // a report after the panel is up
+      {"C|C", true, nullptr},  // a report after the panel is up
       {"F|F", false, nullptr},
   };
   for (const Case& c : cases) {
@@ -167,7 +176,10 @@ TEST(InLevelUi, KillCounterShowsInAttackOnly) {
 }
 
 TEST(ResultPanels, TheCompletePanelTellsTheLevelHowItWentTheScoreAndTheCoins) {
-  struct Case { int mode, level; const char* levelLine; };
+  struct Case {
+    int mode, level;
+    const char* levelLine;
+  };
   for (const Case& c : {Case{0, 3, "Attack - Level 4"}, Case{1, 0, "Survival - Level 1"}}) {
     GameplayWorld w;
     w.Play(c.mode, c.level);
@@ -197,7 +209,11 @@ TEST(ResultPanels, TheCompletePanelTellsTheLevelHowItWentTheScoreAndTheCoins) {
 
 TEST(ResultPanels, TheFailedPanelSaysWhyTheLevelWasLost) {
   enum class How { Escapes, BullDown, Caught };
-  struct Case { How how; int mode; const char* reason; };
+  struct Case {
+    How how;
+    int mode;
+    const char* reason;
+  };
   const Case cases[] = {
       {How::Escapes, 0, "4 escaped"},
       {How::BullDown, 0, "Your bull is down"},
@@ -389,7 +405,11 @@ TEST(InLevelUi, LeavingTheLevelWhileThePauseButtonsSettleNeverCarriesThePauseAlo
 }
 
 TEST(InLevelUi, NextLevelRestartAndMainMenuLoadTheirScenes) {
-  struct Case { int mode, level; const char* scene; int after; };
+  struct Case {
+    int mode, level;
+    const char* scene;
+    int after;
+  };
   for (const Case& c : {Case{0, 3, "GamePlay", 4}, Case{0, 9, "LevelSelection", 9}, Case{1, 8, "GamePlay", 9},
                         Case{1, 9, "LevelSelection", 9}}) {
     GameplayWorld w;

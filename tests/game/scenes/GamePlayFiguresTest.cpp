@@ -46,7 +46,8 @@ Box Extent(hr::GameObject& g, const anim::FigureMotion& m) {
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), r->offset) * glm::mat4_cast(hr::QuatFromEuler(r->euler)) *
                             glm::scale(glm::mat4(1.0f), r->size);
     const glm::mat4 m2 = frames.at(static_cast<std::size_t>(r->bone)) * local;
-    for (const auto& v : hr::render::MakePrimitive(r->mesh).vertices) box.Take(glm::vec3(m2 * glm::vec4(v.position, 1)));
+    for (const auto& v : hr::render::MakePrimitive(r->mesh).vertices)
+      box.Take(glm::vec3(m2 * glm::vec4(v.position, 1)));
   }
   return box;
 }
@@ -158,8 +159,8 @@ TEST(Figures, EightPeopleLookEightWaysAndTheRunnerLikeNoneOfThem) {
   EXPECT_EQ(seen.size(), 16u) << "a second round of the eight comes in other colours";
   EXPECT_FALSE(seen.count(SignatureOf(GameplayWorld::Object("Player"))));
   // Each has a head, a torso, two arms with hands and two legs with feet at least.
-  const std::pair<int, int> least[] = {{anim::kPersonHead, 3},   {anim::kPersonChest, 1},   {anim::kPersonForearmL, 2},
-                                       {anim::kPersonForearmR, 2}, {anim::kPersonShinL, 2}, {anim::kPersonShinR, 2},
+  const std::pair<int, int> least[] = {{anim::kPersonHead, 3},      {anim::kPersonChest, 1}, {anim::kPersonForearmL, 2},
+                                       {anim::kPersonForearmR, 2},  {anim::kPersonShinL, 2}, {anim::kPersonShinR, 2},
                                        {anim::kPersonUpperArmL, 1}, {anim::kPersonThighR, 1}};
   for (auto [bone, count] : least) {
     int pieces = 0;
@@ -170,7 +171,8 @@ TEST(Figures, EightPeopleLookEightWaysAndTheRunnerLikeNoneOfThem) {
   EXPECT_TRUE(GameplayWorld::On<hr::Figure>("Person0").panic);
   EXPECT_GT(GameplayWorld::On<hr::Figure>("Person0").lookBackEvery, 0.0f);
   EXPECT_FALSE(GameplayWorld::On<hr::Figure>("Player").panic);
-  EXPECT_NE(GameplayWorld::On<hr::Figure>("Person0").lookBackOffset, GameplayWorld::On<hr::Figure>("Person1").lookBackOffset);
+  EXPECT_NE(GameplayWorld::On<hr::Figure>("Person0").lookBackOffset,
+            GameplayWorld::On<hr::Figure>("Person1").lookBackOffset);
 }
 
 TEST(Figures, TheFourBullsDifferInCoatHornsAndBuildAndEnemiesLookMeaner) {

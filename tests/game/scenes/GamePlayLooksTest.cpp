@@ -29,13 +29,15 @@ TEST(PersonBars, FollowHealthTurnRedWhenLowAndGoOnDeath) {
   ASSERT_TRUE(bar.enabled());
   EXPECT_FLOAT_EQ(bar.fill, 1.0f);
 
-  struct Step { float damage; float fill; bool red; bool shown; };
+  struct Step {
+    float damage;
+    float fill;
+    bool red;
+    bool shown;
+  };
   const Step steps[] = {
-      {30.0f, 0.7f, false, true},
-      {49.0f, 0.21f, false, true},
-      {1.0f, 0.2f, true, true},   // 20 left: the low colour
-      {19.0f, 0.01f, true, true},
-      {1.0f, 0.0f, true, false},  // dead: no bar over the body
+      {30.0f, 0.7f, false, true}, {49.0f, 0.21f, false, true}, {1.0f, 0.2f, true, true},  // 20 left: the low colour
+      {19.0f, 0.01f, true, true}, {1.0f, 0.0f, true, false},                              // dead: no bar over the body
   };
   for (const Step& s : steps) {
     crowd.TakeDamage(s.damage);
@@ -55,9 +57,13 @@ TEST(PersonBars, OddHealthValuesKeepTheFillInRange) {
   w.Play(0, 0);
   auto& crowd = GameplayWorld::On<CrowdController>("Person0");
   auto& bar = GameplayWorld::On<hr::WorldBar>("Person0");
-  struct Case { float max; float current; float fill; };
-  for (const Case& c : {Case{0.0f, 50.0f, 0.0f}, Case{100.0f, 250.0f, 1.0f}, Case{100.0f, -5.0f, 0.0f},
-                        Case{-10.0f, 5.0f, 0.0f}}) {
+  struct Case {
+    float max;
+    float current;
+    float fill;
+  };
+  for (const Case& c :
+       {Case{0.0f, 50.0f, 0.0f}, Case{100.0f, 250.0f, 1.0f}, Case{100.0f, -5.0f, 0.0f}, Case{-10.0f, 5.0f, 0.0f}}) {
     crowd.MaxHealth = c.max;
     crowd.currentHealth = c.current;
     w.Frames(1);

@@ -43,10 +43,8 @@ TEST_F(SocialLinks, FacebookAndTwitterOpenTheirAppOnlyWhenInstalledWithAKnownPag
     Installed(c.apps);
     (c.twitter ? info.TwitterLink : info.FacebookLink) = c.link;
     (c.twitter ? info.TwitterPageId : info.FacebookPageNumber) = c.id;
-    if (c.twitter)
-      info.LikeUsTwitter();
-    else
-      info.LikeUsFaceBook();
+    if (c.twitter) info.LikeUsTwitter();
+    else info.LikeUsFaceBook();
     EXPECT_EQ(hr::Platform::openedLinks(), c.opened);
   }
 }

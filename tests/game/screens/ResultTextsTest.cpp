@@ -37,7 +37,10 @@ TEST(ResultTexts, TheLevelCountsFromOneAndNamesTheMode) {
 }
 
 TEST(ResultTexts, AttackCountsKillsAgainstTheTargetSurvivalTimeAndHealth) {
-  struct Case { ResultFacts facts; const char* line; };
+  struct Case {
+    ResultFacts facts;
+    const char* line;
+  };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {Attack(3, 6, 6), "Kills 6 / 6"},
@@ -53,7 +56,11 @@ TEST(ResultTexts, AttackCountsKillsAgainstTheTargetSurvivalTimeAndHealth) {
 }
 
 TEST(ResultTexts, TheLossSaysWhy) {
-  struct Case { FailCause cause; int escaped; const char* line; };
+  struct Case {
+    FailCause cause;
+    int escaped;
+    const char* line;
+  };
   const Case cases[] = {
       {FailCause::Escaped, 3, "3 escaped"},
       {FailCause::Escaped, 4, "4 escaped"},

@@ -15,10 +15,11 @@ namespace {
 
 using spinetest::SpineWorld;
 
-const char* const kSlots[] = {"MainMenuClip",     "LevelSelectionClip", "GamePlayClip",           "PlayButtonClick",
-                              "CloseButtonClip",  "GenericButtonClip",  "LevelFailedClip",        "LevelSuccessClip",
-                              "AchievementUnlockedClip", "JumpScars",   "typewritterEfect",       "grab",
-                              "CarEngine",        "BullShout",          "PanelOpening"};
+const char* const kSlots[] = {"MainMenuClip",    "LevelSelectionClip", "GamePlayClip",
+                              "PlayButtonClick", "CloseButtonClip",    "GenericButtonClip",
+                              "LevelFailedClip", "LevelSuccessClip",   "AchievementUnlockedClip",
+                              "JumpScars",       "typewritterEfect",   "grab",
+                              "CarEngine",       "BullShout",          "PanelOpening"};
 
 TEST(ClipBank, EverySlotGetsAClipOfItsOwnWithRealSamples) {
   std::set<std::vector<float>> distinct;
@@ -30,8 +31,7 @@ TEST(ClipBank, EverySlotGetsAClipOfItsOwnWithRealSamples) {
     if (std::string_view(slot) == "MainMenuClip" || std::string_view(slot) == "LevelSelectionClip" ||
         std::string_view(slot) == "GamePlayClip")
       EXPECT_GE(clip->length(), 60.0f) << slot << ": a theme lasts a minute or more";
-    else
-      EXPECT_LT(clip->length(), 10.0f) << slot;
+    else EXPECT_LT(clip->length(), 10.0f) << slot;
     float peak = 0;
     for (float s : clip->samples) {
       ASSERT_LE(std::abs(s), 1.0f) << slot;

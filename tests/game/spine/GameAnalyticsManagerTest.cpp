@@ -84,13 +84,15 @@ TEST_P(ScreenEvent, GoesOutOnceAndIsSavedAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenEvent,
-    ::testing::Values(ScreenCase{"First_Loading", &GameAnalyticsManager::GA_FirstLoading, &GA::FirstLoading, "FirstLoading"},
-                      ScreenCase{"Main_Menu", &GameAnalyticsManager::GA_MainMenu, &GA::MainMenu, "MainMenu"},
-                      ScreenCase{"Mode_Selection", &GameAnalyticsManager::GA_ModeSelection, &GA::ModeSelection, "ModeSelection"},
-                      ScreenCase{"Level_Selection", &GameAnalyticsManager::GA_LevelSelection, &GA::LevelSelection, "LevelSelection"},
-                      ScreenCase{"Character_Selection", &GameAnalyticsManager::GA_CharacterSelection,
-                                 &GA::CharacterSelection, "CharacterSelection"},
-                      ScreenCase{"Garage_Selection", &GameAnalyticsManager::GA_GarageSelection, &GA::GarageSelection, "GarageSelection"}),
+    ::testing::Values(
+        ScreenCase{"First_Loading", &GameAnalyticsManager::GA_FirstLoading, &GA::FirstLoading, "FirstLoading"},
+        ScreenCase{"Main_Menu", &GameAnalyticsManager::GA_MainMenu, &GA::MainMenu, "MainMenu"},
+        ScreenCase{"Mode_Selection", &GameAnalyticsManager::GA_ModeSelection, &GA::ModeSelection, "ModeSelection"},
+        ScreenCase{"Level_Selection", &GameAnalyticsManager::GA_LevelSelection, &GA::LevelSelection, "LevelSelection"},
+        ScreenCase{"Character_Selection", &GameAnalyticsManager::GA_CharacterSelection, &GA::CharacterSelection,
+                   "CharacterSelection"},
+        ScreenCase{"Garage_Selection", &GameAnalyticsManager::GA_GarageSelection, &GA::GarageSelection,
+                   "GarageSelection"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(GameAnalyticsManager, AFlagThatIsAlreadySetSuppressesItsEvent) {
@@ -154,17 +156,16 @@ TEST_P(LevelEvent, NamesTheModeAndTheLevelWithTheDigitOneAppended) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelEvent,
-    ::testing::Values(
-        LevelCase{0, 0, 5, [](GameManager& g) { g.GamePlayGA(); },
-                  R"({"status":"start","progression":["Mode Fight","GameplayStartWithLevel01"]})"},
-        LevelCase{1, 2, 4, [](GameManager& g) { g.LevelCompleteGA(); },
-                  R"({"status":"complete","progression":["Mode Survival","Level41Completed"]})"},
-        LevelCase{0, 9, 0, [](GameManager& g) { g.LevelFailGA(); },
-                  R"({"status":"fail","progression":["Mode Fight","Level91Failed"]})"},
-        LevelCase{1, 7, 0, [](GameManager& g) { g.GamePlayGA(); },
-                  R"({"status":"start","progression":["Mode Survival","GameplayStartWithLevel01"]})"},
-        LevelCase{2, 1, 1, [](GameManager& g) { g.LevelCompleteGA(); }, ""},
-        LevelCase{-1, 1, 1, [](GameManager& g) { g.LevelFailGA(); }, ""}));
+    ::testing::Values(LevelCase{0, 0, 5, [](GameManager& g) { g.GamePlayGA(); },
+                                R"({"status":"start","progression":["Mode Fight","GameplayStartWithLevel01"]})"},
+                      LevelCase{1, 2, 4, [](GameManager& g) { g.LevelCompleteGA(); },
+                                R"({"status":"complete","progression":["Mode Survival","Level41Completed"]})"},
+                      LevelCase{0, 9, 0, [](GameManager& g) { g.LevelFailGA(); },
+                                R"({"status":"fail","progression":["Mode Fight","Level91Failed"]})"},
+                      LevelCase{1, 7, 0, [](GameManager& g) { g.GamePlayGA(); },
+                                R"({"status":"start","progression":["Mode Survival","GameplayStartWithLevel01"]})"},
+                      LevelCase{2, 1, 1, [](GameManager& g) { g.LevelCompleteGA(); }, ""},
+                      LevelCase{-1, 1, 1, [](GameManager& g) { g.LevelFailGA(); }, ""}));
 
 TEST(AnalyticsService, WithoutADataDirectoryKeepsEventsInMemoryWithOneWarning) {
   SpineWorld w(/*withDataDir=*/false);

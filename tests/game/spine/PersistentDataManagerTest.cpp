@@ -105,9 +105,14 @@ TEST(PersistentDataManager, QuittingWritesBothRecordsAndTheNextRunLoadsThem) {
 // added later is covered too, saved at each edge value to prefs.json and read back by a second run.
 TEST(PersistentDataManager, EveryMemberAtItsEdgeValuesSurvivesASaveAndASecondRun) {
   const std::int64_t wholeNumbers[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1,
-                                        std::numeric_limits<std::int32_t>::max()};
+                                       std::numeric_limits<std::int32_t>::max()};
   // Each step sets one member (or one bull's flag) of one record to one value.
-  struct Step { bool gameData; std::string member; std::optional<std::size_t> bull; hr::Json value; };
+  struct Step {
+    bool gameData;
+    std::string member;
+    std::optional<std::size_t> bull;
+    hr::Json value;
+  };
   std::vector<Step> steps;
   for (bool gameData : {true, false}) {
     hr::FieldList fields;
@@ -148,7 +153,8 @@ TEST(PersistentDataManager, EveryMemberAtItsEdgeValuesSurvivesASaveAndASecondRun
 
     w.Restart();
     StartStore(w);
-    EXPECT_EQ(hr::InspectToJson(step.gameData ? static_cast<hr::Inspectable&>(GameData::Shared()) : GA::Shared()), saved)
+    EXPECT_EQ(hr::InspectToJson(step.gameData ? static_cast<hr::Inspectable&>(GameData::Shared()) : GA::Shared()),
+              saved)
         << step.member << " " << step.value;
     EXPECT_TRUE(LogLines(hr::LogLevel::Error).empty()) << step.member;
   }
@@ -225,40 +231,121 @@ std::string Deep(std::size_t n) { return std::string(n, '[') + std::string(n, ']
 INSTANTIATE_TEST_SUITE_P(
     Texts, GameDataLoad,
     ::testing::Values(
-        LoadCase{"AllMembers",
-                 R"({"AttackLevelCompleted":4,"SurvivalLevelCompleted":2,"TotalScores":900,"Coins":15,"FirstTime":false,)"
-                 R"("bulls":[{"isUnlocked":true},{"isUnlocked":true},{"isUnlocked":false},{"isUnlocked":false}]})",
-                 4, 2, 900, 15, false, {true, true, false, false}, {}},
-        LoadCase{"MissingCoinsCountsAsZero", R"({"AttackLevelCompleted":1,"FirstTime":true})", 1, 0, 0, 0, true, kLive, {}},
+        LoadCase{
+            "AllMembers",
+            R"({"AttackLevelCompleted":4,"SurvivalLevelCompleted":2,"TotalScores":900,"Coins":15,"FirstTime":false,)"
+            R"("bulls":[{"isUnlocked":true},{"isUnlocked":true},{"isUnlocked":false},{"isUnlocked":false}]})",
+            4,
+            2,
+            900,
+            15,
+            false,
+            {true, true, false, false},
+            {}},
+        LoadCase{
+            "MissingCoinsCountsAsZero", R"({"AttackLevelCompleted":1,"FirstTime":true})", 1, 0, 0, 0, true, kLive, {}},
         LoadCase{"EngineObjectMembersAndUnknownOnesAreIgnored",
-                 R"({"Coins":5,"Extra":[1,2],"FirstTime":false,"name":"GameData","hideFlags":0})", 0, 0, 0, 5, false,
-                 kLive, {}},
-        LoadCase{"ShorterListLeavesTheRestAlone", R"({"bulls":[{"isUnlocked":false},{"isUnlocked":true}]})", 0, 0, 0, 0,
-                 false, {false, true, false, true}, {}},
+                 R"({"Coins":5,"Extra":[1,2],"FirstTime":false,"name":"GameData","hideFlags":0})",
+                 0,
+                 0,
+                 0,
+                 5,
+                 false,
+                 kLive,
+                 {}},
+        LoadCase{"ShorterListLeavesTheRestAlone",
+                 R"({"bulls":[{"isUnlocked":false},{"isUnlocked":true}]})",
+                 0,
+                 0,
+                 0,
+                 0,
+                 false,
+                 {false, true, false, true},
+                 {}},
         LoadCase{"LongerListIsCutToTheLiveLength",
-                 R"({"bulls":[{},{"isUnlocked":true},{},{},{"isUnlocked":true},{"isUnlocked":true}]})", 0, 0, 0, 0,
-                 false, {false, true, false, false}, {}},
-        LoadCase{"Int32LimitsAreKept", R"({"TotalScores":2147483647,"Coins":-2147483648})", 0, 0, 2147483647,
-                 -2147483648, false, kLive, {}},
-        LoadCase{"WholeNumberWrittenAsFractionIsThatNumber", R"({"Coins":7.0,"TotalScores":1e3})", 0, 0, 1000, 7, false,
-                 kLive, {}},
-        LoadCase{"AboveInt32IsMissing", R"({"Coins":2147483648,"TotalScores":99999999999999999999,"AttackLevelCompleted":3})",
-                 3, 0, 0, 0, false, kLive, {"Coins", "TotalScores"}},
-        LoadCase{"BelowInt32IsMissing", R"({"Coins":-2147483649,"SurvivalLevelCompleted":-9223372036854775808})", 0, 0, 0,
-                 0, false, kLive, {"Coins", "SurvivalLevelCompleted"}},
-        LoadCase{"WrongTypesAreMissing",
-                 R"({"Coins":"12","TotalScores":3.5,"AttackLevelCompleted":true,"SurvivalLevelCompleted":null,"FirstTime":1})",
-                 0, 0, 0, 0, false, kLive,
-                 {"Coins", "TotalScores", "AttackLevelCompleted", "SurvivalLevelCompleted", "FirstTime"}},
-        LoadCase{"ListOfTheWrongTypeIsAbsent", R"({"Coins":2,"bulls":{"isUnlocked":true}})", 0, 0, 0, 2, false, kLive,
+                 R"({"bulls":[{},{"isUnlocked":true},{},{},{"isUnlocked":true},{"isUnlocked":true}]})",
+                 0,
+                 0,
+                 0,
+                 0,
+                 false,
+                 {false, true, false, false},
+                 {}},
+        LoadCase{"Int32LimitsAreKept",
+                 R"({"TotalScores":2147483647,"Coins":-2147483648})",
+                 0,
+                 0,
+                 2147483647,
+                 -2147483648,
+                 false,
+                 kLive,
+                 {}},
+        LoadCase{"WholeNumberWrittenAsFractionIsThatNumber",
+                 R"({"Coins":7.0,"TotalScores":1e3})",
+                 0,
+                 0,
+                 1000,
+                 7,
+                 false,
+                 kLive,
+                 {}},
+        LoadCase{"AboveInt32IsMissing",
+                 R"({"Coins":2147483648,"TotalScores":99999999999999999999,"AttackLevelCompleted":3})",
+                 3,
+                 0,
+                 0,
+                 0,
+                 false,
+                 kLive,
+                 {"Coins", "TotalScores"}},
+        LoadCase{"BelowInt32IsMissing",
+                 R"({"Coins":-2147483649,"SurvivalLevelCompleted":-9223372036854775808})",
+                 0,
+                 0,
+                 0,
+                 0,
+                 false,
+                 kLive,
+                 {"Coins", "SurvivalLevelCompleted"}},
+        LoadCase{
+            "WrongTypesAreMissing",
+            R"({"Coins":"12","TotalScores":3.5,"AttackLevelCompleted":true,"SurvivalLevelCompleted":null,"FirstTime":1})",
+            0,
+            0,
+            0,
+            0,
+            false,
+            kLive,
+            {"Coins", "TotalScores", "AttackLevelCompleted", "SurvivalLevelCompleted", "FirstTime"}},
+        LoadCase{"ListOfTheWrongTypeIsAbsent",
+                 R"({"Coins":2,"bulls":{"isUnlocked":true}})",
+                 0,
+                 0,
+                 0,
+                 2,
+                 false,
+                 kLive,
                  {"bulls"}},
-        LoadCase{"BadEntriesCountAsLocked", R"({"bulls":[5,{"isUnlocked":"yes"},{"isUnlocked":true}]})", 0, 0, 0, 0,
-                 false, {false, false, true, true}, {"bulls.0", "bulls.1.isUnlocked"}},
+        LoadCase{"BadEntriesCountAsLocked",
+                 R"({"bulls":[5,{"isUnlocked":"yes"},{"isUnlocked":true}]})",
+                 0,
+                 0,
+                 0,
+                 0,
+                 false,
+                 {false, false, true, true},
+                 {"bulls.0", "bulls.1.isUnlocked"}},
         // Deeper than a recursive print of the value has stack for.
         LoadCase{"DeeplyNestedValuesAreMissing",
                  R"({"Coins":)" + Deep(200000) + R"(,"FirstTime":{"a":)" + Deep(200000) + R"(},"bulls":[)" +
                      Deep(200000) + R"(,{"isUnlocked":)" + Deep(200000) + R"(}],"TotalScores":8})",
-                 0, 0, 8, 0, false, {false, false, false, true}, {"Coins", "FirstTime", "bulls.0", "bulls.1.isUnlocked"}}),
+                 0,
+                 0,
+                 8,
+                 0,
+                 false,
+                 {false, false, false, true},
+                 {"Coins", "FirstTime", "bulls.0", "bulls.1.isUnlocked"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Texts that are not a JSON object: nothing is copied, the text is kept aside before any save.
@@ -335,7 +422,8 @@ TEST(PersistentDataManager, WithoutAPlaceForTheCopyTheCorruptRecordIsNotSavedOve
 
 TEST(PersistentDataManager, GABadMembersCountAsFalse) {
   SpineWorld w;
-  hr::Prefs::SetString("GameAnalytics", R"({"FirstLoading":true,"MainMenu":"true","ModeSelection":1,"GarageSelection":true})");
+  hr::Prefs::SetString("GameAnalytics",
+                       R"({"FirstLoading":true,"MainMenu":"true","ModeSelection":1,"GarageSelection":true})");
   StartStore(w);
   const GA& ga = GA::Shared();
   EXPECT_TRUE(ga.FirstLoading);

@@ -142,8 +142,8 @@ TEST(LoadingScreen, TheBarFollowsTheSlowerOfTheDelayAndTheLoad) {
 }
 
 TEST(LoadingScreen, BarFillIsProgressOverNineTenthsClamped) {
-  const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.45f, 0.5f}, {0.3f, 1.0f / 3}, {0.9f, 1.0f},
-                                           {1.0f, 1.0f}, {-0.2f, 0.0f}};
+  const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.45f, 0.5f}, {0.3f, 1.0f / 3},
+                                           {0.9f, 1.0f}, {1.0f, 1.0f},  {-0.2f, 0.0f}};
   for (auto [progress, fill] : cases) EXPECT_NEAR(LoadingScriptHandler::BarFill(progress), fill, 1e-6) << progress;
 }
 

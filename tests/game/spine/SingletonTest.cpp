@@ -98,8 +98,16 @@ TEST_F(SingletonBase, AfterTheInstanceIsDestroyedNothingIsHandedOutAgain) {
 TEST_F(SingletonBase, TwoThreadsAskingAtOnceGetOneInstance) {
   std::atomic<bool> go{false};
   Chime* got[2] = {nullptr, nullptr};
-  std::thread a([&] { while (!go) {} got[0] = Chime::Instance(); });
-  std::thread b([&] { while (!go) {} got[1] = Chime::Instance(); });
+  std::thread a([&] {
+    while (!go) {
+    }
+    got[0] = Chime::Instance();
+  });
+  std::thread b([&] {
+    while (!go) {
+    }
+    got[1] = Chime::Instance();
+  });
   go = true;
   a.join();
   b.join();

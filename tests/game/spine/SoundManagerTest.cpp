@@ -45,9 +45,8 @@ TEST_F(SoundManagerTest, TheStoredSwitchIsReadOnCreation) {
     const char* stored;
     bool on;
     bool error;
-  } cases[] = {{"True", true, false},   {"False", false, false}, {"  fAlSe \n", false, false},
-               {"TRUE", true, false},   {"maybe", true, true},   {"", true, true},
-               {"false!", true, true}};
+  } cases[] = {{"True", true, false}, {"False", false, false}, {"  fAlSe \n", false, false}, {"TRUE", true, false},
+               {"maybe", true, true}, {"", true, true},        {"false!", true, true}};
   for (const auto& c : cases) {
     Singleton<SoundManager>::ResetStatics();
     SpineWorld fresh;
@@ -153,7 +152,8 @@ TEST_F(SoundManagerTest, VolumesAreStoredRaisedToZeroAndAppliedClamped) {
 TEST_F(SoundManagerTest, PlayNeedsADefaultClip) {
   SoundManager& s = Sound();
   s.Play();
-  EXPECT_EQ(LogLines(hr::LogLevel::Warning), std::vector<std::string>{"Default Audio Clip is required for SoundManager "});
+  EXPECT_EQ(LogLines(hr::LogLevel::Warning),
+            std::vector<std::string>{"Default Audio Clip is required for SoundManager "});
   s.DefaultBGClip(music);
   s.Play();
   EXPECT_TRUE(s.musicSource()->isPlaying());
