@@ -17,8 +17,12 @@ extern char** environ;
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 // A new tab, with no way back to the game's page.
-EM_JS(int, hr_open_tab, (const char* link),
-      { return window.open(UTF8ToString(link), '_blank', 'noopener,noreferrer') != = undefined ? 1 : 0; });
+// JavaScript, not C++: kept from the layout tool, which would break its arrows and literals.
+// clang-format off
+EM_JS(int, hr_open_tab, (const char* link), {
+  return window.open(UTF8ToString(link), '_blank', 'noopener,noreferrer') !== undefined ? 1 : 0;
+});
+// clang-format on
 #endif
 
 namespace hr {

@@ -16,21 +16,21 @@
 // Played in a tab it waits for the browser's next frame; a script's page waits on a timer, which
 // also runs under a virtual time budget. A hidden page has no animation frames: it goes on by
 // (throttled) timers, so that the game still sees the page hide and pauses.
+// JavaScript, not C++: kept from the layout tool, which would break its arrows and literals.
+// clang-format off
 EM_ASYNC_JS(void, hr_wait_for_page, (double ms), {
   if (Module['hornrushFrameShown']) Module['hornrushFrameShown']();
-  await new Promise((done) = > {
+  await new Promise((done) => {
     if (!Module['hornrushFrameByAnimation'] || document.hidden) {
       setTimeout(done, ms);
       return;
     }
-    const wake = () = > {
-      document.removeEventListener('visibilitychange', wake);
-      done();
-    };
+    const wake = () => { document.removeEventListener('visibilitychange', wake); done(); };
     document.addEventListener('visibilitychange', wake);
     requestAnimationFrame(wake);
   });
 });
+// clang-format on
 #endif
 
 namespace hr::render {

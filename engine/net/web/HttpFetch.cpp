@@ -13,20 +13,16 @@ namespace {
 enum FetchOutcome { kOk = 0, kConnect = 1, kTimeout = 2, kStatus = 3, kTooLarge = 4, kOther = 5 };
 
 // Returns a FetchOutcome; the body (malloc'ed, the caller frees it) only with kOk.
+// JavaScript, not C++: kept from the layout tool, which would break its arrows and literals.
+// clang-format off
 EM_ASYNC_JS(int, hr_fetch, (const char* url, int totalMs, double maxBytes, int* status, char** body, int* bodyLength), {
   const controller = new AbortController();
   let timedOut = false;
-  const timer = setTimeout(() = >
-                                {
-                                  timedOut = true;
-                                  controller.abort();
-                                },
-                           totalMs);
+  const timer = setTimeout(() => { timedOut = true; controller.abort(); }, totalMs);
   let outcome = 5;
   let bytes = null;
   try {
-    const answer =
-        await fetch(UTF8ToString(url), {signal : controller.signal, cache : 'no-store', redirect : 'follow'});
+    const answer = await fetch(UTF8ToString(url), {signal: controller.signal, cache: 'no-store', redirect: 'follow'});
     HEAP32[status >> 2] = answer.status;
     if (!answer.ok) {
       outcome = 3;
@@ -39,20 +35,13 @@ EM_ASYNC_JS(int, hr_fetch, (const char* url, int totalMs, double maxBytes, int* 
         const part = await reader.read();
         if (part.done) break;
         length += part.value.length;
-        if (length > maxBytes) {
-          outcome = 4;
-          controller.abort();
-          break;
-        }
+        if (length > maxBytes) { outcome = 4; controller.abort(); break; }
         parts.push(part.value);
       }
       if (outcome == 0) {
         bytes = new Uint8Array(length);
         let at = 0;
-        for (const p of parts) {
-          bytes.set(p, at);
-          at += p.length;
-        }
+        for (const p of parts) { bytes.set(p, at); at += p.length; }
       }
     }
   } catch (e) {
@@ -67,6 +56,7 @@ EM_ASYNC_JS(int, hr_fetch, (const char* url, int totalMs, double maxBytes, int* 
   }
   return outcome;
 });
+// clang-format on
 
 }  // namespace
 
