@@ -24,22 +24,14 @@ std::optional<CompareOp> ParseCompareOp(std::string_view t) {
 
 std::string_view CompareOpText(CompareOp op) {
   switch (op) {
-    case CompareOp::Eq:
-      return "==";
-    case CompareOp::Ne:
-      return "!=";
-    case CompareOp::Lt:
-      return "<";
-    case CompareOp::Le:
-      return "<=";
-    case CompareOp::Gt:
-      return ">";
-    case CompareOp::Ge:
-      return ">=";
-    case CompareOp::Has:
-      return "has";
-    case CompareOp::Lacks:
-      return "lacks";
+    case CompareOp::Eq: return "==";
+    case CompareOp::Ne: return "!=";
+    case CompareOp::Lt: return "<";
+    case CompareOp::Le: return "<=";
+    case CompareOp::Gt: return ">";
+    case CompareOp::Ge: return ">=";
+    case CompareOp::Has: return "has";
+    case CompareOp::Lacks: return "lacks";
   }
   return "?";
 }
@@ -140,12 +132,8 @@ bool ValuesEqual(const Json& found, const ScriptValue& expected) {
 Verdict Compare(const Json& found, CompareOp op, const ScriptValue& expected) {
   Verdict v;
   switch (op) {
-    case CompareOp::Eq:
-      v.holds = ValuesEqual(found, expected);
-      return v;
-    case CompareOp::Ne:
-      v.holds = !ValuesEqual(found, expected);
-      return v;
+    case CompareOp::Eq: v.holds = ValuesEqual(found, expected); return v;
+    case CompareOp::Ne: v.holds = !ValuesEqual(found, expected); return v;
     case CompareOp::Lt:
     case CompareOp::Le:
     case CompareOp::Gt:
@@ -194,20 +182,13 @@ std::optional<long long> CountContaining(const Json& found, const std::string& t
 
 bool CompareCount(long long found, CompareOp op, long long n) {
   switch (op) {
-    case CompareOp::Eq:
-      return found == n;
-    case CompareOp::Ne:
-      return found != n;
-    case CompareOp::Lt:
-      return found < n;
-    case CompareOp::Le:
-      return found <= n;
-    case CompareOp::Gt:
-      return found > n;
-    case CompareOp::Ge:
-      return found >= n;
-    default:
-      return false;
+    case CompareOp::Eq: return found == n;
+    case CompareOp::Ne: return found != n;
+    case CompareOp::Lt: return found < n;
+    case CompareOp::Le: return found <= n;
+    case CompareOp::Gt: return found > n;
+    case CompareOp::Ge: return found >= n;
+    default: return false;
   }
 }
 

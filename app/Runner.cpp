@@ -361,21 +361,11 @@ std::optional<RunOutcome> Runner::Execute(const Command& c) {
       if (!b->Click()) return Bad(c, "press: button '" + c.name + "' is not on screen (its canvas is off)");
       return std::nullopt;
     }
-    case Kind::Axis:
-      Input::SetAxis(c.name, c.x);
-      return std::nullopt;
-    case Kind::Key:
-      Input::TapKey(c.name);
-      return std::nullopt;
-    case Kind::PointerDown:
-      Input::SetPointerHeld(true);
-      return std::nullopt;
-    case Kind::PointerUp:
-      Input::SetPointerHeld(false);
-      return std::nullopt;
-    case Kind::PointerAt:
-      Input::SetPointerPosition({c.x, c.y});
-      return std::nullopt;
+    case Kind::Axis: Input::SetAxis(c.name, c.x); return std::nullopt;
+    case Kind::Key: Input::TapKey(c.name); return std::nullopt;
+    case Kind::PointerDown: Input::SetPointerHeld(true); return std::nullopt;
+    case Kind::PointerUp: Input::SetPointerHeld(false); return std::nullopt;
+    case Kind::PointerAt: Input::SetPointerPosition({c.x, c.y}); return std::nullopt;
     case Kind::TouchDown:
     case Kind::TouchAt: {
       const int id = static_cast<int>(c.count);
@@ -423,21 +413,15 @@ std::optional<RunOutcome> Runner::Execute(const Command& c) {
       if (result) Print(*result);
       return std::nullopt;
     }
-    case Kind::Echo:
-      out_ << c.name << std::endl;
-      return std::nullopt;
+    case Kind::Echo: out_ << c.name << std::endl; return std::nullopt;
     case Kind::Load: {
       SceneManager::LoadScene(c.name);
       // The change takes effect at the end of a frame: run it, so the next line sees the scene.
       if (!Frame()) return GameQuit(c.line);
       return std::nullopt;
     }
-    case Kind::FocusLost:
-      World::Current().SetFocus(false);
-      return std::nullopt;
-    case Kind::FocusGained:
-      World::Current().SetFocus(true);
-      return std::nullopt;
+    case Kind::FocusLost: World::Current().SetFocus(false); return std::nullopt;
+    case Kind::FocusGained: World::Current().SetFocus(true); return std::nullopt;
     case Kind::Expect: {
       std::string found;
       if (!Holds(c, found))
@@ -467,10 +451,8 @@ std::optional<RunOutcome> Runner::Execute(const Command& c) {
         Print(v.value);
       }
       return std::nullopt;
-    case Kind::Quit:
-      return QuitAsPlayer(c.line);
-    case Kind::Kill:
-      return RunOutcome{kExitOk, true};
+    case Kind::Quit: return QuitAsPlayer(c.line);
+    case Kind::Kill: return RunOutcome{kExitOk, true};
     case Kind::Extension: {
       const AutomationCommand* ext = Automation::FindCommand(c.name);
       if (ext == nullptr || !ext->run) return Bad(c, "command '" + c.name + "' is not available");

@@ -40,16 +40,11 @@ EnemySpeed EnemySpeedFor(float distance, EnemySpeed nearSpeed) {
 
 std::optional<ScoreRange> HitScoreRange(int bull) {
   switch (bull) {
-    case 0:
-      return ScoreRange{10, 50};
-    case 1:
-      return ScoreRange{100, 200};
-    case 2:
-      return ScoreRange{300, 500};
-    case 3:
-      return ScoreRange{500, 800};
-    default:
-      return std::nullopt;
+    case 0: return ScoreRange{10, 50};
+    case 1: return ScoreRange{100, 200};
+    case 2: return ScoreRange{300, 500};
+    case 3: return ScoreRange{500, 800};
+    default: return std::nullopt;
   }
 }
 

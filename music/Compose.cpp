@@ -76,18 +76,12 @@ void Figure(Track& t, const Score& s, int startBar, const std::vector<Chord>& ba
             double stepBeats, int velocity) {
   auto toneOf = [](const Chord& c, char d) {
     switch (d) {
-      case '1':
-        return 0;
-      case '3':
-        return 1;
-      case '5':
-        return 2;
-      case '7':
-        return c.tones.size() > 3 ? 3 : 2;
-      case '8':
-        return static_cast<int>(c.tones.size());
-      default:
-        return 0;
+      case '1': return 0;
+      case '3': return 1;
+      case '5': return 2;
+      case '7': return c.tones.size() > 3 ? 3 : 2;
+      case '8': return static_cast<int>(c.tones.size());
+      default: return 0;
     }
   };
   for (std::size_t b = 0; b < bars.size(); ++b) {

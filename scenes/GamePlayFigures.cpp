@@ -46,84 +46,28 @@ constexpr glm::vec4 kHoof{0.16f, 0.13f, 0.11f, 1.0f};
 constexpr glm::vec4 kNose{0.42f, 0.3f, 0.3f, 1.0f};
 constexpr glm::vec4 kNostril{0.08f, 0.05f, 0.05f, 1.0f};
 
-//                                      label  body  patch  horn  length thick tilt  body L  H  head  curl sweep hump
-//                                      legs width
+// One look per entry reads better than one value per line.
+// clang-format off
+//                                      label  body  patch  horn  length thick tilt  body L  H  head  curl sweep hump legs width
 constexpr BullLook kPlayerBulls[kPlayerBullLooks] = {
     // A compact all-rounder: short horns curling up like a lyre.
-    {"CLASSIC",
-     {0.42f, 0.26f, 0.17f, 1.0f},
-     {0, 0, 0, 0},
-     kIvory,
-     0.42f,
-     0.13f,
-     62.0f,
-     1.5f,
-     0.78f,
-     0.46f,
-     62.0f,
-     8.0f,
-     1.0f,
-     1.0f,
-     0.84f},
+    {"CLASSIC", {0.42f, 0.26f, 0.17f, 1.0f}, {0, 0, 0, 0}, kIvory, 0.42f, 0.13f, 62.0f, 1.5f, 0.78f, 0.46f, 62.0f, 8.0f,
+     1.0f, 1.0f, 0.84f},
     // Long legged and lean, long thin horns swept forward.
-    {"BROWN",
-     {0.62f, 0.36f, 0.14f, 1.0f},
-     {0, 0, 0, 0},
-     kIvory,
-     0.48f,
-     0.11f,
-     52.0f,
-     1.52f,
-     0.7f,
-     0.42f,
-     30.0f,
-     42.0f,
-     0.75f,
-     1.18f,
-     0.76f},
+    {"BROWN", {0.62f, 0.36f, 0.14f, 1.0f}, {0, 0, 0, 0}, kIvory, 0.48f, 0.11f, 52.0f, 1.52f, 0.7f, 0.42f, 30.0f, 42.0f,
+     0.75f, 1.18f, 0.76f},
     // Heavy, with a big hump and thick dark horns hooking forward.
-    {"BLACK & WHITE",
-     {0.12f, 0.12f, 0.13f, 1.0f},
-     {0.95f, 0.95f, 0.92f, 1.0f},
-     kDarkHorn,
-     0.4f,
-     0.17f,
-     68.0f,
-     1.6f,
-     0.8f,
-     0.48f,
-     46.0f,
-     34.0f,
-     1.25f,
-     0.94f,
-     0.94f},
+    {"BLACK & WHITE", {0.12f, 0.12f, 0.13f, 1.0f}, {0.95f, 0.95f, 0.92f, 1.0f}, kDarkHorn, 0.4f, 0.17f, 68.0f, 1.6f,
+     0.8f, 0.48f, 46.0f, 34.0f, 1.25f, 0.94f, 0.94f},
     // The biggest head, wide horns spread out flat with the tips turned up.
-    {"BROWN & WHITE",
-     {0.58f, 0.33f, 0.16f, 1.0f},
-     {0.96f, 0.93f, 0.86f, 1.0f},
-     kIvory,
-     0.5f,
-     0.14f,
-     72.0f,
-     1.55f,
-     0.8f,
-     0.5f,
-     36.0f,
-     6.0f,
-     1.1f,
-     1.0f,
-     0.88f},
+    {"BROWN & WHITE", {0.58f, 0.33f, 0.16f, 1.0f}, {0.96f, 0.93f, 0.86f, 1.0f}, kIvory, 0.5f, 0.14f, 72.0f, 1.55f,
+     0.8f, 0.5f, 36.0f, 6.0f, 1.1f, 1.0f, 0.88f},
 };
 // Darker, heavier brow, hooked horns and red eyes.
-constexpr BullLook kEnemyBull{"ENEMY",      {0.2f, 0.07f, 0.06f, 1.0f},
-                              {0, 0, 0, 0}, {0.18f, 0.16f, 0.15f, 1.0f},
-                              0.46f,        0.15f,
-                              64.0f,        1.55f,
-                              0.8f,         0.48f,
-                              54.0f,        36.0f,
-                              1.25f,        0.95f,
-                              0.88f,        {1.0f, 0.12f, 0.05f, 1.0f},
-                              true};
+constexpr BullLook kEnemyBull{"ENEMY", {0.2f, 0.07f, 0.06f, 1.0f}, {0, 0, 0, 0}, {0.18f, 0.16f, 0.15f, 1.0f}, 0.46f,
+                              0.15f, 64.0f, 1.55f, 0.8f, 0.48f, 54.0f, 36.0f, 1.25f, 0.95f, 0.88f,
+                              {1.0f, 0.12f, 0.05f, 1.0f}, true};
+// clang-format on
 
 struct BullBuild {
   float leg, upper, lower, hoof;  // ground to body, and the leg's three parts
@@ -258,112 +202,27 @@ constexpr glm::vec4 kSkins[] = {
 constexpr glm::vec4 kShoeDark{0.2f, 0.16f, 0.14f, 1};
 constexpr glm::vec4 kShoeLight{0.9f, 0.9f, 0.88f, 1};
 
+// One look per entry reads better than one value per line.
+// clang-format off
 const PersonLook kPeople[kPersonLooks] = {
-    {kSkins[1],
-     {0.35f, 0.22f, 0.12f, 1},
-     {0.85f, 0.2f, 0.18f, 1},
-     {0.22f, 0.3f, 0.52f, 1},
-     kShoeDark,
-     Hair::Short,
-     Hat::None,
-     {},
-     1.0f,
-     0.0f,
-     false,
-     true,
-     false},
-    {kSkins[0],
-     {0.12f, 0.08f, 0.06f, 1},
-     {0.98f, 0.82f, 0.2f, 1},
-     {0.98f, 0.82f, 0.2f, 1},
-     {0.75f, 0.2f, 0.2f, 1},
-     Hair::Long,
-     Hat::None,
-     {},
-     0.85f,
-     0.0f,
-     true,
-     true,
-     false},
-    {kSkins[2],
-     {0.2f, 0.15f, 0.1f, 1},
-     {0.3f, 0.66f, 0.32f, 1},
-     {0.45f, 0.33f, 0.22f, 1},
-     kShoeDark,
-     Hair::Short,
-     Hat::Straw,
-     {0.92f, 0.8f, 0.45f, 1},
-     1.05f,
-     1.0f,
-     false,
-     true,
-     false},
-    {kSkins[3],
-     {0.08f, 0.07f, 0.07f, 1},
-     {0.2f, 0.45f, 0.85f, 1},
-     {0.45f, 0.45f, 0.48f, 1},
-     kShoeLight,
-     Hair::Short,
-     Hat::Cap,
-     {0.85f, 0.15f, 0.15f, 1},
-     0.95f,
-     0.0f,
-     false,
-     false,
-     false},
-    {kSkins[0],
-     {0.93f, 0.78f, 0.4f, 1},
-     {0.62f, 0.32f, 0.72f, 1},
-     {0.15f, 0.15f, 0.18f, 1},
-     kShoeDark,
-     Hair::Bun,
-     Hat::None,
-     {},
-     0.85f,
-     0.0f,
-     false,
-     false,
-     false},
-    {kSkins[1],
-     {0.78f, 0.78f, 0.76f, 1},
-     {0.94f, 0.94f, 0.9f, 1},
-     {0.32f, 0.24f, 0.18f, 1},
-     kShoeDark,
-     Hair::Bald,
-     Hat::Cap,
-     {0.25f, 0.28f, 0.22f, 1},
-     1.0f,
-     0.7f,
-     false,
-     false,
-     false},
-    {kSkins[2],
-     {0.1f, 0.08f, 0.06f, 1},
-     {0.96f, 0.55f, 0.18f, 1},
-     {0.32f, 0.45f, 0.7f, 1},
-     kShoeLight,
-     Hair::Short,
-     Hat::Beanie,
-     {0.15f, 0.6f, 0.6f, 1},
-     1.0f,
-     0.0f,
-     false,
-     true,
-     true},
-    {kSkins[3],
-     {0.3f, 0.18f, 0.1f, 1},
-     {0.95f, 0.5f, 0.65f, 1},
-     {0.95f, 0.5f, 0.65f, 1},
-     {0.9f, 0.9f, 0.85f, 1},
-     Hair::Bun,
-     Hat::Straw,
-     {0.96f, 0.94f, 0.88f, 1},
-     0.85f,
-     0.0f,
-     true,
-     true,
-     false},
+    {kSkins[1], {0.35f, 0.22f, 0.12f, 1}, {0.85f, 0.2f, 0.18f, 1}, {0.22f, 0.3f, 0.52f, 1}, kShoeDark, Hair::Short, Hat::None,
+     {}, 1.0f, 0.0f, false, true, false},
+    {kSkins[0], {0.12f, 0.08f, 0.06f, 1}, {0.98f, 0.82f, 0.2f, 1}, {0.98f, 0.82f, 0.2f, 1}, {0.75f, 0.2f, 0.2f, 1},
+     Hair::Long, Hat::None, {}, 0.85f, 0.0f, true, true, false},
+    {kSkins[2], {0.2f, 0.15f, 0.1f, 1}, {0.3f, 0.66f, 0.32f, 1}, {0.45f, 0.33f, 0.22f, 1}, kShoeDark, Hair::Short,
+     Hat::Straw, {0.92f, 0.8f, 0.45f, 1}, 1.05f, 1.0f, false, true, false},
+    {kSkins[3], {0.08f, 0.07f, 0.07f, 1}, {0.2f, 0.45f, 0.85f, 1}, {0.45f, 0.45f, 0.48f, 1}, kShoeLight, Hair::Short,
+     Hat::Cap, {0.85f, 0.15f, 0.15f, 1}, 0.95f, 0.0f, false, false, false},
+    {kSkins[0], {0.93f, 0.78f, 0.4f, 1}, {0.62f, 0.32f, 0.72f, 1}, {0.15f, 0.15f, 0.18f, 1}, kShoeDark, Hair::Bun,
+     Hat::None, {}, 0.85f, 0.0f, false, false, false},
+    {kSkins[1], {0.78f, 0.78f, 0.76f, 1}, {0.94f, 0.94f, 0.9f, 1}, {0.32f, 0.24f, 0.18f, 1}, kShoeDark, Hair::Bald,
+     Hat::Cap, {0.25f, 0.28f, 0.22f, 1}, 1.0f, 0.7f, false, false, false},
+    {kSkins[2], {0.1f, 0.08f, 0.06f, 1}, {0.96f, 0.55f, 0.18f, 1}, {0.32f, 0.45f, 0.7f, 1}, kShoeLight, Hair::Short,
+     Hat::Beanie, {0.15f, 0.6f, 0.6f, 1}, 1.0f, 0.0f, false, true, true},
+    {kSkins[3], {0.3f, 0.18f, 0.1f, 1}, {0.95f, 0.5f, 0.65f, 1}, {0.95f, 0.5f, 0.65f, 1}, {0.9f, 0.9f, 0.85f, 1}, Hair::Bun,
+     Hat::Straw, {0.96f, 0.94f, 0.88f, 1}, 0.85f, 0.0f, true, true, false},
 };
+// clang-format on
 
 // Later people of a big crowd wear their outfit in other colours.
 constexpr glm::vec4 kMoreTops[] = {{0.2f, 0.7f, 0.75f, 1},
@@ -440,9 +299,7 @@ void Head(GameObject& g, const PersonLook& look) {
         .detailDistance = kFine;
   switch (look.hairStyle) {
     // Hair sits up and back, clear of the eyes.
-    case Hair::Short:
-      Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.25f, -0.04f}, {0.27f, 0.2f, 0.28f});
-      break;
+    case Hair::Short: Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.25f, -0.04f}, {0.27f, 0.2f, 0.28f}); break;
     case Hair::Long:
       Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.25f, -0.04f}, {0.275f, 0.21f, 0.29f});
       Piece(g, head, MeshKind::Taper, look.hair, {0.0f, 0.08f, -0.1f}, {0.26f, 0.3f, 0.1f}, kUpsideDown);
@@ -451,13 +308,10 @@ void Head(GameObject& g, const PersonLook& look) {
       Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.25f, -0.04f}, {0.27f, 0.2f, 0.28f});
       Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.27f, -0.16f}, glm::vec3(0.12f));
       break;
-    case Hair::Bald:
-      Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.15f, -0.04f}, {0.26f, 0.14f, 0.24f});
-      break;
+    case Hair::Bald: Piece(g, head, MeshKind::Facet, look.hair, {0.0f, 0.15f, -0.04f}, {0.26f, 0.14f, 0.24f}); break;
   }
   switch (look.hat) {
-    case Hat::None:
-      break;
+    case Hat::None: break;
     case Hat::Cap:
       Piece(g, head, MeshKind::Facet, look.hatColour, {0.0f, 0.27f, -0.01f}, {0.275f, 0.13f, 0.29f});
       Piece(g, head, MeshKind::Box, Shade(look.hatColour, 0.85f), {0.0f, 0.265f, 0.15f}, {0.2f, 0.02f, 0.13f});

@@ -31,14 +31,10 @@ std::string LevelCoinsLine(const ResultFacts& f) {
 
 std::string FailReasonLine(const ResultFacts& f) {
   switch (f.cause) {
-    case FailCause::Escaped:
-      return std::to_string(f.escaped) + " escaped";
-    case FailCause::BullDown:
-      return "Your bull is down";
-    case FailCause::Caught:
-      return "Caught by the bulls";
-    case FailCause::None:
-      break;
+    case FailCause::Escaped: return std::to_string(f.escaped) + " escaped";
+    case FailCause::BullDown: return "Your bull is down";
+    case FailCause::Caught: return "Caught by the bulls";
+    case FailCause::None: break;
   }
   return "";
 }

@@ -9,20 +9,13 @@ namespace hr::sdk {
 glm::vec2 BannerAnchor(int position) {
   using P = bannernet::AdPosition;
   switch (static_cast<P>(position)) {
-    case P::Top:
-      return {0.5f, 0.0f};
-    case P::Bottom:
-      return {0.5f, 1.0f};
-    case P::TopLeft:
-      return {0.0f, 0.0f};
-    case P::TopRight:
-      return {1.0f, 0.0f};
-    case P::BottomLeft:
-      return {0.0f, 1.0f};
-    case P::BottomRight:
-      return {1.0f, 1.0f};
-    case P::Center:
-      return {0.5f, 0.5f};
+    case P::Top: return {0.5f, 0.0f};
+    case P::Bottom: return {0.5f, 1.0f};
+    case P::TopLeft: return {0.0f, 0.0f};
+    case P::TopRight: return {1.0f, 0.0f};
+    case P::BottomLeft: return {0.0f, 1.0f};
+    case P::BottomRight: return {1.0f, 1.0f};
+    case P::Center: return {0.5f, 0.5f};
   }
   return {0.5f, 1.0f};
 }

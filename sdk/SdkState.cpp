@@ -72,10 +72,8 @@ bool SdkState::Present(std::string label, double rewardSeconds, std::function<vo
           current_->rewardGiven = true;
           if (current_->onReward) current_->onReward();
           return EndPresentation(PresentationEnd::Completed);
-        case RewardOutcome::Skip:
-          return EndPresentation(PresentationEnd::Skipped);
-        case RewardOutcome::Close:
-          return EndPresentation(PresentationEnd::Closed);
+        case RewardOutcome::Skip: return EndPresentation(PresentationEnd::Skipped);
+        case RewardOutcome::Close: return EndPresentation(PresentationEnd::Closed);
       }
     });
   }

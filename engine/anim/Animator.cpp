@@ -38,14 +38,10 @@ Animator::Animator(AnimatorKind kind) : kind_(kind) { state_ = kind == AnimatorK
 
 const char* Animator::KindName(AnimatorKind kind) {
   switch (kind) {
-    case AnimatorKind::None:
-      return "none";
-    case AnimatorKind::Bull:
-      return "bull";
-    case AnimatorKind::Person:
-      return "person";
-    case AnimatorKind::Character:
-      return "character";
+    case AnimatorKind::None: return "none";
+    case AnimatorKind::Bull: return "bull";
+    case AnimatorKind::Person: return "person";
+    case AnimatorKind::Character: return "character";
   }
   return "none";
 }
@@ -109,12 +105,10 @@ std::string Animator::Locomotion() const {
     case AnimatorKind::Bull:
       if (runHold_ > 0 || forward >= kRun) return "run";
       return forward >= kMove ? "walk" : "idle";
-    case AnimatorKind::Person:
-      return runHold_ > 0 || forward >= kMove ? "run" : "idle";
+    case AnimatorKind::Person: return runHold_ > 0 || forward >= kMove ? "run" : "idle";
     case AnimatorKind::Character:
       return runHold_ > 0 || forward >= kMove || GetFloat("InputMagnitude") >= kMove ? "run" : "idle";
-    case AnimatorKind::None:
-      break;
+    case AnimatorKind::None: break;
   }
   return "";
 }

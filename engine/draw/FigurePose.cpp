@@ -102,8 +102,7 @@ glm::mat4 PartMatrix(const PoseState& pose, PartRole role, float swing, glm::vec
       return glm::mat4(1);
     }
     case PartRole::None:
-    case PartRole::Body:
-      return glm::mat4(1);
+    case PartRole::Body: return glm::mat4(1);
   }
   return glm::mat4(1);
 }

@@ -234,24 +234,15 @@ MeshData MakeFacet(int segments, int rings) {
 
 MeshData MakePrimitive(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Box:
-      return MakeBox();
-    case MeshKind::Sphere:
-      return MakeSphere();
-    case MeshKind::Capsule:
-      return MakeCapsule();
-    case MeshKind::Cylinder:
-      return MakeCylinder();
-    case MeshKind::Plane:
-      return MakePlane();
-    case MeshKind::Cone:
-      return MakeCone();
-    case MeshKind::Wedge:
-      return MakeWedge();
-    case MeshKind::Taper:
-      return MakeTaper();
-    case MeshKind::Facet:
-      return MakeFacet();
+    case MeshKind::Box: return MakeBox();
+    case MeshKind::Sphere: return MakeSphere();
+    case MeshKind::Capsule: return MakeCapsule();
+    case MeshKind::Cylinder: return MakeCylinder();
+    case MeshKind::Plane: return MakePlane();
+    case MeshKind::Cone: return MakeCone();
+    case MeshKind::Wedge: return MakeWedge();
+    case MeshKind::Taper: return MakeTaper();
+    case MeshKind::Facet: return MakeFacet();
   }
   return MakeBox();
 }

@@ -13,12 +13,9 @@ LogLevel echoLevel = LogLevel::Info;
 bool echo = true;
 const char* Prefix(LogLevel l) {
   switch (l) {
-    case LogLevel::Info:
-      return "info";
-    case LogLevel::Warning:
-      return "warning";
-    case LogLevel::Error:
-      return "error";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
   }
   return "?";
 }

@@ -31,12 +31,8 @@ constexpr float kMaxCellCount = 1.0e6f;
 std::array<Vec3, 8> Corners(const WorldShape& w) {
   Vec3 half(0.0f);
   switch (w.shape.kind) {
-    case ShapeKind::Box:
-      half = w.shape.halfExtents;
-      break;
-    case ShapeKind::Sphere:
-      half = Vec3(w.shape.radius);
-      break;
+    case ShapeKind::Box: half = w.shape.halfExtents; break;
+    case ShapeKind::Sphere: half = Vec3(w.shape.radius); break;
     case ShapeKind::Capsule:
       half = Vec3(w.shape.radius, std::max(w.shape.radius, w.shape.height * 0.5f), w.shape.radius);
       break;

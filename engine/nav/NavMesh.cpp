@@ -87,12 +87,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const std::vector<NavSource>& sources, co
     case NavBakeSettings::Partition::Watershed:
       regions = rcBuildDistanceField(&ctx, *chf) && rcBuildRegions(&ctx, *chf, 0, 8 * 8, 20 * 20);
       break;
-    case NavBakeSettings::Partition::Layers:
-      regions = rcBuildLayerRegions(&ctx, *chf, 0, 8 * 8);
-      break;
-    case NavBakeSettings::Partition::Monotone:
-      regions = rcBuildRegionsMonotone(&ctx, *chf, 0, 8 * 8, 20 * 20);
-      break;
+    case NavBakeSettings::Partition::Layers: regions = rcBuildLayerRegions(&ctx, *chf, 0, 8 * 8); break;
+    case NavBakeSettings::Partition::Monotone: regions = rcBuildRegionsMonotone(&ctx, *chf, 0, 8 * 8, 20 * 20); break;
   }
   if (!regions) {
     error = "navigation: region building failed";

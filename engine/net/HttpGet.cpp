@@ -100,15 +100,11 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
                         status);
         return Failed(HttpFailure::Refused, "net: refused '" + url + "': " + detail, status);
       }
-      case CURLE_OPERATION_TIMEDOUT:
-        return Failed(HttpFailure::Timeout, "net: '" + url + "': " + detail, status);
+      case CURLE_OPERATION_TIMEDOUT: return Failed(HttpFailure::Timeout, "net: '" + url + "': " + detail, status);
       case CURLE_COULDNT_RESOLVE_HOST:
-      case CURLE_COULDNT_CONNECT:
-        return Failed(HttpFailure::Connect, "net: '" + url + "': " + detail, status);
-      case CURLE_TOO_MANY_REDIRECTS:
-        return Failed(HttpFailure::Redirects, "net: '" + url + "': " + detail, status);
-      default:
-        return Failed(HttpFailure::Other, "net: '" + url + "': " + detail, status);
+      case CURLE_COULDNT_CONNECT: return Failed(HttpFailure::Connect, "net: '" + url + "': " + detail, status);
+      case CURLE_TOO_MANY_REDIRECTS: return Failed(HttpFailure::Redirects, "net: '" + url + "': " + detail, status);
+      default: return Failed(HttpFailure::Other, "net: '" + url + "': " + detail, status);
     }
   }
   if (status < 200 || status > 299) {

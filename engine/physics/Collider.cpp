@@ -16,12 +16,9 @@ bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
 bool ValidShape(const ShapeDesc& s) {
   switch (s.kind) {
-    case ShapeKind::Box:
-      return Positive(s.halfExtents.x) && Positive(s.halfExtents.y) && Positive(s.halfExtents.z);
-    case ShapeKind::Sphere:
-      return Positive(s.radius);
-    case ShapeKind::Capsule:
-      return Positive(s.radius) && std::isfinite(s.height) && s.height >= 0.0f;
+    case ShapeKind::Box: return Positive(s.halfExtents.x) && Positive(s.halfExtents.y) && Positive(s.halfExtents.z);
+    case ShapeKind::Sphere: return Positive(s.radius);
+    case ShapeKind::Capsule: return Positive(s.radius) && std::isfinite(s.height) && s.height >= 0.0f;
   }
   return false;
 }
@@ -40,8 +37,7 @@ Vec3 HalfSize(const WorldShape& w) {
         for (int k = 0; k < 3; ++k) a[c][k] = std::abs(r[c][k]);
       return a * w.shape.halfExtents;
     }
-    case ShapeKind::Sphere:
-      return Vec3(w.shape.radius);
+    case ShapeKind::Sphere: return Vec3(w.shape.radius);
     case ShapeKind::Capsule: {
       float half = std::max(0.0f, w.shape.height * 0.5f - w.shape.radius);
       Vec3 axis = glm::abs(r * Vec3(0, half, 0));
@@ -57,14 +53,10 @@ PhysicsSystem* FindPhysics() { return World::HasCurrent() ? World::Current().Fin
 
 const char* NavRoleName(NavRole role) {
   switch (role) {
-    case NavRole::Auto:
-      return "auto";
-    case NavRole::Walkable:
-      return "walkable";
-    case NavRole::Obstacle:
-      return "obstacle";
-    case NavRole::Ignore:
-      return "ignore";
+    case NavRole::Auto: return "auto";
+    case NavRole::Walkable: return "walkable";
+    case NavRole::Obstacle: return "obstacle";
+    case NavRole::Ignore: return "ignore";
   }
   return "auto";
 }

@@ -64,8 +64,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& s) {
       box->setMargin(std::min(0.01f, smallest * 0.5f));
       return box;
     }
-    case ShapeKind::Sphere:
-      return std::make_unique<btSphereShape>(s.radius);
+    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(s.radius);
     case ShapeKind::Capsule:
       return std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2.0f * s.radius));
   }

@@ -49,18 +49,12 @@ bool IsRoundName(const std::string& name) {
 
 TextAlign AlignOf(hr::TextAnchor a) {
   switch (a) {
-    case hr::TextAnchor::UpperLeft:
-      return TextAlign::UpperLeft;
-    case hr::TextAnchor::UpperCenter:
-      return TextAlign::UpperCenter;
-    case hr::TextAnchor::MiddleLeft:
-      return TextAlign::MiddleLeft;
-    case hr::TextAnchor::MiddleCenter:
-      return TextAlign::MiddleCenter;
-    case hr::TextAnchor::MiddleRight:
-      return TextAlign::MiddleRight;
-    case hr::TextAnchor::LowerCenter:
-      return TextAlign::LowerCenter;
+    case hr::TextAnchor::UpperLeft: return TextAlign::UpperLeft;
+    case hr::TextAnchor::UpperCenter: return TextAlign::UpperCenter;
+    case hr::TextAnchor::MiddleLeft: return TextAlign::MiddleLeft;
+    case hr::TextAnchor::MiddleCenter: return TextAlign::MiddleCenter;
+    case hr::TextAnchor::MiddleRight: return TextAlign::MiddleRight;
+    case hr::TextAnchor::LowerCenter: return TextAlign::LowerCenter;
   }
   return TextAlign::MiddleCenter;
 }
@@ -152,12 +146,9 @@ ButtonLook LookOf(const Button& button) {
 
 Rgba TintFor(ButtonLook look, Rgba c) {
   switch (look) {
-    case ButtonLook::Normal:
-      return c;
-    case ButtonLook::Hover:
-      return {c.r + (1 - c.r) * 0.18f, c.g + (1 - c.g) * 0.18f, c.b + (1 - c.b) * 0.18f, c.a};
-    case ButtonLook::Pressed:
-      return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    case ButtonLook::Normal: return c;
+    case ButtonLook::Hover: return {c.r + (1 - c.r) * 0.18f, c.g + (1 - c.g) * 0.18f, c.b + (1 - c.b) * 0.18f, c.a};
+    case ButtonLook::Pressed: return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
     case ButtonLook::Disabled: {
       // Washed towards grey and half see-through: plainly not clickable.
       const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;

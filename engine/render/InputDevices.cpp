@@ -41,30 +41,19 @@ void KeyAxis::Step(bool positive, bool negative, float dt) {
 
 std::string KeyName(int sdlKeycode) {
   switch (sdlKeycode) {
-    case SDLK_SPACE:
-      return "space";
-    case SDLK_ESCAPE:
-      return "escape";
+    case SDLK_SPACE: return "space";
+    case SDLK_ESCAPE: return "escape";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return "return";
-    case SDLK_LEFT:
-      return "left";
-    case SDLK_RIGHT:
-      return "right";
-    case SDLK_UP:
-      return "up";
-    case SDLK_DOWN:
-      return "down";
-    case SDLK_BACKSPACE:
-      return "backspace";
-    case SDLK_TAB:
-      return "tab";
+    case SDLK_KP_ENTER: return "return";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_TAB: return "tab";
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-      return "shift";
-    default:
-      break;
+    case SDLK_RSHIFT: return "shift";
+    default: break;
   }
   if ((sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) || (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9))
     return std::string(1, static_cast<char>(sdlKeycode));
@@ -229,27 +218,14 @@ bool InputDevices::HandleEvent(const SDL_Event& e, int windowWidth, int windowHe
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       std::vector<std::string> names;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A:
-          names = {"space", "return"};
-          break;
+        case SDL_CONTROLLER_BUTTON_A: names = {"space", "return"}; break;
         case SDL_CONTROLLER_BUTTON_START:
-        case SDL_CONTROLLER_BUTTON_B:
-          names = {"escape"};
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-          names = {"left"};
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-          names = {"right"};
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-          names = {"up"};
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-          names = {"down"};
-          break;
-        default:
-          break;
+        case SDL_CONTROLLER_BUTTON_B: names = {"escape"}; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: names = {"left"}; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: names = {"right"}; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: names = {"up"}; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: names = {"down"}; break;
+        default: break;
       }
       for (const std::string& n : names) {
         int& count = padKeys_[n];
@@ -258,8 +234,7 @@ bool InputDevices::HandleEvent(const SDL_Event& e, int windowWidth, int windowHe
       }
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -114,16 +114,11 @@ void RoutineScheduler::StopAll(const Component* owner) {
 bool RoutineScheduler::Ready(const Entry& e) const {
   const RoutineWait& w = e.handle.promise().wait;
   switch (w.kind) {
-    case RoutineWait::Kind::None:
-      return true;
-    case RoutineWait::Kind::NextFrame:
-      return Time::frameCount > w.frame;
-    case RoutineWait::Kind::GameTime:
-      return Time::time + kTimeEpsilon >= w.until;
-    case RoutineWait::Kind::RealTime:
-      return Time::unscaledTime + kTimeEpsilon >= w.until;
-    case RoutineWait::Kind::Until:
-      return !w.condition || w.condition();
+    case RoutineWait::Kind::None: return true;
+    case RoutineWait::Kind::NextFrame: return Time::frameCount > w.frame;
+    case RoutineWait::Kind::GameTime: return Time::time + kTimeEpsilon >= w.until;
+    case RoutineWait::Kind::RealTime: return Time::unscaledTime + kTimeEpsilon >= w.until;
+    case RoutineWait::Kind::Until: return !w.condition || w.condition();
   }
   return true;
 }

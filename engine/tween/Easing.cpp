@@ -39,55 +39,33 @@ float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1
 float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case Ease::Linear:
-      return t;
-    case Ease::InQuad:
-      return InPow(t, 2);
-    case Ease::OutQuad:
-      return OutPow(t, 2);
-    case Ease::InOutQuad:
-      return InOutPow(t, 2);
-    case Ease::InCubic:
-      return InPow(t, 3);
-    case Ease::OutCubic:
-      return OutPow(t, 3);
-    case Ease::InOutCubic:
-      return InOutPow(t, 3);
-    case Ease::InQuart:
-      return InPow(t, 4);
-    case Ease::OutQuart:
-      return OutPow(t, 4);
-    case Ease::InOutQuart:
-      return InOutPow(t, 4);
-    case Ease::InQuint:
-      return InPow(t, 5);
-    case Ease::OutQuint:
-      return OutPow(t, 5);
-    case Ease::InOutQuint:
-      return InOutPow(t, 5);
-    case Ease::InSine:
-      return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine:
-      return std::sin(t * kPi / 2);
-    case Ease::InOutSine:
-      return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InExpo:
-      return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-    case Ease::OutExpo:
-      return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+    case Ease::Linear: return t;
+    case Ease::InQuad: return InPow(t, 2);
+    case Ease::OutQuad: return OutPow(t, 2);
+    case Ease::InOutQuad: return InOutPow(t, 2);
+    case Ease::InCubic: return InPow(t, 3);
+    case Ease::OutCubic: return OutPow(t, 3);
+    case Ease::InOutCubic: return InOutPow(t, 3);
+    case Ease::InQuart: return InPow(t, 4);
+    case Ease::OutQuart: return OutPow(t, 4);
+    case Ease::InOutQuart: return InOutPow(t, 4);
+    case Ease::InQuint: return InPow(t, 5);
+    case Ease::OutQuint: return OutPow(t, 5);
+    case Ease::InOutQuint: return InOutPow(t, 5);
+    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine: return std::sin(t * kPi / 2);
+    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
       if (t == 0 || t == 1) return t;
       return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-    case Ease::InCirc:
-      return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc:
-      return std::sqrt(1 - (t - 1) * (t - 1));
+    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
     case Ease::InOutCirc:
       return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - Pow(-2 * t + 2, 2)) + 1) / 2;
-    case Ease::InBack:
-      return (kBack + 1) * t * t * t - kBack * t * t;
-    case Ease::OutBack:
-      return 1 + (kBack + 1) * Pow(t - 1, 3) + kBack * Pow(t - 1, 2);
+    case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+    case Ease::OutBack: return 1 + (kBack + 1) * Pow(t - 1, 3) + kBack * Pow(t - 1, 2);
     case Ease::InOutBack: {
       constexpr float c = kBack * 1.525f;
       return t < 0.5f ? (Pow(2 * t, 2) * ((c + 1) * 2 * t - c)) / 2
@@ -105,12 +83,9 @@ float Evaluate(Ease ease, float t) {
       return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
                       : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c)) / 2 + 1;
     }
-    case Ease::InBounce:
-      return 1 - OutBounce(1 - t);
-    case Ease::OutBounce:
-      return OutBounce(t);
-    case Ease::InOutBounce:
-      return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+    case Ease::InBounce: return 1 - OutBounce(1 - t);
+    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
   }
   return t;
 }

@@ -32,14 +32,10 @@ void Graphic::Fields(FieldList& f) {
 namespace {
 const char* FillName(ImageFill m) {
   switch (m) {
-    case ImageFill::None:
-      return "none";
-    case ImageFill::Horizontal:
-      return "horizontal";
-    case ImageFill::Vertical:
-      return "vertical";
-    case ImageFill::Radial:
-      return "radial";
+    case ImageFill::None: return "none";
+    case ImageFill::Horizontal: return "horizontal";
+    case ImageFill::Vertical: return "vertical";
+    case ImageFill::Radial: return "radial";
   }
   return "none";
 }

@@ -48,12 +48,9 @@ int AppendLine(const std::filesystem::path& path, const std::string& line) {
 
 const char* AnalyticsService::StatusText(ProgressionStatus status) {
   switch (status) {
-    case ProgressionStatus::Start:
-      return "start";
-    case ProgressionStatus::Complete:
-      return "complete";
-    case ProgressionStatus::Fail:
-      return "fail";
+    case ProgressionStatus::Start: return "start";
+    case ProgressionStatus::Complete: return "complete";
+    case ProgressionStatus::Fail: return "fail";
   }
   return "start";
 }

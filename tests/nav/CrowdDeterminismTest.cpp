@@ -84,15 +84,9 @@ struct Scene {
   void Stir(int frame) {
     NavAgent& a = *agents[static_cast<std::size_t>((frame * 13) % kPeople)];
     switch (frame % 4) {
-      case 0:
-        a.transform().SetPosition(a.transform().position() + Vec3(3, 0, -2));
-        break;
-      case 1:
-        a.SetStopped(!a.isStopped());
-        break;
-      default:
-        a.SetDestination(a.transform().position() + Vec3(1.5f, 0, 1));
-        break;
+      case 0: a.transform().SetPosition(a.transform().position() + Vec3(3, 0, -2)); break;
+      case 1: a.SetStopped(!a.isStopped()); break;
+      default: a.SetDestination(a.transform().position() + Vec3(1.5f, 0, 1)); break;
     }
   }
   // Every few frames someone leaves, comes back or a newcomer joins.

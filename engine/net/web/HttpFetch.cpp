@@ -86,13 +86,11 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
     case kTimeout:
       return Failed(HttpFailure::Timeout,
                     "net: '" + url + "': no complete answer within " + std::to_string(totalMs) + " ms", status);
-    case kStatus:
-      return Failed(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
+    case kStatus: return Failed(HttpFailure::Status, "net: '" + url + "': status " + std::to_string(status), status);
     case kTooLarge:
       return Failed(HttpFailure::TooLarge,
                     "net: '" + url + "': body larger than " + std::to_string(options.maxBodyBytes) + " bytes", status);
-    default:
-      return Failed(HttpFailure::Other, "net: '" + url + "': the transfer failed", status);
+    default: return Failed(HttpFailure::Other, "net: '" + url + "': the transfer failed", status);
   }
 }
 
