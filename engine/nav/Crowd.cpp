@@ -78,8 +78,35 @@ bool Crowd::Init() {
   avoidance_.adaptiveRings = 2;
   avoidance_.adaptiveDepth = 5;
   active_.reserve(static_cast<std::size_t>(capacity_));
+  refsStayValid_ = EveryPolyPasses();
   // The caller's thread always has scratch, for the serial passes and Add.
   return NewScratch() != nullptr;
+}
+
+bool Crowd::EveryPolyPasses() const {
+  for (int t = 0; t < mesh_.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh_.getTile(t);
+    if (tile == nullptr || tile->header == nullptr) continue;
+    // The default filter's test (Detour keeps passFilter out of its library's exports).
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+      const unsigned short flags = tile->polys[i].flags;
+      if ((flags & filter_.getIncludeFlags()) == 0 || (flags & filter_.getExcludeFlags()) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// The crowd's own references come out of queries on its mesh: when every polygon passes, such a
+// reference is valid exactly when it is not 0. A target from outside is looked up once.
+bool Crowd::RefValid(const Scratch& s, dtPolyRef ref) const {
+  return refsStayValid_ ? ref != 0 : s.query->isValidPolyRef(ref, &filter_);
+}
+
+bool Crowd::CorridorValid(const Scratch& s, CrowdAgent& ag) const {
+  if (!refsStayValid_) return ag.corridor.isValid(kCheckLookAhead, s.query.get(), &filter_);
+  const int n = std::min(ag.corridor.getPathCount(), kCheckLookAhead);
+  const dtPolyRef* path = ag.corridor.getPath();
+  return std::find(path, path + n, dtPolyRef{0}) == path + n;
 }
 
 Crowd::Scratch* Crowd::NewScratch() {
@@ -127,6 +154,7 @@ int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
   ag.targetState = CrowdTarget::None;
   ag.targetReplan = false;
   ag.targetRef = 0;
+  ag.targetChecked = false;
   dtVset(ag.targetPos, 0, 0, 0);
   ag.active = true;
   firstFree_ = slot + 1;
@@ -147,6 +175,7 @@ bool Crowd::RequestMoveTarget(int slot, dtPolyRef ref, const float* pos) {
   if (ref == 0) return false;
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
   ag.targetRef = ref;
+  ag.targetChecked = false;
   dtVcopy(ag.targetPos, pos);
   ag.targetReplan = false;
   ag.targetState = CrowdTarget::Requesting;
@@ -258,7 +287,7 @@ void Crowd::CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt) {
   dtPolyRef agentRef = ag.corridor.getFirstPoly();
   float agentPos[3];
   dtVcopy(agentPos, ag.npos);
-  if (!s.query->isValidPolyRef(agentRef, &filter_)) {
+  if (!RefValid(s, agentRef)) {
     // Standing somewhere no longer on the mesh: move to the nearest point that is.
     float nearest[3];
     dtVcopy(nearest, agentPos);
@@ -280,7 +309,10 @@ void Crowd::CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt) {
   }
   if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity) return;
   if (ag.targetState != CrowdTarget::Failed) {
-    if (!s.query->isValidPolyRef(ag.targetRef, &filter_)) {
+    const bool targetValid =
+        ag.targetChecked && refsStayValid_ ? ag.targetRef != 0 : s.query->isValidPolyRef(ag.targetRef, &filter_);
+    ag.targetChecked = true;
+    if (!targetValid) {
       float nearest[3];
       dtVcopy(nearest, ag.targetPos);
       ag.targetRef = 0;
@@ -294,7 +326,7 @@ void Crowd::CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt) {
       ag.targetState = CrowdTarget::None;
     }
   }
-  if (!ag.corridor.isValid(kCheckLookAhead, s.query.get(), &filter_)) replan = true;
+  if (!CorridorValid(s, ag)) replan = true;
   // Near the end of a path that stops short of the target: look again.
   if (ag.targetState == CrowdTarget::Valid && ag.targetReplanTime > kTargetReplanDelay &&
       ag.corridor.getPathCount() < kCheckLookAhead && ag.corridor.getLastPoly() != ag.targetRef)

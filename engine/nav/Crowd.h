@@ -4,7 +4,8 @@
 // the surface) run over a WorkerPool. A phase writes only its own agent and reads what earlier
 // phases wrote, so positions and velocities come out bit-identical whatever the thread count.
 // Slots are handed out lowest-free-first and every serial pass goes in slot order.
-// This is the whole contract NavigationSystem uses; it borrows the mesh, which must outlive it.
+// This is the whole contract NavigationSystem uses; it borrows the mesh, which must outlive it
+// and not change under it (a new bake makes a new crowd).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,7 @@ struct CrowdAgent {
   dtPolyRef cornerPolys[kMaxCorners] = {};
   int cornerCount = 0;
   CrowdTarget targetState = CrowdTarget::None;
+  bool targetChecked = false;  // targetRef looked up on the mesh since it was asked for
   bool targetReplan = false;
   dtPolyRef targetRef = 0;
   float targetPos[3] = {};  // the goal, or the velocity asked for
@@ -105,11 +107,20 @@ class Crowd {
   /// One step of dt seconds for every active agent, its loops spread over the pool.
   void Update(float dt, WorkerPool& pool);
 
+  /// Whether every polygon passes the crowd's filter. The mesh never changes under a crowd, so
+  /// then a polygon reference the queries gave stays valid and is not looked up again each step.
+  bool refsStayValid() const { return refsStayValid_; }
+  /// Looks every reference up every step all the same (tests compare the two ways).
+  void RecheckRefsEveryStep() { refsStayValid_ = false; }
+
  private:
   struct Scratch;
   Crowd(int capacity, float maxRadius, const dtNavMesh& mesh);
   Scratch* NewScratch();
   bool Init();
+  bool EveryPolyPasses() const;
+  bool RefValid(const Scratch& s, dtPolyRef ref) const;
+  bool CorridorValid(const Scratch& s, CrowdAgent& ag) const;
 
   void CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt);
   void UpdateMoveRequest(Scratch& s, CrowdAgent& ag);
@@ -142,6 +153,7 @@ class Crowd {
   std::vector<std::unique_ptr<Scratch>> scratch_;  // one per worker
   nav::ProximityGridHandle grid_;
   dtQueryFilter filter_;
+  bool refsStayValid_ = false;
   dtObstacleAvoidanceParams avoidance_{};
   float placementHalfExtents_[3] = {};
 };
