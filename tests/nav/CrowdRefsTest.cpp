@@ -26,7 +26,8 @@ NavSource Box(Vec3 half, Vec3 at, bool obstacle) {
 std::unique_ptr<NavMesh> Field() {
   std::vector<NavSource> sources = {Box({30, 0.5f, 30}, {0, -0.5f, 0}, false)};
   for (int i = 0; i < 6; ++i)
-    sources.push_back(Box({1.5f, 1, 1.5f}, {-15.0f + 6.0f * static_cast<float>(i), 1, i % 2 == 0 ? -4.0f : 4.0f}, true));
+    sources.push_back(
+        Box({1.5f, 1, 1.5f}, {-15.0f + 6.0f * static_cast<float>(i), 1, i % 2 == 0 ? -4.0f : 4.0f}, true));
   std::string error;
   auto mesh = NavMesh::Bake(sources, NavBakeSettings{}, error);
   EXPECT_NE(mesh, nullptr) << error;
