@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
@@ -14,11 +16,26 @@ class GameObject;
 class Transform;
 class Collider;
 
-#define HR_COMPONENT(NAME)                                    \
- public:                                                      \
-  static constexpr const char* kTypeName = #NAME;             \
-  const char* TypeName() const override { return kTypeName; } \
-                                                              \
+/// The per-frame hooks a component class has, so that each pass visits only those that do.
+inline constexpr unsigned kFixedUpdateHook = 1u;
+inline constexpr unsigned kUpdateHook = 2u;
+inline constexpr unsigned kLateUpdateHook = 4u;
+inline constexpr unsigned kEveryFrameHook = 7u;
+
+// A hook the class, or a base between it and Component, declares has that class's member pointer type.
+// A subclass without its own HR_COMPONENT may add hooks, so it is called for every one.
+#define HR_COMPONENT(NAME)                                                                      \
+ public:                                                                                        \
+  static constexpr const char* kTypeName = #NAME;                                               \
+  const char* TypeName() const override { return kTypeName; }                                   \
+  unsigned FrameHooks() const override {                                                        \
+    using Hook = void (::hr::Component::*)();                                                   \
+    if (typeid(*this) != typeid(NAME)) return ::hr::kEveryFrameHook;                            \
+    return (std::is_same_v<decltype(&NAME::FixedUpdate), Hook> ? 0u : ::hr::kFixedUpdateHook) | \
+           (std::is_same_v<decltype(&NAME::Update), Hook> ? 0u : ::hr::kUpdateHook) |           \
+           (std::is_same_v<decltype(&NAME::LateUpdate), Hook> ? 0u : ::hr::kLateUpdateHook);    \
+  }                                                                                             \
+                                                                                                \
  private:
 
 class Component : public Object {
@@ -36,6 +53,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   /// Whether the world calls this component's per-frame hooks at all (data components say no).
   virtual bool WantsUpdates() const { return true; }
+  /// Which of FixedUpdate, Update and LateUpdate the class has (HR_COMPONENT works it out).
+  virtual unsigned FrameHooks() const { return kEveryFrameHook; }
 
   // Lifecycle hooks, in the order the world calls them.
   virtual void Awake() {}
@@ -77,6 +96,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
   std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the world's behaviour list
+  unsigned frameHooks_ = 0;
 };
 
 }  // namespace hr

@@ -98,7 +98,7 @@ void World::Frame(double real) {
     Time::fixedTime += fixedStep;
     Time::inFixedTimeStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
-    ForEachBehaviour(&Component::FixedUpdate);
+    ForEachBehaviour(kFixedUpdateHook);
     ForEachSystem([](System& s) { s.FixedStep(Time::fixedDeltaTime); });
     Time::inFixedTimeStep = false;
     Time::deltaTime = static_cast<float>(scaled);
@@ -106,23 +106,37 @@ void World::Frame(double real) {
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
   RunPendingStarts();
-  ForEachBehaviour(&Component::Update);
+  ForEachBehaviour(kUpdateHook);
   routines_.Resume();
   AdvanceAsyncLoads();
   ForEachSystem([](System& s) { s.PostUpdate(); });
-  ForEachBehaviour(&Component::LateUpdate);
+  ForEachBehaviour(kLateUpdateHook);
   ForEachSystem([](System& s) { s.LateFrame(); });
   ForEachSystem([](System& s) { s.Render(); });
   EndFrame();
 }
 
-void World::ForEachBehaviour(void (Component::*hook)()) {
-  // Components added during the pass join the next one.
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
+void World::ForEachBehaviour(unsigned hook) {
+  if (hookedStale_) {
+    for (auto& list : hooked_) list.clear();
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+      const Component* c = behaviours_[i];
+      if (c == nullptr) continue;
+      for (int h = 0; h < 3; ++h)
+        if ((c->frameHooks_ & (1u << h)) != 0) hooked_[h].push_back(static_cast<std::uint32_t>(i));
+    }
+    hookedStale_ = false;
+  }
+  const int h = hook == kFixedUpdateHook ? 0 : hook == kUpdateHook ? 1 : 2;
+  void (Component::*fn)() = h == 0 ? &Component::FixedUpdate : h == 1 ? &Component::Update : &Component::LateUpdate;
+  // Components added during the pass join the next one: the list is not made again until then.
+  const std::vector<std::uint32_t>& list = hooked_[h];
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const std::size_t i = list[k];
+    if (i >= behaviours_.size()) break;
     Component* c = behaviours_[i];
     if (c == nullptr || !c->started_ || !c->enabled_ || c->destroying_ || !c->gameObject_->activeInHierarchy_) continue;
-    (c->*hook)();
+    (c->*fn)();
   }
 }
 
@@ -144,8 +158,11 @@ void World::RunPendingStarts() {
 
 void World::ComponentAdded(Component& c) {
   if (!c.WantsUpdates()) return;
+  c.frameHooks_ = c.FrameHooks() & kEveryFrameHook;
+  if (c.frameHooks_ == 0) return;
   c.slot_ = behaviours_.size();
   behaviours_.push_back(&c);
+  hookedStale_ = true;
 }
 
 void World::QueueStart(Component& c) {
@@ -281,6 +298,7 @@ void World::Sweep() {
     }
     behaviours_.resize(w);
     behavioursDirty_ = false;
+    hookedStale_ = true;
   }
 }
 

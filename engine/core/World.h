@@ -102,7 +102,7 @@ class World {
   template <class F>
   void ForEachSystem(F&& fn);
   void RunPendingStarts();
-  void ForEachBehaviour(void (Component::*hook)());
+  void ForEachBehaviour(unsigned hook);
   void AdvanceAsyncLoads();
   void EndFrame();
   void Sweep();
@@ -117,6 +117,10 @@ class World {
   RoutineScheduler routines_;
   std::vector<Component*> behaviours_;
   bool behavioursDirty_ = false;
+  // Per hook, the places in behaviours_ of the components that have it, in order; made again
+  // before a pass whenever behaviours_ gained or closed up entries.
+  std::vector<std::uint32_t> hooked_[3];
+  bool hookedStale_ = true;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,45 @@ class Recorder : public hr::Component {
   void OnApplicationQuit() override { Note("OnApplicationQuit"); }
 };
 
+// Components with some of the frame hooks, for the passes that visit only the classes that have them.
+class Ticks : public hr::Component {
+  HR_COMPONENT(Ticks)
+
+ public:
+  std::string tag;
+  explicit Ticks(std::string t) : tag(std::move(t)) {}
+  void FixedUpdate() override {
+    if (journal) journal->push_back(tag + ".FixedUpdate");
+  }
+};
+
+class Looks : public hr::Component {
+  HR_COMPONENT(Looks)
+
+ public:
+  std::string tag;
+  explicit Looks(std::string t) : tag(std::move(t)) {}
+  void Update() override {
+    if (journal) journal->push_back(tag + ".Update");
+  }
+  void LateUpdate() override {
+    if (journal) journal->push_back(tag + ".LateUpdate");
+  }
+};
+
+// Adds a hook its base lacks without a HR_COMPONENT of its own.
+class TicksAndLooks : public Ticks {
+ public:
+  using Ticks::Ticks;
+  void Update() override {
+    if (journal) journal->push_back(tag + ".Update");
+  }
+};
+
+class Inert : public hr::Component {
+  HR_COMPONENT(Inert)
+};
+
 class Lifecycle : public hrtest::WorldFixture {
  protected:
   std::vector<std::string> log;
@@ -49,6 +89,54 @@ TEST_F(Lifecycle, RunsAwakeEnableStartThenTheFramePhasesInOrder) {
   EXPECT_EQ(firstFrame, (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate"}));
   EXPECT_EQ(std::count(log.begin(), log.end(), "r.FixedUpdate"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "r.Update"), 6);
+}
+
+TEST_F(Lifecycle, AClassSaysWhichFrameHooksItHas) {
+  struct Case {
+    const char* what;
+    std::function<hr::Component&(hr::GameObject&)> add;
+    unsigned hooks;
+  } cases[] = {
+      {"every hook", [](hr::GameObject& g) -> hr::Component& { return g.AddComponent<Recorder>(); },
+       hr::kEveryFrameHook},
+      {"fixed only", [](hr::GameObject& g) -> hr::Component& { return g.AddComponent<Ticks>("t"); },
+       hr::kFixedUpdateHook},
+      {"update and late", [](hr::GameObject& g) -> hr::Component& { return g.AddComponent<Looks>("l"); },
+       hr::kUpdateHook | hr::kLateUpdateHook},
+      {"subclass without its own name",
+       [](hr::GameObject& g) -> hr::Component& { return g.AddComponent<TicksAndLooks>("s"); }, hr::kEveryFrameHook},
+      {"none", [](hr::GameObject& g) -> hr::Component& { return g.AddComponent<Inert>(); }, 0u},
+  };
+  for (const Case& c : cases) {
+    auto& g = hr::GameObject::Create(c.what);
+    EXPECT_EQ(c.add(g).FrameHooks(), c.hooks) << c.what;
+  }
+  EXPECT_EQ(hr::GameObject::Create("T").transform().FrameHooks(), 0u);
+}
+
+TEST_F(Lifecycle, EachPassCallsTheComponentsWithItsHookInTheOrderTheyCame) {
+  hr::GameObject::Create("A").AddComponent<Looks>("a");
+  auto& b = hr::GameObject::Create("B");
+  b.AddComponent<Ticks>("b");
+  hr::GameObject::Create("C").AddComponent<Inert>();
+  hr::GameObject::Create("D").AddComponent<TicksAndLooks>("d");
+  hr::GameObject::Create("E").AddComponent<Looks>("e");
+  // Five frames, then the sixth holds the fixed step.
+  Frames(5);
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.FixedUpdate", "d.FixedUpdate", "a.Update", "d.Update", "e.Update",
+                                           "a.LateUpdate", "e.LateUpdate"}));
+  // Gone from the middle, and one more at the end: the passes keep the order.
+  hr::GameObject::Destroy(&b);
+  Frames(1);
+  hr::GameObject::Create("F").AddComponent<Ticks>("f");
+  hr::GameObject::Create("G").AddComponent<Looks>("g");
+  Frames(4);
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"d.FixedUpdate", "f.FixedUpdate", "a.Update", "d.Update", "e.Update",
+                                           "g.Update", "a.LateUpdate", "e.LateUpdate", "g.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, AnInactiveObjectWakesOnlyWhenActivated) {
