@@ -26,23 +26,51 @@ glm::vec2 UiScreen::FromReference(glm::vec2 p) { return p * LayoutSize() / kRefe
 
 UiRect UiScreen::ToReference(const UiRect& r) { return {ToReference(r.min), ToReference(r.max)}; }
 
-UiRect RectTransform::WorldRect() const {
-  UiRect parent{{0.0f, 0.0f}, UiScreen::LayoutSize()};
-  if (fillsScreen) return parent;
-  if (Transform* p = transform().parent())
-    if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parent = pr->WorldRect();
-  const glm::vec2 psize = parent.size();
-  const glm::vec2 aMin = parent.min + anchorMin * psize;
-  const glm::vec2 aMax = parent.min + anchorMax * psize;
-  const glm::vec2 size = (aMax - aMin) + sizeDelta;
-  glm::vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition;
+namespace {
+
+/// Where an element's unscaled rect lands on screen: each axis scaled and moved, which is all the
+/// scales of its ancestors (each about its own pivot) come to.
+struct ScreenMap {
+  glm::vec2 scale{1.0f};
+  glm::vec2 offset{0.0f};
+  glm::vec2 operator()(glm::vec2 p) const { return p * scale + offset; }
+};
+
+struct Placed {
+  UiRect rect;  ///< unscaled, in the parent's unscaled frame
+  ScreenMap toScreen;
+};
+
+Placed PlaceOf(const RectTransform& rt) {
+  const UiRect screen{{0.0f, 0.0f}, UiScreen::LayoutSize()};
+  if (rt.fillsScreen) return {screen, {}};
+  Placed parent{screen, {}};
+  if (Transform* p = rt.transform().parent())
+    if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parent = PlaceOf(*pr);
+  const glm::vec2 psize = parent.rect.size();
+  const glm::vec2 aMin = parent.rect.min + rt.anchorMin * psize;
+  const glm::vec2 aMax = parent.rect.min + rt.anchorMax * psize;
+  const glm::vec2 size = (aMax - aMin) + rt.sizeDelta;
+  glm::vec2 pivotPoint = aMin + (aMax - aMin) * rt.pivot + rt.anchoredPosition;
   // Tested on the unscaled rect, so that a pulsing element does not slide sideways.
-  if (clearLeft) pivotPoint.x += std::max(0.0f, parent.min.x + *clearLeft - (pivotPoint.x - pivot.x * size.x));
-  const glm::vec2 scale{transform().localScale.x, transform().localScale.y};
-  UiRect r;
-  r.min = pivotPoint - pivot * size * scale;
-  r.max = r.min + size * scale;
-  return r;
+  if (rt.clearLeft)
+    pivotPoint.x += std::max(0.0f, parent.rect.min.x + *rt.clearLeft - (pivotPoint.x - rt.pivot.x * size.x));
+  Placed out;
+  out.rect.min = pivotPoint - rt.pivot * size;
+  out.rect.max = out.rect.min + size;
+  // Scaled about the pivot, then carried by the parent's own scaling, so that a label shrinks
+  // with the button it sits on.
+  const glm::vec2 scale{rt.transform().localScale.x, rt.transform().localScale.y};
+  out.toScreen.scale = parent.toScreen.scale * scale;
+  out.toScreen.offset = parent.toScreen(pivotPoint - pivotPoint * scale);
+  return out;
+}
+
+}  // namespace
+
+UiRect RectTransform::WorldRect() const {
+  const Placed placed = PlaceOf(*this);
+  return {placed.toScreen(placed.rect.min), placed.toScreen(placed.rect.max)};
 }
 
 void RectTransform::Place(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {

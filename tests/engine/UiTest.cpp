@@ -209,6 +209,45 @@ TEST_F(Ui, RectsFollowAnchorsPivotAndSizeInTheReferenceFrame) {
   EXPECT_FLOAT_EQ(c.max.y, r.max.y - 10);
 }
 
+TEST_F(Ui, ChildrenShrinkAndGrowWithTheirParentsScaleAboutItsPivot) {
+  // A 400 x 200 button at the centre with a full-size label and a small badge in its top left.
+  auto& button = hr::GameObject::Create("Button", canvas);
+  button.AddComponent<hr::RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {400, 200});
+  auto& label = hr::GameObject::Create("Label", &button);
+  auto& lr = label.AddComponent<hr::RectTransform>();
+  lr.Place({0.5f, 0.5f}, {0, 0}, {400, 200});
+  auto& badge = hr::GameObject::Create("Badge", &button);
+  auto& br = badge.AddComponent<hr::RectTransform>();
+  br.Place({0.0f, 0.0f}, {20, 10}, {40, 20});
+  struct Case {
+    float buttonScale, badgeScale;
+    hr::UiRect label, badge;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, {{760, 440}, {1160, 640}}, {{760, 440}, {800, 460}}},
+      // Played in from a fifth of its size: the label is a fifth too, about the button's centre.
+      {0.2f, 1.0f, {{920, 520}, {1000, 560}}, {{920, 520}, {928, 524}}},
+      {2.0f, 1.0f, {{560, 340}, {1360, 740}}, {{560, 340}, {640, 380}}},
+      // The badge's own scale about its own centre, then the button's.
+      {2.0f, 0.5f, {{560, 340}, {1360, 740}}, {{580, 350}, {620, 370}}},
+  };
+  for (const Case& c : cases) {
+    button.transform().localScale = glm::vec3(c.buttonScale);
+    badge.transform().localScale = glm::vec3(c.badgeScale);
+    const hr::UiRect l = lr.WorldRect();
+    const hr::UiRect b = br.WorldRect();
+    const std::string at = "button x" + std::to_string(c.buttonScale) + ", badge x" + std::to_string(c.badgeScale);
+    EXPECT_NEAR(l.min.x, c.label.min.x, 0.01f) << at;
+    EXPECT_NEAR(l.min.y, c.label.min.y, 0.01f) << at;
+    EXPECT_NEAR(l.max.x, c.label.max.x, 0.01f) << at;
+    EXPECT_NEAR(l.max.y, c.label.max.y, 0.01f) << at;
+    EXPECT_NEAR(b.min.x, c.badge.min.x, 0.01f) << at;
+    EXPECT_NEAR(b.min.y, c.badge.min.y, 0.01f) << at;
+    EXPECT_NEAR(b.max.x, c.badge.max.x, 0.01f) << at;
+    EXPECT_NEAR(b.max.y, c.badge.max.y, 0.01f) << at;
+  }
+}
+
 TEST_F(Ui, APressAndReleaseOverAButtonClicksItOnce) {
   auto& b = MakeButton("Play", {300, 300}, {200, 100});
   int clicks = 0;
