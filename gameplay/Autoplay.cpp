@@ -59,12 +59,15 @@ void StartAutoplay() {
   gBot = &g.AddComponent<AutoplayBot>();
 }
 
+void EndBot(hr::Component* bot) {
+  if (bot == nullptr) return;
+  bot->SetEnabled(false);
+  hr::GameObject::Destroy(&bot->gameObject());
+}
+
 void StopAutoplay() {
-  if (!gBot) return;
-  hr::GameObject* g = &gBot->gameObject();
-  gBot->SetEnabled(false);
+  EndBot(gBot.get());
   gBot.Reset();
-  hr::GameObject::Destroy(g);
 }
 
 bool AutoplayOn() { return static_cast<bool>(gBot); }

@@ -28,6 +28,10 @@ bool TapThroughObjective(bool& tapping);
 /// Clicks the bull's hit button (found once by its tag and kept in `cache`).
 void PressHitButton(hr::Ref<hr::GameObject>& cache);
 
+/// Turns a bot off at once, so that its hands let go this frame, and destroys its object at the
+/// end of the frame; null does nothing.
+void EndBot(hr::Component* bot);
+
 /// The controls a bot holds between frames: the stick (clamped to the axes' range) and the
 /// pointer it may be pressing, so that turning the bot off lets go of all of them.
 struct BotHands {

@@ -73,11 +73,8 @@ void StartCasualBot(std::uint64_t seed) {
 }
 
 void StopCasualBot() {
-  if (!gCasual) return;
-  hr::GameObject* g = &gCasual->gameObject();
-  gCasual->SetEnabled(false);
+  EndBot(gCasual.get());
   gCasual.Reset();
-  hr::GameObject::Destroy(g);
 }
 
 bool CasualBotOn() { return static_cast<bool>(gCasual); }

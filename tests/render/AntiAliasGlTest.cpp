@@ -33,50 +33,25 @@ void Dark(World&, SceneFrame& f) {
   f.sky.clear = {0, 0, 0, 1};
 }
 
-// Pixels that are neither the white box nor the black background.
-int Between(Renderer& renderer, World& world) {
-  renderer.SetViewProvider(Dark);
-  PixelImage img;
-  if (!renderer.Capture(world, img)) return -1;
-  int between = 0;
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      const auto p = img.At(x, y);
-      if (p.r > 30 && p.r < 225) ++between;
-    }
-  return between;
-}
-
-TEST(AntiAliasGlTest, ASlantedEdgeIsSoftenedOnlyWithSamples) {
-  World world;
+// A white unlit box turned so that its outline slants across the pixels.
+GameObject& SlantedBox() {
   GameObject& box = GameObject::Create("Box");
-  auto& shape = box.AddComponent<MeshRenderer>(MeshKind::Box, Color(1, 1, 1, 1));
-  shape.unlit = true;
+  box.AddComponent<MeshRenderer>(MeshKind::Box, Color(1, 1, 1, 1)).unlit = true;
   box.transform().SetEulerAngles({0, 0, 20});
-  std::string error;
-  std::unique_ptr<Renderer> plain = Open(0, error);
-  if (!plain) GTEST_SKIP() << "no GL context: " << error;
-  EXPECT_EQ(plain->samples(), 1);
-  EXPECT_EQ(Between(*plain, world), 0) << "without samples every pixel is box or background";
-  plain.reset();
-  std::unique_ptr<Renderer> smooth = Open(4, error);
-  ASSERT_NE(smooth, nullptr) << error;
-  if (smooth->samples() <= 1) GTEST_SKIP() << "this GL offers no multisampling";
-  // The box's outline is about 120 pixels long: where it slants, the pixels it crosses come out
-  // in between.
-  EXPECT_GT(Between(*smooth, world), 40);
-  EXPECT_FALSE(smooth->smoothed()) << "with samples the smoothing pass is not needed";
+  return box;
 }
 
-// The box on a dark ground, as a capture, for the smoothing pass's cases.
+// The box on a dark ground, as a capture, and its pixels that are neither the white box nor the
+// black background (-1 when nothing could be captured).
 struct Shot {
   PixelImage image;
-  int between = 0;
+  int between = -1;
 };
 Shot Capture(Renderer& renderer, World& world) {
   Shot shot;
   renderer.SetViewProvider(Dark);
   if (!renderer.Capture(world, shot.image)) return shot;
+  shot.between = 0;
   for (int y = 0; y < shot.image.height; ++y)
     for (int x = 0; x < shot.image.width; ++x) {
       const auto p = shot.image.At(x, y);
@@ -85,12 +60,27 @@ Shot Capture(Renderer& renderer, World& world) {
   return shot;
 }
 
+TEST(AntiAliasGlTest, ASlantedEdgeIsSoftenedOnlyWithSamples) {
+  World world;
+  SlantedBox();
+  std::string error;
+  std::unique_ptr<Renderer> plain = Open(0, error);
+  if (!plain) GTEST_SKIP() << "no GL context: " << error;
+  EXPECT_EQ(plain->samples(), 1);
+  EXPECT_EQ(Capture(*plain, world).between, 0) << "without samples every pixel is box or background";
+  plain.reset();
+  std::unique_ptr<Renderer> smooth = Open(4, error);
+  ASSERT_NE(smooth, nullptr) << error;
+  if (smooth->samples() <= 1) GTEST_SKIP() << "this GL offers no multisampling";
+  // The box's outline is about 120 pixels long: where it slants, the pixels it crosses come out
+  // in between.
+  EXPECT_GT(Capture(*smooth, world).between, 40);
+  EXPECT_FALSE(smooth->smoothed()) << "with samples the smoothing pass is not needed";
+}
+
 TEST(AntiAliasGlTest, WithoutSamplesTheSmoothingPassBlendsASlantedEdgeAndLeavesFlatAreasAlone) {
   World world;
-  GameObject& box = GameObject::Create("Box");
-  auto& shape = box.AddComponent<MeshRenderer>(MeshKind::Box, Color(1, 1, 1, 1));
-  shape.unlit = true;
-  box.transform().SetEulerAngles({0, 0, 20});
+  SlantedBox();
   std::string error;
   std::unique_ptr<Renderer> hard = Open(0, error, false);
   if (!hard) GTEST_SKIP() << "no GL context: " << error;
@@ -123,10 +113,7 @@ TEST(AntiAliasGlTest, WithoutSamplesTheSmoothingPassBlendsASlantedEdgeAndLeavesF
 
 TEST(AntiAliasGlTest, TheWindowLoopSmoothsTheLastFramesSceneUnderThisFramesInterface) {
   World world;
-  GameObject& box = GameObject::Create("Box");
-  auto& shape = box.AddComponent<MeshRenderer>(MeshKind::Box, Color(1, 1, 1, 1));
-  shape.unlit = true;
-  box.transform().SetEulerAngles({0, 0, 20});
+  GameObject& box = SlantedBox();
   std::string error;
   std::unique_ptr<Renderer> renderer = Open(0, error, true);
   if (!renderer) GTEST_SKIP() << "no GL context: " << error;
