@@ -62,16 +62,18 @@ void DrawBull(GameObject& stage, const std::string& prefix, const BullLook& look
 
 void BuildVideoPanel(BullSelectionHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("RewardVideoPanel", canvas, colors::kShade);
-  Image& panel = MakePanel("RewardVideoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {1000, 640}});
+  // Between the title and the bull buttons, where the preview was (the handler hides it, the price
+  // and the unlock button while the panel is open).
+  Image& panel = MakePanel("RewardVideoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, -18}, {1000, 490}});
   GameObject& box = panel.gameObject();
-  MakeText("RewardVideoTitle", box, "FREE REWARDS", {{0.5f, 0.0f}, {0, 80}, {900, 100}}, 64, colors::kGold, true);
+  MakeText("RewardVideoTitle", box, "FREE REWARDS", {{0.5f, 0.0f}, {0, 70}, {900, 90}}, 64, colors::kGold, true);
   h.WatchVideo =
-      &MakeButton("WatchVideo", box, "WATCH A VIDEO: UNLOCK THE BROWN BULL", {{0.5f, 0.0f}, {0, 240}, {860, 120}},
+      &MakeButton("WatchVideo", box, "WATCH A VIDEO: UNLOCK THE BROWN BULL", {{0.5f, 0.0f}, {0, 185}, {860, 100}},
                   colors::kConfirm, Bind(h, &BullSelectionHandler::RewardedAd), 36)
            .gameObject();
-  MakeButton("CoinsVideo", box, "WATCH A VIDEO: +10 COINS", {{0.5f, 0.0f}, {0, 390}, {860, 120}}, colors::kPrimary,
+  MakeButton("CoinsVideo", box, "WATCH A VIDEO: +10 COINS", {{0.5f, 0.0f}, {0, 305}, {860, 100}}, colors::kPrimary,
              Bind(h, &BullSelectionHandler::WatchCoinsVideo), 36);
-  MakeButton("CloseVideoPanel", box, "CLOSE", {{0.5f, 1.0f}, {0, -80}, {320, 100}}, colors::kSecondary,
+  MakeButton("CloseVideoPanel", box, "CLOSE", {{0.5f, 1.0f}, {0, -65}, {320, 90}}, colors::kSecondary,
              Bind(h, &BullSelectionHandler::CloseVideoPanel), 40);
   h.RewardVideoPanel = &shade.gameObject();
   shade.gameObject().SetActive(false);
@@ -90,10 +92,13 @@ void BuildBullSelectionScene() {
   MakeText("CoinsIcon", coins.gameObject(), "COINS", {{0.0f, 0.5f}, {80, 0}, {140, 80}}, 30, colors::kGold, true);
   h.Coins = &MakeText("Coins", coins.gameObject(), "0", {{1.0f, 0.5f}, {-80, 0}, {150, 80}}, 44, colors::kText, true);
 
-  // The previews share one stage; only the selected bull's is shown.
+  // The previews share one stage, just under the title; only the selected bull's is shown. The
+  // price and the unlock button stand beside it.
+  constexpr glm::vec2 kStage{0.5f, 0.44f};
+  constexpr float kStageY = 10.0f;
   for (std::size_t i = 0; i < looks::kPlayerBullLooks; ++i) {
     const std::string n = std::to_string(i);
-    Image& model = MakePanel("BullModel" + n, canvas, {{0.5f, 0.44f}, {0, 0}, {760, 460}}, colors::kPanel);
+    Image& model = MakePanel("BullModel" + n, canvas, {kStage, {0, kStageY}, {760, 440}}, colors::kPanel);
     DrawBull(model.gameObject(), "BullModel" + n, looks::PlayerBullLook(i));
     MakeText("BullName" + n, model.gameObject(), looks::PlayerBullLook(i).label, {{0.5f, 1.0f}, {0, -40}, {680, 70}},
              46, colors::kGold, true);
@@ -102,7 +107,7 @@ void BuildBullSelectionScene() {
   }
 
   // The price badge of a locked bull, with the buy button.
-  Image& price = MakePanel("bullprice", canvas, {{0.5f, 0.44f}, {600, -80}, {380, 300}}, colors::kSecondary);
+  Image& price = MakePanel("bullprice", canvas, {kStage, {600, kStageY - 80}, {380, 300}}, colors::kSecondary);
   MakeText("PriceCaption", price.gameObject(), "PRICE", {{0.5f, 0.0f}, {0, 45}, {340, 60}}, 34, colors::kGold, true);
   h.Price = &MakeText("Price", price.gameObject(), "0", {{0.5f, 0.0f}, {0, 120}, {340, 80}}, 60, colors::kText, true);
   MakeButton("Buy", price.gameObject(), "BUY", {{0.5f, 1.0f}, {0, -60}, {300, 90}}, colors::kConfirm,
@@ -110,12 +115,13 @@ void BuildBullSelectionScene() {
   h.bullprice = &price.gameObject();
   price.gameObject().SetActive(false);
 
-  h.UnlockBtn = &MakeButton("UnlockBtn", canvas, "FREE UNLOCKS", {{0.5f, 0.44f}, {600, 150}, {380, 110}},
+  h.UnlockBtn = &MakeButton("UnlockBtn", canvas, "FREE UNLOCKS", {kStage, {600, kStageY + 150}, {380, 110}},
                             colors::kPrimary, Bind(h, &BullSelectionHandler::ShowVideoPanel), 38);
   h.UnlockBtn->gameObject().SetActive(false);
 
+  // Just above the bull buttons, which keep to the bottom: the stage moves down on tall screens.
   Text& short_ = MakeText("NotEnoughCoins", canvas, "Not enough coins: win levels to earn more.",
-                          {{0.5f, 0.0f}, {0, 740}, {1200, 70}}, 40, colors::kDanger, true);
+                          {{0.5f, 1.0f}, {0, -335}, {1200, 70}}, 40, colors::kDanger, true);
   h.NotEnoughCoins = &short_.gameObject();
   short_.gameObject().SetActive(false);
 

@@ -296,10 +296,14 @@ constexpr int kPanelSortingOrder = 5;
 /// A modal panel's box, and the area its content is placed in (a little wider than the box).
 constexpr float kPanelBoxWidth = 1240.0f;
 constexpr float kPanelAreaWidth = 1300.0f;
+/// Layout units the box keeps clear at the top (the banner, the kill counter and the pause button
+/// end 150 down, and a box across them would cut them in half) and at the bottom.
+constexpr float kPanelTop = 170.0f;
+constexpr float kPanelBottom = 60.0f;
 
 /// A modal panel: a shade over the whole screen and a rounded box, centred where the screen is
 /// wide enough and otherwise moved right just clear of the big banner's corner. The named object
-/// is the box's area, so the panel's content, placed by fractions of it, moves with the box.
+/// is the box's area, so the panel's content, placed by fractions of the box, moves with it.
 GameObject& Panel(const std::string& name, GameObject& parent, const std::string& title) {
   GameObject& panel = UiObject(name, &parent);
   panel.SetActive(false);
@@ -307,7 +311,8 @@ GameObject& Panel(const std::string& name, GameObject& parent, const std::string
   RectTransform& area = Rect(panel);
   area.anchorMin = {0.5f, 0.0f};
   area.anchorMax = {0.5f, 1.0f};
-  area.sizeDelta = {kPanelAreaWidth, 0.0f};
+  area.sizeDelta = {kPanelAreaWidth, -(kPanelTop + kPanelBottom)};
+  area.anchoredPosition = {0.0f, (kPanelTop - kPanelBottom) / 2};
   area.clearLeft = menu::kBigBannerRight - (kPanelAreaWidth - kPanelBoxWidth) / 2;
   GameObject& shadeObject = UiObject(name + "Shade", &panel);
   RectTransform& whole = Rect(shadeObject);
@@ -316,17 +321,16 @@ GameObject& Panel(const std::string& name, GameObject& parent, const std::string
   shade.color = {0.0f, 0.0f, 0.0f, 0.6f};
   shade.sprite = MakeSprite("backdrop", kReferenceSize);
   shade.backdrop = true;
-  // The box runs from a tenth to nine tenths of the height: under the banner's band at the top.
   GameObject& boxObject = UiObject(name + "Box", &panel);
   RectTransform& box = Rect(boxObject);
-  box.anchorMin = {0.5f, 0.1f};
-  box.anchorMax = {0.5f, 0.9f};
+  box.anchorMin = {0.5f, 0.0f};
+  box.anchorMax = {0.5f, 1.0f};
   box.sizeDelta = {kPanelBoxWidth, 0.0f};
   auto& face = boxObject.AddComponent<Image>();
-  face.sprite = menu::Rounded("panel", {kPanelBoxWidth, 860.0f}, 28.0f);
+  face.sprite = menu::Rounded("panel", {kPanelBoxWidth, 1080.0f - kPanelTop - kPanelBottom}, 28.0f);
   face.color = menu::colors::kPanel;
   if (!title.empty()) {
-    Text& heading = Label(name + "Title", panel, title, {0.5f, 0.25f}, {0.0f, 0.0f}, {1100.0f, 120.0f}, 80.0f);
+    Text& heading = Label(name + "Title", panel, title, {0.5f, 0.176f}, {0.0f, 0.0f}, {1100.0f, 120.0f}, 80.0f);
     heading.color = menu::colors::kGold;
     heading.bold = true;
   }
@@ -403,8 +407,8 @@ Interface BuildInterface() {
   // Objective panel with its typewriter.
   GameObject& objective = Panel("ObjectivePannel", root, "Objective");
   auto& writer = objective.AddComponent<ObjectiveHandler>();
-  writer._text = &Label("ObjectiveText", objective, "", {0.5f, 0.45f}, {0.0f, 0.0f}, {1100.0f, 400.0f}, 52.0f);
-  Button& ok = MakeButton("OkButton", objective, "OK", {0.5f, 0.75f}, {0.0f, 0.0f}, {320.0f, 130.0f},
+  writer._text = &Label("ObjectiveText", objective, "", {0.5f, 0.459f}, {0.0f, 0.0f}, {1100.0f, 320.0f}, 52.0f);
+  Button& ok = MakeButton("OkButton", objective, "OK", {0.5f, 0.824f}, {0.0f, 0.0f}, {320.0f, 130.0f},
                           OnUi(&UIManager::ObjectPannelOKBtnClick), menu::colors::kConfirm);
   ok.gameObject().SetActive(false);
   writer.OkButton = &ok.gameObject();
@@ -413,11 +417,11 @@ Interface BuildInterface() {
   // Pause panel.
   GameObject& pausePanel = Panel("PausePannel", root, "Paused");
   auto& handler = pausePanel.AddComponent<PausePannelHandler>();
-  Button& resume = MakeButton("Resume", pausePanel, "Resume", {0.5f, 0.45f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  Button& resume = MakeButton("Resume", pausePanel, "Resume", {0.5f, 0.412f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                               OnUi(&UIManager::OnGameResume), menu::colors::kConfirm);
-  Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.588f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                                OnUi(&UIManager::OnRestartLevel));
-  Button& mainMenu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.75f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  Button& mainMenu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.765f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                                 OnUi(&UIManager::OnMainMenuButtonClick), menu::colors::kSecondary);
   handler.Resume = &resume.gameObject();
   handler.Restart = &restart.gameObject();
@@ -435,44 +439,46 @@ Interface BuildInterface() {
     h->OnPausePannelOpen();
   });
 
-  // Result panels: the same button names as the pause panel's, one panel open at a time.
+  // Result panels: the same button names as the pause panel's, one panel open at a time. Above
+  // the title the level, below it what happened; the coins read as one line, the word ending
+  // where the number starts.
+  auto coinsRow = [](GameObject& panel, const std::string& valueName, float y) -> Text& {
+    Label("CoinsLabel", panel, "Coins", {0.3615f, y}, {0.0f, 0.0f}, {340.0f, 90.0f}, 52.0f).alignment =
+        TextAnchor::MiddleRight;
+    Text& value = Label(valueName, panel, "0", {0.6f, y}, {0.0f, 0.0f}, {240.0f, 90.0f}, 60.0f);
+    value.alignment = TextAnchor::MiddleLeft;
+    return value;
+  };
+  // Wide enough for a Survival line ("Time 123.4 s   Health 100") beside the score.
+  auto outcomeRow = [](GameObject& panel, const std::string& prefix, float y, Ref<Text>& outcome, Ref<Text>& score) {
+    outcome = &Label(prefix + "OutcomeTxt", panel, "", {0.3f, y}, {0.0f, 0.0f}, {640.0f, 70.0f}, 44.0f);
+    score = &Label(prefix + "ScoreTxt", panel, "", {0.75f, y}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
+  };
   GameObject& complete = Panel("LevelCompletePannel", root, "Level Complete");
-  Label("CoinsLabel", complete, "Coins", {0.42f, 0.4f}, {0.0f, 0.0f}, {300.0f, 90.0f}, 52.0f);
-  ui.LevelCompleteCointxt =
-      &Label("LevelCompleteCointxt", complete, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
-  // What happened: the level above the title, how it went and the score below it, set far enough
-  // apart for a Survival line ("Time 123.4 s   Health 100") beside the score.
   ui.LevelCompleteLevelTxt =
-      &Label("LevelCompleteLevelTxt", complete, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
-  ui.LevelCompleteOutcomeTxt =
-      &Label("LevelCompleteOutcomeTxt", complete, "", {0.35f, 0.33f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
-  ui.LevelCompleteScoreTxt =
-      &Label("LevelCompleteScoreTxt", complete, "", {0.7f, 0.33f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
+      &Label("LevelCompleteLevelTxt", complete, "", {0.5f, 0.063f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
+  outcomeRow(complete, "LevelComplete", 0.288f, ui.LevelCompleteOutcomeTxt, ui.LevelCompleteScoreTxt);
+  ui.LevelCompleteCointxt = &coinsRow(complete, "LevelCompleteCointxt", 0.388f);
   ui.LevelCompleteLevelCoinsTxt =
-      &Label("LevelCompleteLevelCoinsTxt", complete, "", {0.5f, 0.465f}, {0.0f, 0.0f}, {900.0f, 60.0f}, 36.0f);
-  MakeButton("NextLevel", complete, "Next Level", {0.5f, 0.55f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+      &Label("LevelCompleteLevelCoinsTxt", complete, "", {0.5f, 0.48f}, {0.0f, 0.0f}, {900.0f, 60.0f}, 36.0f);
+  MakeButton("NextLevel", complete, "Next Level", {0.5f, 0.603f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnNextLevel));
-  MakeButton("Restart", complete, "Restart", {0.5f, 0.68f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  MakeButton("Restart", complete, "Restart", {0.5f, 0.753f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnRestartLevel));
-  MakeButton("MainMenu", complete, "Main Menu", {0.5f, 0.81f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  MakeButton("MainMenu", complete, "Main Menu", {0.5f, 0.906f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnMainMenuButtonClick));
   ui.LevelCompletePannel = &complete;
 
   GameObject& failed = Panel("LevelFailedPannel", root, "Level Failed");
-  Label("CoinsLabel", failed, "Coins", {0.42f, 0.4f}, {0.0f, 0.0f}, {300.0f, 90.0f}, 52.0f);
-  ui.LevelFailedCointxt =
-      &Label("LevelFailedCointxt", failed, "0", {0.58f, 0.4f}, {0.0f, 0.0f}, {200.0f, 90.0f}, 60.0f);
   ui.LevelFailedLevelTxt =
-      &Label("LevelFailedLevelTxt", failed, "", {0.5f, 0.15f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
+      &Label("LevelFailedLevelTxt", failed, "", {0.5f, 0.063f}, {0.0f, 0.0f}, {1200.0f, 70.0f}, 48.0f);
   ui.LevelFailedReasonTxt =
-      &Label("LevelFailedReasonTxt", failed, "", {0.5f, 0.33f}, {0.0f, 0.0f}, {1200.0f, 80.0f}, 56.0f);
-  ui.LevelFailedOutcomeTxt =
-      &Label("LevelFailedOutcomeTxt", failed, "", {0.35f, 0.49f}, {0.0f, 0.0f}, {700.0f, 70.0f}, 44.0f);
-  ui.LevelFailedScoreTxt =
-      &Label("LevelFailedScoreTxt", failed, "", {0.7f, 0.49f}, {0.0f, 0.0f}, {500.0f, 70.0f}, 44.0f);
-  MakeButton("Restart", failed, "Restart", {0.5f, 0.6f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+      &Label("LevelFailedReasonTxt", failed, "", {0.5f, 0.306f}, {0.0f, 0.0f}, {1200.0f, 80.0f}, 56.0f);
+  ui.LevelFailedCointxt = &coinsRow(failed, "LevelFailedCointxt", 0.406f);
+  outcomeRow(failed, "LevelFailed", 0.506f, ui.LevelFailedOutcomeTxt, ui.LevelFailedScoreTxt);
+  MakeButton("Restart", failed, "Restart", {0.5f, 0.647f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnRestartLevel));
-  MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.73f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.812f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnMainMenuButtonClick));
   ui.LevelFailedPannel = &failed;
 

@@ -19,8 +19,13 @@ namespace {
 // Centred where the screen is wide enough, else moved right just clear of the big banner's corner.
 void ClearBigBanner(Image& box) { box.gameObject().GetComponent<RectTransform>()->clearLeft = kBigBannerRight; }
 
+/// The settings and exit boxes fit between the logo (down to 375) and the bottom bar (from 845 up
+/// at 16:9): 420 high, centred 70 below the screen's middle.
+constexpr glm::vec2 kBoxOffset{0, 70};
+constexpr float kBoxHeight = 420;
+
 void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
-  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.5f}, {0, 40}, {900, 460}});
+  Image& panel = MakePanel("SettingPanel", canvas, {{0.5f, 0.5f}, kBoxOffset, {900, kBoxHeight}});
   ClearBigBanner(panel);
   MakeText("SettingTitle", panel.gameObject(), "SETTINGS", {{0.5f, 0.0f}, {0, 65}, {800, 90}}, 64, colors::kGold, true);
   // The switches' group: hidden when the panel closes.
@@ -30,10 +35,10 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
   // On: the switch lit; off: dimmed.
   constexpr glm::vec4 kOn{1.0f};
   constexpr glm::vec4 kOff{0.35f, 0.35f, 0.35f, 1.0f};
-  h.MusicButtonEnable = Rounded("music_on", {140, 140}, 70, kOn);
-  h.MusicButtonDisable = Rounded("music_off", {140, 140}, 70, kOff);
-  h.EffectButtonEnable = Rounded("effects_on", {140, 140}, 70, kOn);
-  h.EffectButtonDisable = Rounded("effects_off", {140, 140}, 70, kOff);
+  h.MusicButtonEnable = Rounded("music_on", {130, 130}, 65, kOn);
+  h.MusicButtonDisable = Rounded("music_off", {130, 130}, 65, kOff);
+  h.EffectButtonEnable = Rounded("effects_on", {130, 130}, 65, kOn);
+  h.EffectButtonDisable = Rounded("effects_off", {130, 130}, 65, kOff);
 
   // A row: the label button and the switch icon both flip the switch and click.
   auto row = [&](const char* labelName, const char* label, const char* iconName, const char* icon, float y,
@@ -42,13 +47,13 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
                               Bind(h, flip), 48);
     text.onClick.AddListener(Bind(h, click));
     Button& sw =
-        MakeIconButton(iconName, group, icon, {{0.5f, 0.0f}, {240, y}, {140, 140}}, colors::kPrimary, Bind(h, flip));
+        MakeIconButton(iconName, group, icon, {{0.5f, 0.0f}, {240, y}, {130, 130}}, colors::kPrimary, Bind(h, flip));
     sw.onClick.AddListener(Bind(h, click));
     return sw;
   };
-  h.MusicButton = &row("MusicOnOff", "MUSIC", "MusicButton", "music_on", 190, &MainMenuHandler::MusicEnable,
+  h.MusicButton = &row("MusicOnOff", "MUSIC", "MusicButton", "music_on", 180, &MainMenuHandler::MusicEnable,
                        &MainMenuHandler::MusicOnOffButtonClick);
-  h.EffectsButton = &row("SoundOnOff", "SOUND", "EffectsButton", "effects_on", 350, &MainMenuHandler::EffectsEnable,
+  h.EffectsButton = &row("SoundOnOff", "SOUND", "EffectsButton", "effects_on", 320, &MainMenuHandler::EffectsEnable,
                          &MainMenuHandler::SoundOnOffButtonClick);
   h.setting = &group;
   h.SettingPanel = &panel.gameObject();
@@ -57,17 +62,19 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
 
 void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("InfoPannel", canvas, colors::kShade);
-  Image& panel = MakePanel("InfoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {1100, 720}});
+  // Too tall to fit under the logo, it takes the logo's place (the handler hides the logo) and
+  // stops short of the coins above and the bottom bar below.
+  Image& panel = MakePanel("InfoBox", shade.gameObject(), {{0.5f, 0.5f}, {0, -65}, {1100, 680}});
   ClearBigBanner(panel);
   GameObject& box = panel.gameObject();
-  MakeText("InfoTitle", box, "HOW TO PLAY", {{0.5f, 0.0f}, {0, 80}, {1000, 90}}, 64, colors::kGold, true);
+  MakeText("InfoTitle", box, "HOW TO PLAY", {{0.5f, 0.0f}, {0, 70}, {1000, 90}}, 64, colors::kGold, true);
   MakeText("InfoAttack", box, "Mode Fight: charge the fleeing crowd with your horns until the target is reached.",
-           {{0.5f, 0.0f}, {0, 220}, {1000, 110}}, 36);
+           {{0.5f, 0.0f}, {0, 195}, {1000, 110}}, 36);
   MakeText("InfoSurvival", box, "Mode Survival: run to the finish on foot while the bulls chase you.",
-           {{0.5f, 0.0f}, {0, 340}, {1000, 110}}, 36);
+           {{0.5f, 0.0f}, {0, 310}, {1000, 110}}, 36);
   MakeText("InfoControls", box, "WASD or the arrows to steer, Space to charge, Escape to pause.",
-           {{0.5f, 0.0f}, {0, 450}, {1000, 80}}, 36);
-  MakeButton("InfoClose", box, "CLOSE", {{0.5f, 1.0f}, {0, -90}, {360, 120}}, colors::kPrimary,
+           {{0.5f, 0.0f}, {0, 420}, {1000, 80}}, 36);
+  MakeButton("InfoClose", box, "CLOSE", {{0.5f, 1.0f}, {0, -85}, {360, 120}}, colors::kPrimary,
              Bind(h, &MainMenuHandler::InfoPanelClose));
   h.InfoPannel = &shade.gameObject();
   shade.gameObject().SetActive(false);
@@ -75,14 +82,14 @@ void BuildInfoPanel(MainMenuHandler& h, GameObject& canvas) {
 
 void BuildExitPanel(MainMenuHandler& h, GameObject& canvas) {
   Image& shade = MakeBackdrop("ExitPanel", canvas, colors::kShade);
-  Image& panel = MakePanel("ExitBox", shade.gameObject(), {{0.5f, 0.5f}, {0, 0}, {900, 480}});
+  Image& panel = MakePanel("ExitBox", shade.gameObject(), {{0.5f, 0.5f}, kBoxOffset, {900, kBoxHeight}});
   ClearBigBanner(panel);
   GameObject& box = panel.gameObject();
-  MakeText("ExitTitle", box, "QUIT THE GAME?", {{0.5f, 0.0f}, {0, 110}, {800, 100}}, 64, colors::kGold, true);
-  MakeText("ExitNote", box, "Your progress is saved.", {{0.5f, 0.0f}, {0, 210}, {800, 70}}, 36);
-  MakeButton("ExitYes", box, "YES", {{0.5f, 1.0f}, {-200, -100}, {320, 120}}, colors::kDanger,
+  MakeText("ExitTitle", box, "QUIT THE GAME?", {{0.5f, 0.0f}, {0, 80}, {800, 100}}, 64, colors::kGold, true);
+  MakeText("ExitNote", box, "Your progress is saved.", {{0.5f, 0.0f}, {0, 170}, {800, 70}}, 36);
+  MakeButton("ExitYes", box, "YES", {{0.5f, 1.0f}, {-200, -90}, {320, 120}}, colors::kDanger,
              Bind(h, &MainMenuHandler::ExitYesBtn));
-  MakeButton("ExitNo", box, "NO", {{0.5f, 1.0f}, {200, -100}, {320, 120}}, colors::kConfirm,
+  MakeButton("ExitNo", box, "NO", {{0.5f, 1.0f}, {200, -90}, {320, 120}}, colors::kConfirm,
              Bind(h, &MainMenuHandler::ExitNoBtn));
   h.ExitPanel = &shade.gameObject();
   shade.gameObject().SetActive(false);

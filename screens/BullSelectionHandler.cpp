@@ -125,15 +125,19 @@ void BullSelectionHandler::OnWatchVideoSuccess() {
 void BullSelectionHandler::ShowVideoPanel() {
   MenuSounds::PanelOpening();
   const int selected = Selected();
-  // The panel covers the preview while it is open.
+  // The panel takes the place of the preview and what stands beside it while it is open.
   if (selected >= 0 && static_cast<std::size_t>(selected) < Bulls.size())
     SetActive(Bulls[static_cast<std::size_t>(selected)], false);
+  SetActive(bullprice, false);
+  SetActive(UnlockBtn, false);
+  SetActive(NotEnoughCoins, false);
   // Only bull 1 has a video unlock; the coin video is always offered.
   SetActive(WatchVideo, selected == 1 && !IsUnlocked(1));
   SetActive(RewardVideoPanel, true);
 }
 
 void BullSelectionHandler::CloseVideoPanel() {
+  HandleBullSelections(Selected());
   ShowSelectedModel();
   SetActive(RewardVideoPanel, false);
 }
@@ -151,6 +155,7 @@ void BullSelectionHandler::GrantVideoCoins() {
   ShowCoins();
   Save();
   SetActive(RewardVideoPanel, false);
+  HandleBullSelections(Selected());
   ShowSelectedModel();
 }
 

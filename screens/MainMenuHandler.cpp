@@ -114,6 +114,8 @@ void MainMenuHandler::ShareButtonClick() {}
 
 void MainMenuHandler::InfoButtonClick() {
   SetActive(InfoPannel, true);
+  // The how-to-play box is taller than the room under the logo and takes its place.
+  SetActive(Logo, false);
   MenuSounds::PanelOpening();
   MenuSounds::Click();
   WithManager([](GameManager& gm) { gm.InfoPanelAds(); });
@@ -121,6 +123,7 @@ void MainMenuHandler::InfoButtonClick() {
 
 void MainMenuHandler::InfoPanelClose() {
   SetActive(InfoPannel, false);
+  SetActive(Logo, true);
   MenuSounds::Click();
   WithManager([](GameManager& gm) { gm.MainMenuStart(); });
 }

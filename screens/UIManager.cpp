@@ -142,6 +142,9 @@ void UIManager::SetInterfaceCanvas(bool enabled) {
   if (gm == nullptr || level == nullptr) return;
   if (gm->GameMode == gameplay::kSurvival) {
     if (level->vUI) level->vUI->SetEnabled(enabled);
+    // The runner's stick has a canvas of its own: it would show under a panel and the big banner.
+    if (level->mobileControls)
+      if (auto* canvas = level->mobileControls->GetComponent<hr::Canvas>()) canvas->SetEnabled(enabled);
   } else if (gm->GameMode == gameplay::kAttack) {
     if (level->BullUI)
       if (auto* canvas = level->BullUI->GetComponent<hr::Canvas>()) canvas->SetEnabled(enabled);

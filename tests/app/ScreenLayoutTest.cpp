@@ -1,11 +1,13 @@
 // Every screen at every window shape, through the runner in this process: no widget the player
 // sees lies under a shown banner or big banner, nothing leaves the screen, square tiles stay
-// square, and the modal boxes (settings, how to play, exit, pause, results) sit in the middle wherever that clears the
-// big banner. The script walks the game as a player would and dumps the runner's paths at each stop.
+// square, the modal boxes (settings, how to play, exit, pause, results) sit in the middle wherever that clears the
+// big banner, and no box or text of a screen covers another unless it sits on it. The script walks the game as a
+// player would and dumps the runner's paths at each stop.
 #include "app/App.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +28,17 @@ std::string Walk() {
   std::string s;
   auto stop = [&](const char* name, const char* ads) {
     s += std::string("echo STATE ") + name + " " + ads + "\n" + kStop;
+  };
+  // From a paused level: resume, then each result panel of the mode.
+  auto results = [&](const char* complete, const char* failed) {
+    s += "press Resume\nframes 5\ncall UIManager.OnLevelComplete\nwait 6 until object.LevelCompletePannel.active == "
+         "true\nframes 3\n";
+    stop(complete, "01");
+    s += "echo BOX LevelCompletePannelBox\ndump object.LevelCompletePannelBox.rect\n";
+    s += "load GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\nframes 5\n"
+         "call UIManager.OnLevelFailedEvent\nwait 4 until object.LevelFailedPannel.active == true\nframes 3\n";
+    stop(failed, "01");
+    s += "echo BOX LevelFailedPannelBox\ndump object.LevelFailedPannelBox.rect\n";
   };
   s += "wait 3.2\n";
   stop("Splash", "11");
@@ -49,6 +62,12 @@ std::string Walk() {
   s += "dump object.AttackLevel0.rect\n";
   s += "press AttackLevel0\nwait 6 until scene == BullSelection\nframes 5\n";
   stop("BullSelection", "10");
+  // A locked bull: its price beside the stage, and the word that the coins do not pay for it.
+  s += "press Bull2\nframes 2\npress Buy\nframes 2\n";
+  stop("BullSelectionLocked", "10");
+  s += "press UnlockBtn\nframes 2\n";
+  stop("BullSelectionRewards", "--");
+  s += "press CloseVideoPanel\nframes 2\npress Bull0\nframes 2\n";
   s += "press Play\nwait 4 until scene == GamePlay\nframes 5\n";
   stop("Objective", "--");
   s += "wait 10 until object.OkButton.active == true\npress OkButton\nframes 10\n";
@@ -58,20 +77,15 @@ std::string Walk() {
   s += "press PauseButton\nwait 1\n";
   stop("Pause", "01");
   s += "echo BOX PausePannelBox\ndump object.PausePannelBox.rect\n";
-  s += "press Resume\nframes 5\ncall UIManager.OnLevelComplete\nwait 6 until object.LevelCompletePannel.active == "
-       "true\nframes 3\n";
-  stop("LevelComplete", "01");
-  s += "echo BOX LevelCompletePannelBox\ndump object.LevelCompletePannelBox.rect\n";
-  s += "load GamePlay\nwait 10 until object.OkButton.active == true\npress OkButton\nframes 5\n"
-       "call UIManager.OnLevelFailedEvent\nwait 4 until object.LevelFailedPannel.active == true\nframes 3\n";
-  stop("LevelFailed", "01");
-  s += "echo BOX LevelFailedPannelBox\ndump object.LevelFailedPannelBox.rect\n";
+  results("LevelComplete", "LevelFailed");
   s += "call GameManager.isGamePaused false\nset GameManager.GameMode 1\nload GamePlay\nwait 10 until "
        "object.OkButton.active == true\npress OkButton\n"
        "frames 5\n";
   stop("SurvivalPlaying", "10");
   s += "press PauseButton\nwait 1\n";
   stop("SurvivalPause", "01");
+  // The Survival panels say more than the Attack ones: the time and health beside the score.
+  results("SurvivalComplete", "SurvivalFailed");
   return s;
 }
 
@@ -90,26 +104,63 @@ bool Overlap(const hr::Json& a, const hr::Json& b) {
   return ax + kEdge < bx + bw && bx + kEdge < ax + aw && ay + kEdge < by + bh && by + kEdge < ay + ah;
 }
 
+// Whether inner lies within outer, touching edges included.
+bool Inside(const hr::Json& inner, const hr::Json& outer) {
+  constexpr double kEdge = 0.5;
+  const double ix = inner[0], iy = inner[1], iw = inner[2], ih = inner[3];
+  const double ox = outer[0], oy = outer[1], ow = outer[2], oh = outer[3];
+  return ix + kEdge >= ox && iy + kEdge >= oy && ix + iw <= ox + ow + kEdge && iy + ih <= oy + oh + kEdge;
+}
+
+/// Drawings made of images laid over each other on purpose: a part is named after its drawing,
+/// the drawing's number and the part ("BullModel0Leg2" on the stage "BullModel0").
+constexpr const char* kDrawings[] = {"BullModel"};
+
+/// The drawing a part belongs to ("BullModel0"), or nothing for a widget that is no part.
+std::string DrawingOf(const hr::Json& widget) {
+  if (widget["kind"] != "image") return {};
+  const std::string name = widget["name"];
+  for (const std::string prefix : kDrawings) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::size_t end = prefix.size();
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
+    if (end > prefix.size() && end < name.size()) return name.substr(0, end);
+  }
+  return {};
+}
+
+bool PartsOfOneDrawing(const hr::Json& a, const hr::Json& b) {
+  const std::string drawing = DrawingOf(a);
+  return !drawing.empty() && drawing == DrawingOf(b);
+}
+
 class ScreenLayout : public ::testing::TestWithParam<Aspect> {
  protected:
   void TearDown() override { hr::Prefs::Close(); }
+  /// The walk's output at the parameter's window shape.
+  std::string RunWalk() {
+    const Aspect a = GetParam();
+    std::istringstream in(Walk());
+    std::ostringstream out, err;
+    int code = -1;
+    {
+      hr::app::App app;
+      code = app.Run({"--data-dir", (dir.path() / "data").string(), "--seed", "5", "--fps", "60", "--size",
+                      std::to_string(a.width) + "x" + std::to_string(a.height), "--script", "-"},
+                     in, out, err, [](const char*) { return std::string(); });
+    }
+    EXPECT_EQ(code, 0) << err.str();
+    return out.str();
+  }
   hrtest::TempDir dir;
 };
 
 TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStaySquare) {
   const Aspect a = GetParam();
-  std::istringstream in(Walk());
-  std::ostringstream out, err;
-  int code = -1;
-  {
-    hr::app::App app;
-    code = app.Run({"--data-dir", (dir.path() / "data").string(), "--seed", "5", "--fps", "60", "--size",
-                    std::to_string(a.width) + "x" + std::to_string(a.height), "--script", "-"},
-                   in, out, err, [](const char*) { return std::string(); });
-  }
-  ASSERT_EQ(code, 0) << err.str();
+  const std::string walked = RunWalk();
+  ASSERT_FALSE(HasFailure());
 
-  std::istringstream lines(out.str());
+  std::istringstream lines(walked);
   std::string line;
   int stops = 0, boxes = 0;
   while (std::getline(lines, line)) {
@@ -173,8 +224,50 @@ TEST_P(ScreenLayout, NoWidgetUnderAShownBannerNothingOffScreenAndSquareTilesStay
     }
     ++stops;
   }
-  EXPECT_EQ(stops, 17);
-  EXPECT_EQ(boxes, 6);
+  EXPECT_EQ(stops, 21);
+  EXPECT_EQ(boxes, 8);
+}
+
+// Widgets are listed back to front. A later one may lie wholly on an earlier one (a label on its
+// button, a title or a line on its panel, the bar in its frame), and a box may hide a widget
+// wholly (a modal box over the screen under its shade). Anything else cuts across what the player
+// reads: a box across a counter or a logo, a label bigger than its button, two lines running into
+// each other.
+TEST_P(ScreenLayout, NoBoxOrTextCoversAnotherUnlessItSitsOnIt) {
+  const std::string walked = RunWalk();
+  ASSERT_FALSE(HasFailure());
+
+  std::istringstream lines(walked);
+  std::string line;
+  int stops = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("STATE ", 0) != 0) continue;
+    std::istringstream head(line.substr(6));
+    std::string name;
+    head >> name;
+    std::string dumped;
+    ASSERT_TRUE(std::getline(lines, dumped)) << name;
+    const hr::Json widgets = hr::Json::parse(dumped, nullptr, false);
+    ASSERT_TRUE(widgets.is_array()) << name << ": " << dumped;
+    // A widget wholly under a later box or button is out of sight: what else covers it matters not.
+    std::vector<bool> hidden(widgets.size(), false);
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+      for (std::size_t j = i + 1; j < widgets.size() && !hidden[i]; ++j)
+        hidden[i] = widgets[j]["kind"] != "text" && Inside(widgets[i]["rect"], widgets[j]["rect"]) &&
+                    !Inside(widgets[j]["rect"], widgets[i]["rect"]);
+    for (std::size_t below = 0; below < widgets.size(); ++below) {
+      for (std::size_t above = below + 1; above < widgets.size(); ++above) {
+        if (hidden[below] || hidden[above]) continue;
+        const hr::Json& lower = widgets[below];
+        const hr::Json& upper = widgets[above];
+        if (!Overlap(lower["rect"], upper["rect"]) || Inside(upper["rect"], lower["rect"])) continue;
+        if (PartsOfOneDrawing(lower, upper)) continue;
+        ADD_FAILURE() << name << ": " << upper.dump() << " covers part of " << lower.dump();
+      }
+    }
+    ++stops;
+  }
+  EXPECT_EQ(stops, 21);
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreenLayout,

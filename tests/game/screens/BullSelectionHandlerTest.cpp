@@ -193,6 +193,27 @@ TEST_F(Bulls, OnlyBullOneOffersAnUnlockVideoAndClosingBringsThePreviewBack) {
   EXPECT_EQ(ShownModel(), 2);
 }
 
+TEST_F(Bulls, TheVideoPanelTakesThePlaceOfThePriceAndTheWarningAndClosingBringsThePriceBack) {
+  Enter("BullSelection");
+  ASSERT_TRUE(Press("Bull2"));
+  ASSERT_TRUE(Press("Buy"));
+  ASSERT_TRUE(Active("NotEnoughCoins"));
+  ASSERT_TRUE(Press("UnlockBtn"));
+  EXPECT_FALSE(Active("bullprice"));
+  EXPECT_FALSE(Active("UnlockBtn"));
+  EXPECT_FALSE(Active("NotEnoughCoins"));
+  ASSERT_TRUE(Press("CloseVideoPanel"));
+  EXPECT_TRUE(Active("bullprice"));
+  EXPECT_TRUE(Active("UnlockBtn"));
+  EXPECT_FALSE(Active("NotEnoughCoins")) << "said once, for the press that failed";
+
+  // After the coin video too: bull 2 is still locked, its price shows again.
+  ASSERT_TRUE(Press("UnlockBtn"));
+  bulls().AwardCoins.Invoke();
+  EXPECT_TRUE(Active("bullprice"));
+  EXPECT_TRUE(Active("UnlockBtn"));
+}
+
 TEST_F(Bulls, TheCoinVideoRaisesAwardCoinsForTenCoinsSavedAtOnce) {
   data().Coins = 5;
   Enter("BullSelection");

@@ -225,10 +225,12 @@ TEST_F(MainMenu, InfoAndExitPanelsOpenAndCloseWithTheirHooks) {
 
   ASSERT_TRUE(Press("InfoBtn"));
   EXPECT_TRUE(Active("InfoPannel"));
+  EXPECT_FALSE(Active("Logo")) << "the how-to-play box stands where the logo was";
   EXPECT_EQ(Played("PanelOpening"), 1);
   EXPECT_EQ(ads().Take(), (Calls{"ShowBanner", "ShowBigBanner"}));
   ASSERT_TRUE(Press("InfoClose"));
   EXPECT_FALSE(Active("InfoPannel"));
+  EXPECT_TRUE(Active("Logo"));
   EXPECT_EQ(ads().Take(), (Calls{"ShowBanner", "HideBigBanner"}));
 
   ASSERT_TRUE(Press("ExitButton"));
@@ -307,6 +309,7 @@ TEST_F(MainMenu, EscapeClosesTheOpenPanelElseAsksWhetherToQuit) {
   ASSERT_TRUE(Press("InfoBtn"));
   escape();
   EXPECT_FALSE(Active("InfoPannel"));
+  EXPECT_TRUE(Active("Logo"));
   escape();
   EXPECT_TRUE(Active("ExitPanel"));
   escape();
