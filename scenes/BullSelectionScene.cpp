@@ -18,7 +18,7 @@ using looks::BullLook;
 // One rounded box of a bull's figure, placed from the centre of the stage.
 void Part(GameObject& stage, const std::string& name, glm::vec2 at, glm::vec2 size, float corner, glm::vec4 color) {
   // Lifted clear of the name label below the figure.
-  constexpr glm::vec2 kLift{0.0f, -35.0f};
+  constexpr glm::vec2 kLift{0.0f, -45.0f};
   Image& part = MakePanel(name, stage, {{0.5f, 0.5f}, at + kLift, size}, color);
   part.sprite = Rounded(name, size, corner);
   part.raycastTarget = false;

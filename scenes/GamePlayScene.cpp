@@ -417,11 +417,11 @@ Interface BuildInterface() {
   // Pause panel.
   GameObject& pausePanel = Panel("PausePannel", root, "Paused");
   auto& handler = pausePanel.AddComponent<PausePannelHandler>();
-  Button& resume = MakeButton("Resume", pausePanel, "Resume", {0.5f, 0.412f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  Button& resume = MakeButton("Resume", pausePanel, "Resume", {0.5f, 0.43f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                               OnUi(&UIManager::OnGameResume), menu::colors::kConfirm);
-  Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.588f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.615f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                                OnUi(&UIManager::OnRestartLevel));
-  Button& mainMenu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.765f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  Button& mainMenu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.8f}, {0.0f, 0.0f}, {420.0f, 120.0f},
                                 OnUi(&UIManager::OnMainMenuButtonClick), menu::colors::kSecondary);
   handler.Resume = &resume.gameObject();
   handler.Restart = &restart.gameObject();
@@ -476,9 +476,9 @@ Interface BuildInterface() {
       &Label("LevelFailedReasonTxt", failed, "", {0.5f, 0.306f}, {0.0f, 0.0f}, {1200.0f, 80.0f}, 56.0f);
   ui.LevelFailedCointxt = &coinsRow(failed, "LevelFailedCointxt", 0.406f);
   outcomeRow(failed, "LevelFailed", 0.506f, ui.LevelFailedOutcomeTxt, ui.LevelFailedScoreTxt);
-  MakeButton("Restart", failed, "Restart", {0.5f, 0.647f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  MakeButton("Restart", failed, "Restart", {0.5f, 0.68f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnRestartLevel));
-  MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.812f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+  MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.84f}, {0.0f, 0.0f}, {420.0f, 120.0f},
              OnUi(&UIManager::OnMainMenuButtonClick));
   ui.LevelFailedPannel = &failed;
 

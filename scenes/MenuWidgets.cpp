@@ -8,6 +8,9 @@
 namespace hr::game::menu {
 namespace {
 constexpr float kCorner = 18.0f;
+/// Layout units a button's label keeps from its sides, so that a long label shrunk to fit does
+/// not run into the rounded edges.
+constexpr float kLabelInset = 16.0f;
 
 }  // namespace
 
@@ -71,8 +74,9 @@ Button& MakeButton(const std::string& name, GameObject& parent, const std::strin
   auto& button = g.AddComponent<Button>();
   button.onClick.AddListener(std::move(onClick));
   if (!label.empty()) {
-    Text& text =
-        MakeText(name + "Label", g, label, Place{{0.5f, 0.5f}, {0.0f, 0.0f}, at.size}, fontSize, colors::kText, true);
+    Text& text = MakeText(name + "Label", g, label,
+                          Place{{0.5f, 0.5f}, {0.0f, 0.0f}, {std::max(at.size.x - 2 * kLabelInset, 1.0f), at.size.y}},
+                          fontSize, colors::kText, true);
     text.raycastTarget = false;
   }
   return button;
