@@ -39,8 +39,9 @@ void SdkOverlay::Build() {
   auto& above = full.AddComponent<Canvas>();
   above.sortingOrder = kSortingOrder + 1;
   above.external = true;
+  // Opaque, as a real network's: the game's own texts showed through and ran into the ad's.
   auto& dim = full.AddComponent<Image>();
-  dim.color = {0.0f, 0.0f, 0.0f, 0.85f};
+  dim.color = {0.0f, 0.0f, 0.0f, 1.0f};
   dim.sprite = MakeSprite("SdkAdOverlay", kReferenceSize);
 
   GameObject& label = GameObject::Create("SdkAdLabel", &full);

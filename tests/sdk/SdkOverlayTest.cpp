@@ -88,6 +88,8 @@ TEST_F(Overlay, AFullScreenAdDrawsAboveTheBigBannerAndTakesThePointer) {
   EXPECT_GT(at("SdkAdOverlay"), at("SdkBanner0")) << "drawn later, so on top";
   const UiRect banner = GameObject::Find("SdkBanner0")->GetComponent<RectTransform>()->ScreenRect();
   EXPECT_EQ(&UISystem::GraphicAt(banner.center())->gameObject(), GameObject::Find("SdkAdOverlay"));
+  EXPECT_FLOAT_EQ(GameObject::Find("SdkAdOverlay")->GetComponent<Image>()->color.a, 1.0f)
+      << "nothing of the game shows through a full-screen ad";
   // The ads' own canvases are not the game's interface.
   for (const WidgetInfo& w : UISystem::VisibleWidgets()) ADD_FAILURE() << "listed: " << w.name;
 }
