@@ -3,8 +3,10 @@
 // scenery. Contacts need a moving body on at least one side. Sizes are in local units and
 // scale with the object's world scale.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -76,6 +78,8 @@ class Collider : public Component {
   bool lastTrigger_ = false;
   bool reportedBad_ = false;
   Rigidbody* owner_ = nullptr;
+  // Its place in the physics system's list of enabled colliders, or -1.
+  std::ptrdiff_t listed_ = -1;
 };
 
 class BoxCollider final : public Collider {
@@ -138,7 +142,10 @@ class Rigidbody final : public Component {
   friend class PhysicsSystem;
   Vec3 velocity_{0.0f};
   Vec3 lastPosition_{0.0f};
-  bool registered_ = false;
+  // Its place in the physics system's list of bodies, or -1.
+  std::ptrdiff_t listed_ = -1;
+  // The colliders that move with it, so that it lets go of them without a search.
+  std::vector<Collider*> colliders_;
 };
 
 const char* NavRoleName(NavRole role);

@@ -25,9 +25,12 @@ Rigidbody* OwningBody(const GameObject& g) {
 }  // namespace
 
 void PhysicsSystem::Register(Collider& c) {
-  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+  if (c.listed_ < 0) {
+    c.listed_ = static_cast<std::ptrdiff_t>(colliders_.size());
+    colliders_.push_back(&c);
+  }
   ownersDirty_ = true;
-  c.owner_ = OwningBody(c.gameObject());
+  SetOwner(c, OwningBody(c.gameObject()));
   Sync(c);
   if (c.body_ != 0) {
     world_.SetMoving(c.body_, c.owner_ != nullptr);
@@ -35,28 +38,55 @@ void PhysicsSystem::Register(Collider& c) {
   }
 }
 
+void PhysicsSystem::Unlist(Collider& c) {
+  if (c.listed_ < 0) return;
+  // A hole, closed at the next step: erasing here would make tearing down a crowd quadratic.
+  colliders_[static_cast<std::size_t>(c.listed_)] = nullptr;
+  c.listed_ = -1;
+  ++holes_;
+}
+
+void PhysicsSystem::CloseHoles() {
+  if (holes_ == 0) return;
+  std::size_t w = 0;
+  for (Collider* c : colliders_) {
+    if (c == nullptr) continue;
+    c->listed_ = static_cast<std::ptrdiff_t>(w);
+    colliders_[w++] = c;
+  }
+  colliders_.resize(w);
+  holes_ = 0;
+}
+
+void PhysicsSystem::SetOwner(Collider& c, Rigidbody* rb) {
+  if (c.owner_ == rb) return;
+  if (c.owner_ != nullptr) std::erase(c.owner_->colliders_, &c);
+  c.owner_ = rb;
+  if (rb != nullptr) rb->colliders_.push_back(&c);
+}
+
 void PhysicsSystem::Disable(Collider& c) {
-  std::erase(colliders_, &c);
+  Unlist(c);
   if (c.body_ != 0) world_.SetEnabled(c.body_, false);
-  c.owner_ = nullptr;
+  SetOwner(c, nullptr);
   ownersDirty_ = true;
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
-  std::erase(colliders_, &c);
+  Unlist(c);
   if (c.body_ != 0) {
     byBody_.erase(c.body_);
     world_.Remove(c.body_);
     c.body_ = 0;
   }
-  c.owner_ = nullptr;
+  SetOwner(c, nullptr);
   ownersDirty_ = true;
 }
 
 void PhysicsSystem::Register(Rigidbody& rb) {
-  if (!rb.registered_) {
+  if (rb.listed_ < 0) {
+    rb.listed_ = static_cast<std::ptrdiff_t>(bodies_.size());
     bodies_.push_back(&rb);
-    rb.registered_ = true;
   }
   rb.lastPosition_ = rb.transform().position();
   rb.velocity_ = Vec3(0.0f);
@@ -64,12 +94,18 @@ void PhysicsSystem::Register(Rigidbody& rb) {
 }
 
 void PhysicsSystem::Unregister(Rigidbody& rb) {
-  std::erase(bodies_, &rb);
-  rb.registered_ = false;
+  if (rb.listed_ >= 0) {
+    // Bodies are measured one by one, so their order does not matter: the last takes the place.
+    Rigidbody* last = bodies_.back();
+    bodies_[static_cast<std::size_t>(rb.listed_)] = last;
+    last->listed_ = rb.listed_;
+    bodies_.pop_back();
+    rb.listed_ = -1;
+  }
   rb.velocity_ = Vec3(0.0f);
   // Colliders that moved with it must not keep a dangling owner.
-  for (Collider* c : colliders_)
-    if (c->owner_ == &rb) c->owner_ = nullptr;
+  for (Collider* c : rb.colliders_) c->owner_ = nullptr;
+  rb.colliders_.clear();
   ownersDirty_ = true;
 }
 
@@ -82,7 +118,8 @@ void PhysicsSystem::ResolveOwners() {
   if (!ownersDirty_) return;
   ownersDirty_ = false;
   for (Collider* c : colliders_) {
-    c->owner_ = OwningBody(c->gameObject());
+    if (c == nullptr) continue;
+    SetOwner(*c, OwningBody(c->gameObject()));
     if (c->body_ == 0) continue;
     world_.SetMoving(c->body_, c->owner_ != nullptr);
     world_.SetOwner(c->body_, c->owner_ ? c->owner_->GetInstanceID() : 0);
@@ -131,6 +168,7 @@ void PhysicsSystem::FixedStep(float dt) { Step(dt); }
 
 void PhysicsSystem::Step(float dt) {
   if (!(dt > 0.0f)) return;
+  CloseHoles();
   ResolveOwners();
   for (Collider* c : colliders_) Sync(*c);
   events_ = world_.Step(dt);

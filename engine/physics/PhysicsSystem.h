@@ -22,7 +22,7 @@ class PhysicsSystem final : public System {
   void Step(float dt);
 
   CollisionWorld& collisionWorld() { return world_; }
-  std::size_t colliderCount() const { return colliders_.size(); }
+  std::size_t colliderCount() const { return colliders_.size() - holes_; }
   /// The enabled collider behind a body, or null.
   Collider* ColliderOf(BodyId id) const;
 
@@ -34,13 +34,17 @@ class PhysicsSystem final : public System {
   void Unregister(Rigidbody& rb);
 
  private:
+  void Unlist(Collider& c);
+  void CloseHoles();
+  void SetOwner(Collider& c, Rigidbody* rb);
   void ResolveOwners();
   void Sync(Collider& c);
   void ApplyPushOut();
   void Deliver(const ContactEvent& e);
 
   CollisionWorld world_;
-  std::vector<Collider*> colliders_;  // enabled ones
+  std::vector<Collider*> colliders_;  // enabled ones, in the order they were enabled; null: a hole
+  std::size_t holes_ = 0;
   std::unordered_map<BodyId, Collider*> byBody_;
   std::vector<Rigidbody*> bodies_;
   std::vector<ContactEvent> events_;

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,122 @@ TEST_F(PhysicsWorld, TriggerAndSolidCanBeSwitchedAtRunTime) {
   EXPECT_TRUE(fields.Find("navRole")->set(Json("obstacle"), err));
   EXPECT_EQ(gate.GetComponent<BoxCollider>()->navRole, NavRole::Obstacle);
 }
+
+// What a teardown takes from every third person of a crowd.
+enum class Cut { Body, DisableBody, Object, Collider, ColliderThenBody };
+
+struct TeardownCase {
+  const char* name;
+  Cut cut;
+  bool lastFirst;  // torn down from the last person to the first
+};
+
+class TornDown : public PhysicsWorld, public ::testing::WithParamInterface<TeardownCase> {};
+
+TEST_P(TornDown, EverySurvivorKeepsItsOwnBodyAndTheGateHearsExactlyTheMovingOnes) {
+  const TeardownCase& c = GetParam();
+  constexpr int kPeople = 60;
+  struct Person {
+    GameObject* object;
+    Rigidbody* body;
+    std::vector<Collider*> colliders;
+  };
+  // Even people carry their own capsule, odd ones a solid box and a trigger sphere on children;
+  // two apart, so that a box left behind as scenery pushes nobody.
+  std::vector<Person> people;
+  for (int i = 0; i < kPeople; ++i) {
+    const std::string n = std::to_string(i);
+    GameObject& g = GameObject::Create("P" + n);
+    g.transform().SetPosition({static_cast<float>(i % 8 * 2 - 7), 0, static_cast<float>(i / 8 * 2 - 7)});
+    Person p{&g, &g.AddComponent<Rigidbody>(), {}};
+    if (i % 2 == 0) {
+      auto& cap = g.AddComponent<CapsuleCollider>();
+      cap.isTrigger = true;
+      p.colliders.push_back(&cap);
+    } else {
+      p.colliders.push_back(&GameObject::Create("Box" + n, &g).AddComponent<BoxCollider>());
+      auto& horn = GameObject::Create("Horn" + n, &g).AddComponent<SphereCollider>();
+      horn.isTrigger = true;
+      p.colliders.push_back(&horn);
+    }
+    people.push_back(p);
+  }
+  for (int i = 0; i < 10; ++i) StaticBox("Far" + std::to_string(i), {50.0f + 3.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}, true);
+  Steps(1);
+
+  std::vector<int> cut;
+  for (int i = 0; i < kPeople; i += 3) cut.push_back(i);
+  if (c.lastFirst) std::reverse(cut.begin(), cut.end());
+  for (int i : cut) {
+    Person& p = people[static_cast<std::size_t>(i)];
+    switch (c.cut) {
+      case Cut::Body: GameObject::Destroy(p.body); break;
+      case Cut::DisableBody: p.body->SetEnabled(false); break;
+      case Cut::Object: GameObject::Destroy(p.object); break;
+      case Cut::Collider:
+      case Cut::ColliderThenBody: GameObject::Destroy(p.colliders.front()); break;
+    }
+  }
+  Steps(1);
+  if (c.cut == Cut::ColliderThenBody) {
+    for (int i : cut) GameObject::Destroy(people[static_cast<std::size_t>(i)].body);
+    Steps(1);
+  }
+
+  // Which colliders are left and whom they move with; asked right after the sweep, before any
+  // later step could mend an owner.
+  std::vector<std::string> expected;
+  std::size_t colliders = 10 + 1;
+  auto checkOwners = [&] {
+    expected.clear();
+    colliders = 10 + 1;
+    for (int i = 0; i < kPeople; ++i) {
+      const Person& p = people[static_cast<std::size_t>(i)];
+      const bool isCut = i % 3 == 0;
+      if (isCut && c.cut == Cut::Object) continue;
+      const bool bodyLives = !isCut || c.cut == Cut::Collider;
+      const std::size_t from = isCut && (c.cut == Cut::Collider || c.cut == Cut::ColliderThenBody) ? 1 : 0;
+      for (std::size_t k = from; k < p.colliders.size(); ++k) {
+        Collider* col = p.colliders[k];
+        ++colliders;
+        EXPECT_EQ(col->attachedRigidbody(), bodyLives ? p.body : nullptr) << col->gameObject().name;
+        if (bodyLives) expected.push_back("TriggerEnter:" + col->gameObject().name);
+      }
+    }
+  };
+  checkOwners();
+
+  // A trigger made after the teardown, over everyone: only colliders still moving with a body
+  // pair with it (scenery never pairs with scenery).
+  GameObject& gate = StaticBox("Gate", {0, 0, 0}, {20, 4, 20}, true);
+  auto& ears = gate.AddComponent<Recorder>();
+  Steps(1);
+  checkOwners();
+  std::vector<std::string> heard = ears.heard;
+  std::sort(heard.begin(), heard.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(heard, expected);
+  PhysicsSystem& physics = world.GetSystem<PhysicsSystem>();
+  EXPECT_EQ(physics.colliderCount(), colliders);
+  EXPECT_EQ(physics.collisionWorld().Count(), colliders);
+
+  // What is left tears down cleanly too, in any order.
+  for (int i = 0; i < kPeople; ++i)
+    if (i % 3 != 0 || c.cut != Cut::Object) GameObject::Destroy(people[static_cast<std::size_t>(i)].object);
+  Steps(1);
+  EXPECT_EQ(physics.colliderCount(), 10u + 1u);
+  EXPECT_EQ(physics.collisionWorld().Count(), 10u + 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowd, TornDown,
+                         ::testing::Values(TeardownCase{"Bodies", Cut::Body, false},
+                                           TeardownCase{"BodiesLastFirst", Cut::Body, true},
+                                           TeardownCase{"BodiesDisabled", Cut::DisableBody, false},
+                                           TeardownCase{"Objects", Cut::Object, false},
+                                           TeardownCase{"ObjectsLastFirst", Cut::Object, true},
+                                           TeardownCase{"Colliders", Cut::Collider, false},
+                                           TeardownCase{"CollidersThenBodies", Cut::ColliderThenBody, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace hr
