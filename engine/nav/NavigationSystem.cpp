@@ -11,6 +11,7 @@
 #include "engine/nav/Crowd.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/WorkerPool.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/time/Time.h"
 
 namespace hr {
@@ -61,7 +62,7 @@ int defaultThreads = 0;  // 0: the machine's cores, at most 8
 
 }  // namespace
 
-NavigationSystem::NavigationSystem() : pool_(std::make_unique<WorkerPool>(DefaultThreads())) {}
+NavigationSystem::NavigationSystem() : pool_(std::make_shared<WorkerPool>(DefaultThreads())) {}
 
 NavigationSystem::~NavigationSystem() { Clear(); }
 
@@ -71,7 +72,16 @@ int NavigationSystem::DefaultThreads() { return defaultThreads > 0 ? defaultThre
 
 void NavigationSystem::SetThreads(int threads) {
   threads = std::clamp(threads, 1, kMaxThreads);
-  if (threads != pool_->threads()) pool_ = std::make_unique<WorkerPool>(threads);
+  if (threads == pool_->threads()) return;
+  pool_ = std::make_shared<WorkerPool>(threads);
+  if (lentTo_ != nullptr) lentTo_->UseThreads(pool_);
+}
+
+void NavigationSystem::LendThreads() {
+  // Systems live as long as the world, so the physics system found once stays.
+  if (lentTo_ != nullptr || !World::HasCurrent()) return;
+  lentTo_ = World::Current().FindSystem<PhysicsSystem>();
+  if (lentTo_ != nullptr) lentTo_->UseThreads(pool_);
 }
 
 int NavigationSystem::threads() const { return pool_->threads(); }
@@ -223,6 +233,7 @@ std::vector<Vec3> NavigationSystem::CalculatePath(const Vec3& from, const Vec3& 
 }
 
 void NavigationSystem::PostUpdate() {
+  LendThreads();
   if (!(Time::deltaTime > 0.0f)) return;
   // The crowd steps at the physics rate, not every frame: at 300 frames a second its avoidance
   // would otherwise cost six times as much for motion nobody can tell apart.

@@ -14,6 +14,7 @@ namespace hr {
 
 class Crowd;
 class NavAgent;
+class PhysicsSystem;
 class WorkerPool;
 
 class NavigationSystem final : public System {
@@ -42,7 +43,8 @@ class NavigationSystem final : public System {
   std::size_t agentCount() const { return agents_.size(); }
 
   /// Threads the crowd step spreads over, the main thread included; 1 keeps it all on the main
-  /// thread. The count never changes what the crowd does, only how fast. [1, kMaxThreads]
+  /// thread. The physics step borrows them too. The count never changes what the crowd or the
+  /// physics do, only how fast. [1, kMaxThreads]
   void SetThreads(int threads);
   int threads() const;
   static constexpr int kMaxThreads = 64;
@@ -68,7 +70,11 @@ class NavigationSystem final : public System {
   void SyncParams(NavAgent& a);
 
   std::unique_ptr<NavMesh> mesh_;
-  std::unique_ptr<WorkerPool> pool_;
+  void LendThreads();
+
+  // Shared with the physics step, which borrows the same threads.
+  std::shared_ptr<WorkerPool> pool_;
+  PhysicsSystem* lentTo_ = nullptr;
   std::unique_ptr<Crowd> crowd_;
   int capacity_ = 0;
   /// Game seconds between crowd steps.

@@ -13,13 +13,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/ParallelLoop.h"
+
 namespace hr {
 
-class WorkerPool {
+class WorkerPool final : public ParallelLoop {
  public:
   /// threads counts the caller's thread: 1 starts no worker. [1, kMaxThreads]
   explicit WorkerPool(int threads);
-  ~WorkerPool();
+  ~WorkerPool() override;
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
@@ -40,6 +42,10 @@ class WorkerPool {
     Run(
         n, minChunk, [](void* ctx, int worker, int begin, int end) { (*static_cast<F*>(ctx))(worker, begin, end); },
         const_cast<void*>(static_cast<const void*>(&fn)));
+  }
+
+  void Spread(int n, int minChunk, Body body, void* ctx) override {
+    ParallelFor(n, minChunk, [body, ctx](int, int begin, int end) { body(ctx, begin, end); });
   }
 
  private:

@@ -9,6 +9,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/core/ParallelLoop.h"
 #include "engine/physics/LayeredBroadphase.h"
 
 namespace hr {
@@ -20,6 +21,9 @@ namespace {
 constexpr float kBreakingThreshold = 0.05f;
 constexpr int kPushIterations = 4;
 constexpr float kVelocityPrediction = 1.0f;
+// Bodies per chunk when boxes and velocities are spread over threads: each is a few dozen
+// nanoseconds.
+constexpr int kMinChunk = 1024;
 
 btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -192,6 +196,47 @@ class PushCallback : public btCollisionWorld::ContactResultCallback {
   std::vector<Hit> hits_;
 };
 
+// Bullet's world with the refresh of the moving bodies' boxes spread over threads. A box is
+// measured on any thread, and one that still fits the room its broadphase leaf left it is filed
+// there and then; only the bodies that outgrew their leaves are refitted on this thread, in the
+// world's order, exactly as Bullet's own refresh would have.
+class SpreadWorld final : public btCollisionWorld {
+ public:
+  SpreadWorld(btDispatcher* dispatcher, LayeredBroadphase* broadphase, btCollisionConfiguration* config)
+      : btCollisionWorld(dispatcher, broadphase, config), broadphase_(broadphase) {}
+
+  ParallelLoop* loop = nullptr;
+
+  void updateAabbs() override {
+    const int n = m_collisionObjects.size();
+    refit_.assign(static_cast<std::size_t>(n), 0);
+    ParallelFor(loop, n, kMinChunk, [&](int begin, int end) {
+      for (int i = begin; i < end; ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || o->isActive()) refit_[static_cast<std::size_t>(i)] = FileInPlace(*o) ? 0 : 1;
+      }
+    });
+    for (int i = 0; i < n; ++i)
+      if (refit_[static_cast<std::size_t>(i)] != 0) updateSingleAabb(m_collisionObjects[i]);
+  }
+
+ private:
+  // The box Bullet's refresh would give it, filed if its leaf still holds it.
+  bool FileInPlace(btCollisionObject& o) const {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    // Bullet switches off a moving body this big; leave that to it.
+    if (!o.isStaticObject() && (hi - lo).length2() >= btScalar(1e12)) return false;
+    return broadphase_->FileInPlace(o.getBroadphaseHandle(), lo, hi);
+  }
+
+  LayeredBroadphase* broadphase_;
+  std::vector<unsigned char> refit_;  // by place in the world's list
+};
+
 struct Pair {
   BodyId a;
   BodyId b;
@@ -207,7 +252,7 @@ struct CollisionWorld::Impl {
   Dispatcher dispatcher{&config};
   OwnerFilter filter;
   LayeredBroadphase broadphase{filter.ignored, LayerOfProxy, kVelocityPrediction};
-  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  SpreadWorld world{&dispatcher, &broadphase, &config};
 
   // Slot index is the low 32 bits of an id, the slot's generation the high 32.
   std::vector<std::unique_ptr<Body>> slots;
@@ -486,6 +531,8 @@ glm::vec3 CollisionWorld::Velocity(BodyId id) const { return impl_->Get(id).velo
 void* CollisionWorld::User(BodyId id) const { return impl_->Get(id).user; }
 bool CollisionWorld::Trigger(BodyId id) const { return impl_->Get(id).trigger; }
 bool CollisionWorld::Moving(BodyId id) const { return impl_->Get(id).moving; }
+int CollisionWorld::Layer(BodyId id) const { return impl_->Get(id).layer; }
+void CollisionWorld::UseThreads(ParallelLoop* loop) { impl_->world.loop = loop; }
 std::size_t CollisionWorld::Count() const { return impl_->count; }
 
 const std::vector<ContactEvent>& CollisionWorld::Step(float dt) {
@@ -501,12 +548,15 @@ const std::vector<ContactEvent>& CollisionWorld::Step(float dt) {
   m.world.performDiscreteCollisionDetection();
   m.CollectPairs();
   m.Diff();
-  for (auto& slot : m.slots) {
-    if (!slot || !slot->moving) continue;
-    glm::vec3 now = ToGlm(slot->object->getWorldTransform().getOrigin());
-    slot->velocity = slot->enabled ? (now - slot->lastPosition) / dt : glm::vec3(0.0f);
-    slot->lastPosition = now;
-  }
+  ParallelFor(m.world.loop, static_cast<int>(m.slots.size()), kMinChunk, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      Body* b = m.slots[static_cast<std::size_t>(i)].get();
+      if (b == nullptr || !b->moving) continue;
+      glm::vec3 now = ToGlm(b->object->getWorldTransform().getOrigin());
+      b->velocity = b->enabled ? (now - b->lastPosition) / dt : glm::vec3(0.0f);
+      b->lastPosition = now;
+    }
+  });
   return m.events;
 }
 

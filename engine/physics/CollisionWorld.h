@@ -13,6 +13,8 @@
 
 namespace hr {
 
+class ParallelLoop;
+
 enum class ShapeKind { Box, Sphere, Capsule };
 
 /// Shape in body space. Capsules stand along local y; `height` includes both caps.
@@ -74,7 +76,8 @@ class CollisionWorld {
   /// A disabled body takes no part in contacts; its pairs end without an exit event.
   void SetEnabled(BodyId id, bool enabled);
   [[nodiscard]] bool Enabled(BodyId id) const;
-  /// Teleport. Velocity is still measured from the position at the end of the last step.
+  /// Teleport. Velocity is still measured from the position at the end of the last step. Safe
+  /// from several threads at once for distinct moving bodies while nothing else changes the world.
   void SetTransform(BodyId id, glm::vec3 position, glm::quat rotation);
   void SetShape(BodyId id, const ShapeDesc& shape);
   void SetTrigger(BodyId id, bool trigger);
@@ -95,7 +98,13 @@ class CollisionWorld {
   [[nodiscard]] void* User(BodyId id) const;
   [[nodiscard]] bool Trigger(BodyId id) const;
   [[nodiscard]] bool Moving(BodyId id) const;
+  /// [0, 31]
+  [[nodiscard]] int Layer(BodyId id) const;
   [[nodiscard]] std::size_t Count() const;
+
+  /// Threads to measure the moving bodies' boxes and velocities on; null: this thread alone.
+  /// Borrowed: it must outlive its use here. The step comes out the same either way.
+  void UseThreads(ParallelLoop* loop);
 
   /// Pushes moving solids out of static solids, recomputes the contact set and returns the
   /// changes against the previous step: Enter and Stay for current pairs, Exit for ended ones.

@@ -180,6 +180,17 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
   PairAcross(proxy, index);
 }
 
+bool LayeredBroadphase::FileInPlace(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                                   const btVector3& aabbMax) const {
+  // The shared tree moves a proxy between its sets by age even when its box stays put.
+  if (TreeOf(proxy) == 0) return false;
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (!p->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) return false;
+  p->m_aabbMin = aabbMin;
+  p->m_aabbMax = aabbMax;
+  return true;
+}
+
 void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
   aabbMin = proxy->m_aabbMin;
   aabbMax = proxy->m_aabbMax;

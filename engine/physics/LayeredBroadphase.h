@@ -40,6 +40,11 @@ class LayeredBroadphase final : public btBroadphaseInterface {
   void resetPool(btDispatcher* dispatcher) override;
   void printStats() override {}
 
+  /// Files a lone tree's proxy under its new box when its leaf still holds the box: then no tree
+  /// changes and this is all setAabb would have done. False (nothing done): call setAabb. Safe
+  /// from several threads at once for distinct proxies while nothing else changes the broadphase.
+  [[nodiscard]] bool FileInPlace(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax) const;
+
   /// Trees in use (the shared one counts once a body is in it).
   int treeCount() const;
 

@@ -9,6 +9,10 @@ namespace hr {
 
 namespace {
 
+// Colliders per chunk when a step is spread over threads: a pose costs a fraction of a
+// microsecond, so a chunk must hold hundreds to be worth a thread.
+constexpr int kMinChunk = 512;
+
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
   return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
 }
@@ -109,6 +113,11 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
   ownersDirty_ = true;
 }
 
+void PhysicsSystem::UseThreads(std::shared_ptr<ParallelLoop> loop) {
+  loop_ = std::move(loop);
+  world_.UseThreads(loop_.get());
+}
+
 Collider* PhysicsSystem::ColliderOf(BodyId id) const {
   auto it = byBody_.find(id);
   return it == byBody_.end() ? nullptr : it->second;
@@ -124,6 +133,36 @@ void PhysicsSystem::ResolveOwners() {
     world_.SetMoving(c->body_, c->owner_ != nullptr);
     world_.SetOwner(c->body_, c->owner_ ? c->owner_->GetInstanceID() : 0);
   }
+}
+
+void PhysicsSystem::SyncAll() {
+  const int n = static_cast<int>(colliders_.size());
+  slowSync_.assign(colliders_.size(), 0);
+  ParallelFor(loop_.get(), n, kMinChunk, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      slowSync_[k] = SyncPose(*colliders_[k]) ? 0 : 1;
+    }
+  });
+  // Whatever adds, removes, reshapes or re-files a body, in the order the colliders came.
+  for (std::size_t k = 0; k < colliders_.size(); ++k)
+    if (slowSync_[k] != 0) Sync(*colliders_[k]);
+}
+
+// The common case, safe on any thread: a moving body whose shape, flags and layer are as they
+// were is only moved (its box is refreshed by the world's step). False: Sync must do it.
+bool PhysicsSystem::SyncPose(Collider& c) {
+  if (c.body_ == 0 || c.owner_ == nullptr || c.reportedBad_ || c.isTrigger != c.lastTrigger_) return false;
+  if (!world_.Enabled(c.body_) || !world_.Moving(c.body_) || world_.Layer(c.body_) != c.gameObject().layer)
+    return false;
+  const WorldShape w = c.ComputeWorldShape();
+  if (!w.valid || !SameShape(w.shape, c.lastShape_)) return false;
+  if (w.position != c.lastPosition_ || w.rotation != c.lastRotation_) {
+    world_.SetTransform(c.body_, w.position, w.rotation);
+    c.lastPosition_ = w.position;
+    c.lastRotation_ = w.rotation;
+  }
+  return true;
 }
 
 void PhysicsSystem::Sync(Collider& c) {
@@ -170,14 +209,17 @@ void PhysicsSystem::Step(float dt) {
   if (!(dt > 0.0f)) return;
   CloseHoles();
   ResolveOwners();
-  for (Collider* c : colliders_) Sync(*c);
+  SyncAll();
   events_ = world_.Step(dt);
   ApplyPushOut();
-  for (Rigidbody* rb : bodies_) {
-    const Vec3 now = rb->transform().position();
-    rb->velocity_ = (now - rb->lastPosition_) / dt;
-    rb->lastPosition_ = now;
-  }
+  ParallelFor(loop_.get(), static_cast<int>(bodies_.size()), kMinChunk, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      Rigidbody* rb = bodies_[static_cast<std::size_t>(i)];
+      const Vec3 now = rb->transform().position();
+      rb->velocity_ = (now - rb->lastPosition_) / dt;
+      rb->lastPosition_ = now;
+    }
+  });
   for (const ContactEvent& e : events_) Deliver(e);
 }
 

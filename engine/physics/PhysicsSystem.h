@@ -3,9 +3,11 @@
 // trigger and collision notifications to the components of both objects.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ParallelLoop.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionWorld.h"
@@ -25,6 +27,9 @@ class PhysicsSystem final : public System {
   std::size_t colliderCount() const { return colliders_.size() - holes_; }
   /// The enabled collider behind a body, or null.
   Collider* ColliderOf(BodyId id) const;
+  /// Threads to spread the per-collider and per-body work of a step over; null: this thread
+  /// alone. The step comes out the same either way.
+  void UseThreads(std::shared_ptr<ParallelLoop> loop);
 
   // Used by the components.
   void Register(Collider& c);
@@ -38,6 +43,8 @@ class PhysicsSystem final : public System {
   void CloseHoles();
   void SetOwner(Collider& c, Rigidbody* rb);
   void ResolveOwners();
+  void SyncAll();
+  [[nodiscard]] bool SyncPose(Collider& c);
   void Sync(Collider& c);
   void ApplyPushOut();
   void Deliver(const ContactEvent& e);
@@ -48,6 +55,8 @@ class PhysicsSystem final : public System {
   std::unordered_map<BodyId, Collider*> byBody_;
   std::vector<Rigidbody*> bodies_;
   std::vector<ContactEvent> events_;
+  std::vector<unsigned char> slowSync_;  // by place in colliders_: Sync it on this thread
+  std::shared_ptr<ParallelLoop> loop_;
   bool ownersDirty_ = true;
 };
 

@@ -1,5 +1,6 @@
 // The crowd step gives bit-identical agents whatever the thread count: the same seed, the same
 // positions and velocities after any number of steps, agents joining and leaving included.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -15,6 +16,8 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/time/Time.h"
 
 namespace hr {
 namespace {
@@ -228,6 +231,137 @@ TEST(CrowdDeterminism, ThreadCountsOutsideTheRangeAreClamped) {
   for (const Case c : {Case{0, 1}, Case{-5, 1}, Case{1, 1}, Case{3, 3}, Case{64, 64}, Case{1000, 64}}) {
     nav.SetThreads(c.asked);
     EXPECT_EQ(nav.threads(), c.got) << c.asked;
+  }
+}
+
+// Hashes every contact its object hears, in the order heard.
+class Ears final : public Component {
+  HR_COMPONENT(Ears)
+
+ public:
+  Hash heard;
+  int triggers = 0;
+  int collisions = 0;
+  void OnTriggerEnter(Collider& o) override { Hear(1, o, triggers); }
+  void OnTriggerExit(Collider& o) override { Hear(2, o, triggers); }
+  void OnCollisionEnter(Collider& o) override { Hear(3, o, collisions); }
+  void OnCollisionExit(Collider& o) override { Hear(4, o, collisions); }
+
+ private:
+  void Hear(int kind, Collider& o, int& count) {
+    heard.Bytes(&kind, sizeof kind);
+    heard.Bytes(o.gameObject().name.data(), o.gameObject().name.size());
+    ++count;
+  }
+};
+
+// Sweeps a trigger back and forth across the field.
+class Sweeper final : public Component {
+  HR_COMPONENT(Sweeper)
+
+ public:
+  void Update() override {
+    const float t = static_cast<float>(Time::time);
+    transform().SetPosition({30.0f * std::sin(t * 0.7f), 0.0f, 30.0f * std::cos(t * 0.3f)});
+  }
+};
+
+// Enough bodies that the physics step splits its loops over the threads it borrows: half of
+// the people solid (pushed out of the boxes they press on), half triggers, a moving trigger
+// among them and trigger zones on the ground.
+struct BodiesScene {
+  World world;
+  std::vector<GameObject*> people;
+  std::mt19937 random{20261225};
+
+  explicit BodiesScene(int threads) {
+    Log::SetEcho(false);
+    world.SetFixedFrameStep(Time::fixedDeltaTime);
+    Box("Ground", {0, -0.5f, 0}, {90, 1, 90}, false);
+    for (int i = 0; i < 16; ++i) Box("Post" + std::to_string(i), {Uniform(-30, 30), 1, Uniform(-30, 30)}, {3, 2, 3}, false);
+    NavigationSystem& nav = world.GetSystem<NavigationSystem>();
+    nav.SetThreads(threads);
+    EXPECT_TRUE(nav.Bake());
+    // People pass through each other, as in the game: their layer has a broadphase tree of its own.
+    world.GetSystem<PhysicsSystem>().collisionWorld().IgnoreLayerCollision(kPeopleLayer, kPeopleLayer);
+    for (int i = 0; i < 12; ++i)
+      Box("Zone" + std::to_string(i), {Uniform(-35, 35), 0.5f, Uniform(-35, 35)}, {4, 1, 4}, true);
+    for (int i = 0; i < kBodies; ++i) {
+      GameObject& g = GameObject::Create("Person" + std::to_string(i));
+      g.layer = kPeopleLayer;
+      const Vec3 at{Uniform(-40, 40), 0, Uniform(-40, 40)};
+      g.transform().SetPosition(at);
+      g.AddComponent<Rigidbody>();
+      auto& cap = g.AddComponent<CapsuleCollider>();
+      cap.isTrigger = i % 2 == 1;
+      // Wider than the agent, so the solid ones press on the posts they walk past.
+      cap.radius = 0.7f;
+      cap.height = 1.8f;
+      cap.center = {0.0f, 1.0f, 0.0f};
+      NavAgent& a = g.AddComponent<NavAgent>();
+      a.speed = Uniform(2, 5);
+      a.radius = 0.4f;
+      a.SetDestination({-at.x, 0, -at.z});
+      g.AddComponent<Ears>();
+      people.push_back(&g);
+    }
+    GameObject& sweeper = GameObject::Create("Sweeper");
+    sweeper.AddComponent<Rigidbody>();
+    auto& box = sweeper.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {6, 2, 6};
+    sweeper.AddComponent<Sweeper>();
+  }
+  static constexpr int kBodies = 2100;
+  static constexpr int kPeopleLayer = 8;
+  float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); }
+  void Box(const std::string& name, Vec3 at, Vec3 size, bool trigger) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().SetPosition(at);
+    auto& box = g.AddComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = trigger;
+    if (trigger) box.navRole = NavRole::Ignore;
+  }
+  std::uint64_t Digest() const {
+    Hash h;
+    for (GameObject* g : people) {
+      h.Vec(g->transform().position());
+      h.Vec(g->GetComponent<Rigidbody>()->velocity());
+      const std::uint64_t heard = g->GetComponent<Ears>()->heard.h;
+      h.Bytes(&heard, sizeof heard);
+    }
+    return h.h;
+  }
+  int Heard(int Ears::*count) const {
+    int n = 0;
+    for (GameObject* g : people) n += g->GetComponent<Ears>()->*count;
+    return n;
+  }
+};
+
+TEST(CrowdDeterminism, BodiesOnThePeopleMoveAndHearContactsTheSameWithAnyThreadCount) {
+  auto run = [](int threads, int& triggers, int& collisions) {
+    BodiesScene s(threads);
+    std::vector<std::uint64_t> digests;
+    for (int frame = 1; frame <= 40; ++frame) {
+      s.world.Frame();
+      if (frame % 10 == 0) digests.push_back(s.Digest());
+    }
+    triggers = s.Heard(&Ears::triggers);
+    collisions = s.Heard(&Ears::collisions);
+    return digests;
+  };
+  int triggers = 0, collisions = 0;
+  const auto reference = run(1, triggers, collisions);
+  // Contacts of both kinds were heard, so the hashes of what was heard mean something.
+  EXPECT_GT(triggers, 100);
+  EXPECT_GT(collisions, 10);
+  for (int threads : {2, 4, 15}) {
+    int t = 0, c = 0;
+    EXPECT_EQ(run(threads, t, c), reference) << threads << " threads";
+    EXPECT_EQ(t, triggers) << threads << " threads";
+    EXPECT_EQ(c, collisions) << threads << " threads";
   }
 }
 
