@@ -22,8 +22,8 @@ constexpr float kBreakingThreshold = 0.05f;
 constexpr int kPushIterations = 4;
 constexpr float kVelocityPrediction = 1.0f;
 // Bodies per chunk when boxes and velocities are spread over threads: each is a few dozen
-// nanoseconds.
-constexpr int kMinChunk = 1024;
+// nanoseconds, so a chunk of a few hundred is worth handing over.
+constexpr int kMinChunk = 256;
 
 btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -8,6 +8,12 @@ namespace hr {
 
 namespace {
 
+// A lone tree's leaf is refitted with this much room all round and four times the shared tree's
+// room ahead of the motion: such a layer is a crowd of walkers, and a leaf that follows a walker
+// for a dozen steps before it must be moved saves most of the tree's work. [metres; factor]
+constexpr btScalar kLoneMargin = 0.1f;
+constexpr btScalar kLonePrediction = 4.0f;
+
 struct PairWithLeaves : btDbvt::ICollide {
   btOverlappingPairCache* cache = nullptr;
   btBroadphaseProxy* self = nullptr;
@@ -158,17 +164,17 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     if (p->leaf != leafBefore || !SameVolume(p->leaf->volume, before)) PairAcross(proxy, 0);
     return;
   }
-  // The leaf is refitted the way the shared tree refits its own: with slack ahead of the motion,
-  // so that a slow walker searches again only every few steps.
+  // The leaf is refitted the way the shared tree refits its own, with slack ahead of the motion,
+  // only more of it, so that a walker searches again only every dozen steps or so.
   btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
   btDbvt& tree = Lone(index);
   bool moved = false;
   if (Intersect(p->leaf->volume, volume)) {
     const btVector3 delta = aabbMin - p->m_aabbMin;
-    btVector3 velocity((p->m_aabbMax - p->m_aabbMin) / 2 * prediction_);
+    btVector3 velocity((p->m_aabbMax - p->m_aabbMin) / 2 * prediction_ * kLonePrediction);
     for (int i = 0; i < 3; ++i)
       if (delta[i] < 0) velocity[i] = -velocity[i];
-    moved = tree.update(p->leaf, volume, velocity, gDbvtMargin);
+    moved = tree.update(p->leaf, volume, velocity, kLoneMargin);
   } else {
     tree.update(p->leaf, volume);
     moved = true;

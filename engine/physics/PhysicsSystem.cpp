@@ -11,7 +11,7 @@ namespace {
 
 // Colliders per chunk when a step is spread over threads: a pose costs a fraction of a
 // microsecond, so a chunk must hold hundreds to be worth a thread.
-constexpr int kMinChunk = 512;
+constexpr int kMinChunk = 256;
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
   return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
