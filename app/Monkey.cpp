@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -67,12 +68,14 @@ LiveManagers CountManagers() {
   World::Current().ForEachObject([&](GameObject& g) {
     for (const auto& c : g.components()) {
       if (c->IsDestroying()) continue;
-      Component* p = c.get();
-      if (dynamic_cast<GameManager*>(p)) ++n.game;
-      else if (dynamic_cast<PersistentDataManager*>(p)) ++n.store;
-      else if (dynamic_cast<GameAnalyticsTalvorin::GameAnalyticsManager*>(p)) ++n.analytics;
-      else if (dynamic_cast<MonetizationKorvend::MonetizationManager*>(p)) ++n.mediation;
-      else if (dynamic_cast<SoundManager*>(p)) ++n.sound;
+      // Exact types: no class derives from these, and five failed dynamic_casts on every
+      // component after every frame were most of a monkey run's time.
+      const std::type_info& t = typeid(*c);
+      if (t == typeid(GameManager)) ++n.game;
+      else if (t == typeid(PersistentDataManager)) ++n.store;
+      else if (t == typeid(GameAnalyticsTalvorin::GameAnalyticsManager)) ++n.analytics;
+      else if (t == typeid(MonetizationKorvend::MonetizationManager)) ++n.mediation;
+      else if (t == typeid(SoundManager)) ++n.sound;
     }
   });
   return n;
