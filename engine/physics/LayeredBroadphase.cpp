@@ -187,7 +187,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
 }
 
 bool LayeredBroadphase::FileInPlace(btBroadphaseProxy* proxy, const btVector3& aabbMin,
-                                   const btVector3& aabbMax) const {
+                                    const btVector3& aabbMax) const {
   // The shared tree moves a proxy between its sets by age even when its box stays put.
   if (TreeOf(proxy) == 0) return false;
   auto* p = static_cast<btDbvtProxy*>(proxy);

@@ -278,7 +278,8 @@ struct BodiesScene {
     Log::SetEcho(false);
     world.SetFixedFrameStep(Time::fixedDeltaTime);
     Box("Ground", {0, -0.5f, 0}, {90, 1, 90}, false);
-    for (int i = 0; i < 16; ++i) Box("Post" + std::to_string(i), {Uniform(-30, 30), 1, Uniform(-30, 30)}, {3, 2, 3}, false);
+    for (int i = 0; i < 16; ++i)
+      Box("Post" + std::to_string(i), {Uniform(-30, 30), 1, Uniform(-30, 30)}, {3, 2, 3}, false);
     NavigationSystem& nav = world.GetSystem<NavigationSystem>();
     nav.SetThreads(threads);
     EXPECT_TRUE(nav.Bake());

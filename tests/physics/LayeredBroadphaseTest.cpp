@@ -63,7 +63,7 @@ class Layered : public ::testing::Test {
   LayeredBroadphase::LayerTable ignored{};
   LayeredBroadphase broadphase{ignored, LayerOfProbe, 1.0f};
   const std::vector<Probe> probes{
-      {"Fence", kScenery, {-0.5f, -1, -1}, {0.5f, 1, 1}},    {"Alice", kCrowd, {4.5f, -1, -0.5f}, {5.5f, 1, 0.5f}},
+      {"Fence", kScenery, {-0.5f, -1, -1}, {0.5f, 1, 1}},   {"Alice", kCrowd, {4.5f, -1, -0.5f}, {5.5f, 1, 0.5f}},
       {"Bull", kHerd, {9.5f, -1, -0.5f}, {10.5f, 1, 0.5f}}, {"Bob", kCrowd, {4.5f, -1, 4.5f}, {5.5f, 1, 5.5f}},
       {"Carol", kCrowd, {20, -1, 20}, {21, 1, 21}},
   };

@@ -351,7 +351,8 @@ TEST_P(TornDown, EverySurvivorKeepsItsOwnBodyAndTheGateHearsExactlyTheMovingOnes
     }
     people.push_back(p);
   }
-  for (int i = 0; i < 10; ++i) StaticBox("Far" + std::to_string(i), {50.0f + 3.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}, true);
+  for (int i = 0; i < 10; ++i)
+    StaticBox("Far" + std::to_string(i), {50.0f + 3.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}, true);
   Steps(1);
 
   std::vector<int> cut;
