@@ -63,6 +63,8 @@ bool Crowd::Init() {
   if (grid_ == nullptr || !grid_->init(capacity_ * 4, maxRadius_ * 3.0f)) return false;
   agents_ = std::make_unique<CrowdAgent[]>(static_cast<std::size_t>(capacity_));
   spots_ = std::make_unique<Spot[]>(static_cast<std::size_t>(capacity_));
+  radii_ = std::make_unique<float[]>(static_cast<std::size_t>(capacity_));
+  used_ = std::make_unique<bool[]>(static_cast<std::size_t>(capacity_));
   for (auto& p : pushed_) p = std::make_unique<float[]>(static_cast<std::size_t>(capacity_) * 3);
   for (int i = 0; i < capacity_; ++i)
     if (!agents_[static_cast<std::size_t>(i)].corridor.init(CrowdAgent::kMaxPath)) return false;
@@ -123,7 +125,7 @@ Crowd::Scratch* Crowd::NewScratch() {
 int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
   int slot = -1;
   for (int i = firstFree_; i < capacity_; ++i)
-    if (!agents_[static_cast<std::size_t>(i)].active) {
+    if (!used_[static_cast<std::size_t>(i)]) {
       slot = i;
       break;
     }
@@ -157,6 +159,7 @@ int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
   ag.targetChecked = false;
   dtVset(ag.targetPos, 0, 0, 0);
   ag.active = true;
+  used_[static_cast<std::size_t>(slot)] = true;
   firstFree_ = slot + 1;
   return slot;
 }
@@ -164,6 +167,7 @@ int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
 void Crowd::Remove(int slot) {
   if (slot < 0 || slot >= capacity_) return;
   agents_[static_cast<std::size_t>(slot)].active = false;
+  used_[static_cast<std::size_t>(slot)] = false;
   firstFree_ = std::min(firstFree_, slot);
 }
 
@@ -223,7 +227,7 @@ void Crowd::Update(float dt, WorkerPool& pool) {
     if (NewScratch() == nullptr) return;  // out of memory: the crowd holds still
   active_.clear();
   for (int i = 0; i < capacity_; ++i)
-    if (agents_[static_cast<std::size_t>(i)].active) active_.push_back(i);
+    if (used_[static_cast<std::size_t>(i)]) active_.push_back(i);
   if (active_.empty()) return;
 
   // Paths: still valid, and new targets searched all the way at once.
@@ -231,18 +235,26 @@ void Crowd::Update(float dt, WorkerPool& pool) {
     CheckPathValidity(s, ag, dt);
     if (ag.walking) UpdateMoveRequest(s, ag);
   });
-  OptimizeTopology(dt);
+  OptimizeTopology(dt, pool);
 
   // Every agent, walking or not, takes room in the neighbour grid; inserted in slot order so
-  // the grid answers in the same order whatever the thread count.
+  // the grid answers in the same order whatever the thread count. Where each stands is copied
+  // out first, over the threads, so that the insertion reads only the packed spots.
+  pool.ParallelFor(static_cast<int>(active_.size()), kMinChunkLight, [&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      const auto slot = static_cast<std::size_t>(active_[static_cast<std::size_t>(i)]);
+      const CrowdAgent& ag = agents_[slot];
+      spots_[slot] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height};
+      radii_[slot] = ag.params.radius;
+      // Agents off the mesh stay where they are through the pushes.
+      for (auto& p : pushed_) dtVcopy(&p[slot * 3], ag.npos);
+    }
+  });
   grid_->clear();
   for (int slot : active_) {
-    const CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
-    const float r = ag.params.radius;
-    spots_[static_cast<std::size_t>(slot)] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height};
-    // Agents off the mesh stay where they are through the pushes.
-    for (auto& p : pushed_) dtVcopy(&p[static_cast<std::size_t>(slot) * 3], ag.npos);
-    grid_->addItem(static_cast<unsigned short>(slot), ag.npos[0] - r, ag.npos[2] - r, ag.npos[0] + r, ag.npos[2] + r);
+    const Spot& at = spots_[static_cast<std::size_t>(slot)];
+    const float r = radii_[static_cast<std::size_t>(slot)];
+    grid_->addItem(static_cast<unsigned short>(slot), at.x - r, at.z - r, at.x + r, at.z + r);
   }
 
   // Neighbours and walls, corners and the wanted velocity: each reads only positions.
@@ -368,20 +380,26 @@ void Crowd::UpdateMoveRequest(Scratch& s, CrowdAgent& ag) {
   ag.targetReplanTime = 0;
 }
 
-void Crowd::OptimizeTopology(float dt) {
-  // One agent a step, the one that waited longest (ties: the lowest slot).
-  CrowdAgent* best = nullptr;
-  for (int slot : active_) {
-    CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
-    if (!ag.walking || !ag.params.optimizeTopology) continue;
-    if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity) continue;
-    ag.topologyOptTime += dt;
-    if (ag.topologyOptTime >= kTopologyOptInterval && (best == nullptr || ag.topologyOptTime > best->topologyOptTime))
-      best = &ag;
-  }
-  if (best == nullptr) return;
-  best->corridor.optimizePathTopology(scratch_[0]->query.get(), &filter_);
-  best->topologyOptTime = 0;
+void Crowd::OptimizeTopology(float dt, WorkerPool& pool) {
+  // One agent a step, the one that waited longest (ties: the lowest slot). The clocks advance over
+  // the threads; the choice is made in slot order from the packed waits.
+  topologyWait_.assign(active_.size(), -1.0f);
+  pool.ParallelFor(static_cast<int>(active_.size()), kMinChunkLight, [&](int, int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      CrowdAgent& ag = agents_[static_cast<std::size_t>(active_[static_cast<std::size_t>(i)])];
+      if (!ag.walking || !ag.params.optimizeTopology) continue;
+      if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity) continue;
+      ag.topologyOptTime += dt;
+      if (ag.topologyOptTime >= kTopologyOptInterval) topologyWait_[static_cast<std::size_t>(i)] = ag.topologyOptTime;
+    }
+  });
+  std::size_t best = topologyWait_.size();
+  for (std::size_t i = 0; i < topologyWait_.size(); ++i)
+    if (topologyWait_[i] >= 0.0f && (best == topologyWait_.size() || topologyWait_[i] > topologyWait_[best])) best = i;
+  if (best == topologyWait_.size()) return;
+  CrowdAgent& ag = agents_[static_cast<std::size_t>(active_[best])];
+  ag.corridor.optimizePathTopology(scratch_[0]->query.get(), &filter_);
+  ag.topologyOptTime = 0;
 }
 
 void Crowd::FindNeighbours(Scratch& s, int slot) {

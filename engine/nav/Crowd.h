@@ -124,7 +124,7 @@ class Crowd {
 
   void CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt);
   void UpdateMoveRequest(Scratch& s, CrowdAgent& ag);
-  void OptimizeTopology(float dt);
+  void OptimizeTopology(float dt, WorkerPool& pool);
   void FindNeighbours(Scratch& s, int slot);
   void FindCorners(Scratch& s, CrowdAgent& ag);
   void Steer(CrowdAgent& ag);
@@ -145,6 +145,12 @@ class Crowd {
     float x, y, z, height;
   };
   std::unique_ptr<Spot[]> spots_;
+  std::unique_ptr<float[]> radii_;  // by slot, beside the spots, for filling the grid
+  // Which slots hold an agent, packed tight: the slot list is rebuilt from it every step.
+  std::unique_ptr<bool[]> used_;
+  // How long each of this step's agents has waited for its topology upkeep, by place in active_;
+  // negative: not waiting for it.
+  std::vector<float> topologyWait_;
   // Positions between the rounds of pushing overlaps apart: each round reads one and writes the
   // other, so a round is one pass over the agents.
   std::unique_ptr<float[]> pushed_[2];
