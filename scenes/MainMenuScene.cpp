@@ -49,6 +49,10 @@ void BuildSettingPanel(MainMenuHandler& h, GameObject& canvas) {
     Button& sw =
         MakeIconButton(iconName, group, icon, {{0.5f, 0.0f}, {240, y}, {130, 130}}, colors::kPrimary, Bind(h, flip));
     sw.onClick.AddListener(Bind(h, click));
+    // Lit or dimmed alone does not say which is on; the handler keeps this word with the switch.
+    MakeText(std::string(iconName) + "State", sw.gameObject(), "ON", {{0.5f, 0.5f}, {0, 0}, {110, 110}}, 36,
+             colors::kText, true)
+        .raycastTarget = false;
     return sw;
   };
   h.MusicButton = &row("MusicOnOff", "MUSIC", "MusicButton", "music_on", 180, &MainMenuHandler::MusicEnable,

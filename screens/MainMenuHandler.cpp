@@ -90,8 +90,10 @@ bool MainMenuHandler::FlipSwitch(bool& status, const hr::Ref<hr::Button>& button
                                  const hr::SpriteRef& off) {
   status = !status;
   if (!on && !off) return false;
-  if (hr::Button* b = button.get())
+  if (hr::Button* b = button.get()) {
     if (hr::Image* image = b->gameObject().GetComponent<hr::Image>()) image->overrideSprite = status ? on : off;
+    if (hr::Text* state = b->gameObject().GetComponentInChildren<hr::Text>(true)) state->text = status ? "ON" : "OFF";
+  }
   return true;
 }
 

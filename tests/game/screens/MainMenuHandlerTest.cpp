@@ -106,6 +106,8 @@ TEST_F(MainMenu, SwitchesFlipTheSoundManagerAndTheirImages) {
     Enter("MainMenu");
     ASSERT_TRUE(Press("SettingButton"));
     hr::Image& icon = *Object(c.music ? "MusicButton" : "EffectsButton").GetComponent<hr::Image>();
+    const char* state = c.music ? "MusicButtonState" : "EffectsButtonState";
+    EXPECT_EQ(TextOf(state), "ON");
     hr::AudioSource* flipped = c.music ? sound().musicSource() : sound().effectsSource();
     hr::AudioSource* other = c.music ? sound().effectsSource() : sound().musicSource();
 
@@ -115,12 +117,14 @@ TEST_F(MainMenu, SwitchesFlipTheSoundManagerAndTheirImages) {
     EXPECT_TRUE(other->enabled());
     ASSERT_NE(icon.overrideSprite, nullptr);
     EXPECT_EQ(icon.overrideSprite->name, c.offSprite);
+    EXPECT_EQ(TextOf(state), "OFF") << "the switch says so, not only its light";
     EXPECT_EQ(Logged(std::string(c.logText) + "False"), 1);
 
     ASSERT_TRUE(Press(c.press));
     EXPECT_TRUE(sound().EffectsEnabled());
     EXPECT_TRUE(flipped->enabled());
     EXPECT_EQ(icon.overrideSprite->name, c.onSprite);
+    EXPECT_EQ(TextOf(state), "ON");
     EXPECT_EQ(Logged(std::string(c.logText) + "True"), 1);
     hr::Log::ClearCapture();
   }
