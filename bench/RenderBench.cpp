@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -43,12 +44,32 @@ hr::render::Renderer* SharedRenderer() {
 
 using Clock = std::chrono::steady_clock;
 
-// fps is frames over wall time (the GL work runs on other threads, so CPU time says little).
+// CPU seconds of every thread of the process so far: the software rasteriser's workers included.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Where the measure began, less the time spent restarting a level that ended.
+struct Start {
+  Clock::time_point wall = Clock::now();
+  double cpu = ProcessCpuSeconds();
+  void Skip(Clock::time_point wallFrom, double cpuFrom) {
+    wall += Clock::now() - wallFrom;
+    cpu += ProcessCpuSeconds() - cpuFrom;
+  }
+};
+
+// fps is frames over wall time: the GL work runs on other threads, so the main thread's CPU time
+// says little; cpu_ms counts them all.
 void Report(benchmark::State& state, hr::render::WindowSystem& ws, long long frames0, double sim0, double draw0,
-            Clock::time_point start) {
+            const Start& start) {
   const double frames = static_cast<double>(ws.frames() - frames0);
   if (frames <= 0) return;
-  state.counters["fps"] = frames / std::chrono::duration<double>(Clock::now() - start).count();
+  state.counters["fps"] = frames / std::chrono::duration<double>(Clock::now() - start.wall).count();
+  // The work a frame costs, whoever does it: steadier than fps on a busy machine.
+  state.counters["cpu_ms"] = (ProcessCpuSeconds() - start.cpu) * 1000 / frames;
   state.counters["sim_ms"] = (ws.simulationSeconds() - sim0) * 1000 / frames;
   state.counters["draw_ms"] = (ws.drawSeconds() - draw0) * 1000 / frames;
   // What the last frame sent to GL, after leaving out what is out of view.
@@ -78,7 +99,7 @@ void BM_DrawShapes(benchmark::State& state) {
   world.Frame();
   const long long f0 = ws.frames();
   const double s0 = ws.simulationSeconds(), d0 = ws.drawSeconds();
-  const auto start = Clock::now();
+  const Start start;
   for (auto _ : state) world.Frame();
   Report(state, ws, f0, s0, d0, start);
   ws.Detach();
@@ -105,14 +126,17 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
   ws.SetPacing(false);
   const long long f0 = ws.frames();
   const double s0 = ws.simulationSeconds(), d0 = ws.drawSeconds();
-  const auto start = Clock::now();
+  Start start;
   for (auto _ : state) {
     game.world.Frame();
     if (game.Ended()) {
       state.PauseTiming();
+      const auto wallFrom = Clock::now();
+      const double cpuFrom = ProcessCpuSeconds();
       ws.Detach();
       game.Start(mode, level);
       ws.Attach(r, 0);
+      start.Skip(wallFrom, cpuFrom);
       state.ResumeTiming();
     }
   }

@@ -119,29 +119,16 @@ void Renderer::Prepare(World& world) {
 
 int Renderer::samples() const { return multisample_ ? multisample_->samples() : 1; }
 
-void Renderer::Submit(bool lagging, bool freshShadows) {
+void Renderer::Submit(bool freshShadows) {
   const int width = window_->width(), height = window_->height();
   const bool multisampled = multisample_ && multisample_->Begin(width, height);
   // Also where the driver turned the samples down after all.
   smoothed_ = !multisampled && smoothing_ && fxaa_ && fxaa_->Prepare(width, height);
-  if (smoothed_ && lagging && fxaa_->hasLast()) {
-    // The last frame's scene has been drawn while the game ran: smoothing it waits for nothing.
-    fxaa_->Draw(true);
-    uiRenderer_->Draw(ui_, width, height);
-    fxaa_->BindTarget();
-    sceneRenderer_->Submit();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    fxaa_->Advance();
-  } else {
-    if (smoothed_) fxaa_->BindTarget();
-    sceneRenderer_->Submit(freshShadows);
-    if (multisampled) multisample_->End();
-    if (smoothed_) {
-      fxaa_->Draw(false);
-      fxaa_->Advance();
-    }
-    uiRenderer_->Draw(ui_, width, height);
-  }
+  if (smoothed_) fxaa_->BindTarget();
+  sceneRenderer_->Submit(freshShadows);
+  if (multisampled) multisample_->End();
+  if (smoothed_) fxaa_->Draw();
+  uiRenderer_->Draw(ui_, width, height);
   // The rasteriser starts now, not when the frame is shown.
   glFlush();
 }
@@ -149,7 +136,7 @@ void Renderer::Submit(bool lagging, bool freshShadows) {
 void Renderer::Draw(World& world) {
   const auto start = Clock::now();
   Prepare(world);
-  Submit(false);
+  Submit();
   drawSeconds_ = Since(start);
 }
 
@@ -171,7 +158,7 @@ void Renderer::Frame(World& world) {
   // shown just before this one is drawn over it.
   Prepare(world);
   ShowPending();
-  Submit(true);
+  Submit();
   pending_ = true;
   if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
   drawSeconds_ = Since(start);
@@ -186,7 +173,7 @@ bool Renderer::Capture(World& world, PixelImage& out) {
   const auto start = Clock::now();
   Prepare(world);
   // A shot is often the first frame drawn: it makes its own shadow map rather than miss one.
-  Submit(false, true);
+  Submit(true);
   drawSeconds_ = Since(start);
   window_->MakeCurrent();
   return window_->ReadPixels(out);

@@ -59,9 +59,7 @@ class Renderer {
   void Present(World& world);
   /// The window loop's frame: builds this frame, shows the one drawn by the previous call, then
   /// draws this one (shown by the next call, ShowPending or Capture). The software rasteriser
-  /// then works on a frame while the game simulates and builds the next. With the smoothing pass
-  /// the 3D picture drawn is the last frame's, under this frame's interface, so that the pass
-  /// never waits for a scene still being drawn. Feeds the audio device.
+  /// then works on a frame while the game simulates and builds the next. Feeds the audio device.
   void Frame(World& world);
   /// Shows the frame the last Frame drew, if it is not shown yet.
   void ShowPending();
@@ -91,9 +89,9 @@ class Renderer {
   Renderer() = default;
   /// Everything of a frame that needs no GL: the frame descriptions and the scene's batches.
   void Prepare(World& world);
-  /// Issues the prepared frame's GL drawing and starts the rasteriser on it. With `lagging`, a
-  /// smoothed 3D picture may be the last frame's (the window loop), else it is always this one's.
-  void Submit(bool lagging, bool freshShadows = false);
+  /// Issues the prepared frame's GL drawing and starts the rasteriser on it; `freshShadows` for a
+  /// one-off picture (SceneRenderer::Submit).
+  void Submit(bool freshShadows = false);
   /// Puts the drawn frame on screen.
   void Show();
   std::unique_ptr<Window> window_;

@@ -111,7 +111,7 @@ TEST(AntiAliasGlTest, WithoutSamplesTheSmoothingPassBlendsASlantedEdgeAndLeavesF
   EXPECT_EQ(changedAway, 0);
 }
 
-TEST(AntiAliasGlTest, TheWindowLoopSmoothsTheLastFramesSceneUnderThisFramesInterface) {
+TEST(AntiAliasGlTest, TheWindowLoopSmoothsThisFramesSceneNotTheLastOnes) {
   World world;
   GameObject& box = SlantedBox();
   std::string error;
@@ -119,21 +119,17 @@ TEST(AntiAliasGlTest, TheWindowLoopSmoothsTheLastFramesSceneUnderThisFramesInter
   if (!renderer) GTEST_SKIP() << "no GL context: " << error;
   const Shot still = Capture(*renderer, world);
   ASSERT_TRUE(renderer->smoothed());
-  // Two loop frames of the same still scene: the second draws the first's scene, smoothed,
-  // and must come out as the capture did.
-  renderer->Frame(world);
+  ASSERT_GT(still.between, 40);
+  // A loop frame draws what a capture of the same moment shows, smoothed.
   renderer->Frame(world);
   EXPECT_TRUE(renderer->smoothed());
   PixelImage looped;
   ASSERT_TRUE(renderer->window().ReadPixels(looped));
   ASSERT_EQ(looped.rgba.size(), still.image.rgba.size());
   EXPECT_EQ(looped.rgba, still.image.rgba);
-  // The box turned: this frame's picture still shows where it was, the next one where it is.
+  // The box turned: the very next loop frame shows it where it is now, not where it was (the
+  // interface over it is drawn for this moment too).
   box.transform().SetEulerAngles({0, 0, -20});
-  renderer->Frame(world);
-  PixelImage lagging;
-  ASSERT_TRUE(renderer->window().ReadPixels(lagging));
-  EXPECT_EQ(lagging.rgba, still.image.rgba);
   renderer->Frame(world);
   PixelImage turned;
   ASSERT_TRUE(renderer->window().ReadPixels(turned));
