@@ -46,7 +46,8 @@ std::uint64_t BalanceSeed(std::uint64_t base, int mode, int level, int run) {
   return z ^ (z >> 31);
 }
 
-BalanceRun PlayBalanceRun(int mode, int level, BalanceBot bot, std::uint64_t seed, double limit) {
+BalanceRun PlayBalanceRun(int mode, int level, BalanceBot bot, std::uint64_t seed, double limit,
+                          const std::function<void()>& eachFrame) {
   // A fresh game with nothing saved: the runs never touch a player's progress.
   Log::ClearCapture();
   Log::SetEchoLevel(LogLevel::Error);
@@ -78,6 +79,7 @@ BalanceRun PlayBalanceRun(int mode, int level, BalanceBot bot, std::uint64_t see
   const double cap = Time::time + limit + 120.0;  // the objective is read well within two minutes
   while (ui != nullptr && !ui->levelWon() && !ui->levelFailed() && Time::time < cap) {
     world->Frame();
+    if (eachFrame) eachFrame();
     ui = UIManager::Instance.get();
     if (!started) {
       ObjectiveHandler* objective = ObjectiveHandler::Instance.get();

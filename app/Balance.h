@@ -4,6 +4,7 @@
 // records are process-wide; as many run at once as the machine has cores.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,8 +24,10 @@ struct BalanceRun {
 };
 
 /// Plays one level once in this process on a fresh world (Attack with the first bull) and says how
-/// it ended; a level that has not ended after `limit` game seconds counts as lost.
-BalanceRun PlayBalanceRun(int mode, int level, BalanceBot bot, std::uint64_t seed, double limit = 180.0);
+/// it ended; a level that has not ended after `limit` game seconds counts as lost. `eachFrame`, when
+/// given, runs after every frame of play (to watch the run; it must not change it).
+BalanceRun PlayBalanceRun(int mode, int level, BalanceBot bot, std::uint64_t seed, double limit = 180.0,
+                          const std::function<void()>& eachFrame = {});
 
 /// The seed of one run, derived from the report's seed; both bots get the same seeds.
 std::uint64_t BalanceSeed(std::uint64_t base, int mode, int level, int run);

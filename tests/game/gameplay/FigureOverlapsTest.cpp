@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gameplay/FigureOverlaps.h"
+
+namespace gameplaytest {
+namespace {
+
+using gameplay::FigureKind;
+using gameplay::Footprint;
+using gameplay::OverlapPair;
+
+Footprint Disc(glm::vec2 at, float r, float low = 0.0f, float high = 1.8f, FigureKind kind = FigureKind::person) {
+  Footprint f;
+  f.kind = kind;
+  f.discs = {at};
+  f.radius = r;
+  f.low = low;
+  f.high = high;
+  return f;
+}
+
+Footprint Box(glm::vec2 at, glm::vec2 half, float yawDegrees = 0.0f, FigureKind kind = FigureKind::bull) {
+  Footprint f;
+  f.kind = kind;
+  f.box = true;
+  f.centre = at;
+  const float a = glm::radians(yawDegrees);
+  f.axisX = {std::cos(a), -std::sin(a)};
+  f.axisZ = {std::sin(a), std::cos(a)};
+  f.half = half;
+  f.low = 0.0f;
+  f.high = 1.4f;
+  return f;
+}
+
+TEST(FigureOverlaps, DepthIsTheSmallerOfTheSidewaysAndTheVerticalOverlap) {
+  struct Case {
+    const char* what;
+    Footprint a, b;
+    float depth;
+  };
+  Footprint lying = Disc({0, 0}, 0.2f, 0.0f, 0.4f, FigureKind::fallen);
+  lying.discs = {{0, 0}, {0, 0.5f}, {0, 1.0f}};
+  const Case cases[] = {
+      {"two people apart", Disc({0, 0}, 0.4f), Disc({1, 0}, 0.4f), 0.0f},
+      {"two people touching", Disc({0, 0}, 0.4f), Disc({0.8f, 0}, 0.4f), 0.0f},
+      {"two people a little inside", Disc({0, 0}, 0.4f), Disc({0.7f, 0}, 0.4f), 0.1f},
+      {"one on top of the other", Disc({0, 0}, 0.4f), Disc({0, 0}, 0.4f), 0.8f},
+      {"a thrown body just over a head", Disc({0, 0}, 0.4f), Disc({0.2f, 0}, 0.4f, 1.75f, 3.5f), 0.05f},
+      {"a thrown body well over a head", Disc({0, 0}, 0.4f), Disc({0, 0}, 0.4f, 1.9f, 3.7f), 0.0f},
+      {"a person in front of a bull", Disc({0, 1.5f}, 0.4f), Box({0, 0}, {0.6f, 1.2f}), 0.1f},
+      {"a person deep in a bull", Disc({0, 0.2f}, 0.4f), Box({0, 0}, {0.6f, 1.2f}), 1.0f},
+      {"a person past a bull's corner", Disc({0.9f, 1.5f}, 0.4f), Box({0, 0}, {0.6f, 1.2f}), 0.0f},
+      {"a person by a turned bull", Disc({1.5f, 0}, 0.4f), Box({0, 0}, {0.6f, 1.2f}, 90.0f), 0.1f},
+      {"two bulls side by side", Box({0, 0}, {0.6f, 1.2f}), Box({1.1f, 0}, {0.6f, 1.2f}), 0.1f},
+      {"two bulls apart", Box({0, 0}, {0.6f, 1.2f}), Box({1.3f, 0}, {0.6f, 1.2f}), 0.0f},
+      {"a bull across another's nose", Box({0, 0}, {0.6f, 1.2f}), Box({0, 1.7f}, {0.6f, 1.2f}, 90.0f), 0.1f},
+      {"a fallen body under a bull, as deep as it is thick", lying, Box({0, 1.9f}, {0.6f, 1.2f}), 0.4f},
+      {"a fallen body's head under a bull's rump", lying, Box({0, 2.3f}, {0.6f, 1.2f}), 0.1f},
+      {"a fallen body clear of a bull", lying, Box({0, 2.5f}, {0.6f, 1.2f}), 0.0f},
+      {"not finite", Disc({NAN, 0}, 0.4f), Disc({0, 0}, 0.4f), 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(gameplay::OverlapDepth(c.a, c.b), c.depth, 1e-4f) << c.what;
+    EXPECT_NEAR(gameplay::OverlapDepth(c.b, c.a), c.depth, 1e-4f) << c.what << " (the other way round)";
+  }
+}
+
+TEST(FigureOverlaps, PairsAreSortedByWhoMeetsWhom) {
+  using K = FigureKind;
+  struct Case {
+    K a, b;
+    bool counted;
+    OverlapPair pair;
+  };
+  const Case cases[] = {
+      {K::person, K::person, true, OverlapPair::people},
+      {K::bull, K::person, true, OverlapPair::bullAndPeople},
+      {K::bull, K::bull, true, OverlapPair::bulls},
+      {K::runner, K::bull, true, OverlapPair::runner},
+      {K::person, K::runner, true, OverlapPair::runner},
+      {K::fallen, K::bull, true, OverlapPair::fallen},
+      {K::person, K::fallen, true, OverlapPair::fallen},
+      {K::fallen, K::obstacle, true, OverlapPair::obstacles},
+      {K::bull, K::obstacle, true, OverlapPair::obstacles},
+      {K::fallen, K::fallen, false, OverlapPair::people},
+      {K::obstacle, K::obstacle, false, OverlapPair::people},
+  };
+  for (const Case& c : cases) {
+    OverlapPair pair = OverlapPair::people;
+    EXPECT_EQ(gameplay::PairOf(c.a, c.b, pair), c.counted) << static_cast<int>(c.a) << " " << static_cast<int>(c.b);
+    if (c.counted) {
+      EXPECT_EQ(pair, c.pair) << gameplay::OverlapPairName(pair);
+    }
+  }
+}
+
+TEST(FigureOverlaps, TheTallyKeepsTheWorstTheTotalAndTheFramesOverTheTolerance) {
+  gameplay::OverlapTally tally(0.05f);
+  Footprint a = Disc({0, 0}, 0.4f), b = Disc({0.77f, 0}, 0.4f);  // 3 cm: under the tolerance
+  a.owner = b.owner = nullptr;
+  tally.Add({a, b}, 0.5f, 1.0);
+  EXPECT_NEAR(tally[OverlapPair::people].worst, 0.03f, 1e-4f);
+  EXPECT_EQ(tally[OverlapPair::people].framesOver, 0u);
+  b.discs = {{0.6f, 0}};  // 20 cm
+  tally.Add({a, b, Box({5, 5}, {1, 1}, 0.0f, FigureKind::obstacle)}, 0.5f, 2.0);
+  EXPECT_NEAR(tally[OverlapPair::people].worst, 0.2f, 1e-4f);
+  EXPECT_NEAR(tally[OverlapPair::people].total, 0.5 * 0.03 + 0.5 * 0.2, 1e-4);
+  EXPECT_EQ(tally[OverlapPair::people].framesOver, 1u);
+  EXPECT_EQ(tally[OverlapPair::people].worstTime, 2.0);
+  EXPECT_EQ(tally[OverlapPair::obstacles].worst, 0.0f);
+  gameplay::OverlapTally other;
+  other.Merge(tally);
+  other.Merge(tally);
+  EXPECT_NEAR(other[OverlapPair::people].worst, 0.2f, 1e-4f);
+  EXPECT_EQ(other[OverlapPair::people].framesOver, 2u);
+  EXPECT_NE(other.Line().find("people 0.200 m"), std::string::npos) << other.Line();
+}
+
+}  // namespace
+}  // namespace gameplaytest
