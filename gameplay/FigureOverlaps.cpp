@@ -48,6 +48,38 @@ float Sideways(const Footprint& a, const Footprint& b) {
   return depth;
 }
 
+// The shortest move that takes the disc (c, r) out of a; zero when it is clear.
+glm::vec2 DiscOut(glm::vec2 c, float r, const Footprint& a) {
+  glm::vec2 best{0.0f};
+  float most = 0.0f;
+  if (a.box) {
+    const glm::vec2 d = c - a.centre;
+    const glm::vec2 p{glm::dot(d, a.axisX), glm::dot(d, a.axisZ)};
+    const glm::vec2 q = glm::clamp(p, -a.half, a.half);
+    if (q == p) {
+      // Inside: out through the nearest side.
+      const float toX = a.half.x - std::abs(p.x), toZ = a.half.y - std::abs(p.y);
+      if (toX <= toZ) return a.axisX * (p.x < 0.0f ? -1.0f : 1.0f) * (r + toX);
+      return a.axisZ * (p.y < 0.0f ? -1.0f : 1.0f) * (r + toZ);
+    }
+    const glm::vec2 n = p - q;
+    const float dist = glm::length(n);
+    if (dist >= r) return best;
+    const glm::vec2 local = n / dist * (r - dist);
+    return a.axisX * local.x + a.axisZ * local.y;
+  }
+  for (glm::vec2 e : a.discs) {
+    const glm::vec2 d = c - e;
+    const float dist = glm::length(d);
+    const float depth = a.radius + r - dist;
+    if (!(depth > most)) continue;
+    most = depth;
+    // Right on top of each other: out along x, the same way every run.
+    best = dist > 1e-6f ? d / dist * depth : glm::vec2(depth, 0.0f);
+  }
+  return best;
+}
+
 glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
 
 glm::vec2 FlatAxis(glm::vec3 v) {
@@ -56,7 +88,7 @@ glm::vec2 FlatAxis(glm::vec3 v) {
   return n > 1e-6f ? f / n : glm::vec2(1.0f, 0.0f);
 }
 
-Footprint BoxPrint(const hr::BoxCollider& c, FigureKind kind) {
+Footprint BoxPrint(hr::BoxCollider& c, FigureKind kind) {
   const hr::WorldShape w = c.ComputeWorldShape();
   Footprint f;
   f.kind = kind;
@@ -71,7 +103,7 @@ Footprint BoxPrint(const hr::BoxCollider& c, FigureKind kind) {
   return f;
 }
 
-Footprint Upright(const hr::CapsuleCollider& c, FigureKind kind) {
+Footprint Upright(hr::CapsuleCollider& c, FigureKind kind) {
   const hr::WorldShape w = c.ComputeWorldShape();
   Footprint f;
   f.kind = kind;
@@ -85,7 +117,7 @@ Footprint Upright(const hr::CapsuleCollider& c, FigureKind kind) {
 }
 
 // Flat on the back: the legs ahead of where the person stood, the head well behind it.
-Footprint Lying(const hr::GameObject& person) {
+Footprint Lying(hr::GameObject& person) {
   constexpr float kAlong[] = {0.5f, 0.0f, -0.5f, -0.95f};
   constexpr float kRadius = 0.22f;
   constexpr float kThickness = 0.4f;
@@ -114,6 +146,41 @@ float OverlapDepth(const Footprint& a, const Footprint& b) {
   return std::min(side, up);
 }
 
+glm::vec2 Separation(const Footprint& a, const Footprint& b) {
+  if (OverlapDepth(a, b) <= 0.0f) return glm::vec2(0.0f);
+  if (a.box && b.box) {
+    const glm::vec2 d = b.centre - a.centre;
+    float least = 1e30f;
+    glm::vec2 out{0.0f};
+    for (glm::vec2 n : {a.axisX, a.axisZ, b.axisX, b.axisZ}) {
+      const float ra = a.half.x * std::abs(glm::dot(a.axisX, n)) + a.half.y * std::abs(glm::dot(a.axisZ, n));
+      const float rb = b.half.x * std::abs(glm::dot(b.axisX, n)) + b.half.y * std::abs(glm::dot(b.axisZ, n));
+      const float along = glm::dot(d, n);
+      const float depth = ra + rb - std::abs(along);
+      if (depth < least) {
+        least = depth;
+        out = n * (along < 0.0f ? -depth : depth);
+      }
+    }
+    return out;
+  }
+  if (b.box) {
+    // Move the box the opposite way to the push that would take a's deepest disc out of it.
+    glm::vec2 best{0.0f};
+    for (glm::vec2 c : a.discs) {
+      const glm::vec2 push = DiscOut(c, a.radius, b);
+      if (glm::length(push) > glm::length(best)) best = push;
+    }
+    return -best;
+  }
+  glm::vec2 best{0.0f};
+  for (glm::vec2 c : b.discs) {
+    const glm::vec2 push = DiscOut(c, b.radius, a);
+    if (glm::length(push) > glm::length(best)) best = push;
+  }
+  return best;
+}
+
 const char* OverlapPairName(OverlapPair pair) {
   switch (pair) {
     case OverlapPair::people: return "people";
@@ -140,30 +207,75 @@ bool PairOf(FigureKind a, FigureKind b, OverlapPair& pair) {
   return true;
 }
 
-std::vector<Footprint> SceneFootprints() {
+void Footprint::Shift(glm::vec2 by) {
+  centre += by;
+  for (glm::vec2& d : discs) d += by;
+}
+
+glm::vec3 Footprint::Bounds() const {
+  if (box) return {centre.x, centre.y, glm::length(half)};
+  glm::vec2 lo = discs.empty() ? glm::vec2(0.0f) : discs.front(), hi = lo;
+  for (glm::vec2 d : discs) {
+    lo = glm::min(lo, d);
+    hi = glm::max(hi, d);
+  }
+  const glm::vec2 mid = (lo + hi) * 0.5f;
+  return {mid.x, mid.y, glm::length(hi - mid) + radius};
+}
+
+void FigureSet::Find() {
+  people_.clear();
+  bulls_.clear();
+  runners_.clear();
+  obstacles_.clear();
+  if (!hr::World::HasCurrent()) return;
+  for (CrowdController* person : hr::FindObjectsOfType<CrowdController>(true))
+    people_.emplace_back(&person->gameObject());
+  for (BullMovement* bull : hr::FindObjectsOfType<BullMovement>(true)) bulls_.emplace_back(&bull->gameObject());
+  for (hr::CapsuleCollider* body : hr::FindObjectsOfType<hr::CapsuleCollider>(true))
+    if (body->gameObject().CompareTag("Player")) runners_.emplace_back(&body->gameObject());
+  for (hr::BoxCollider* box : hr::FindObjectsOfType<hr::BoxCollider>(true)) {
+    if (box->isTrigger || box->navRole == hr::NavRole::Walkable) continue;
+    // Bodies with a Rigidbody move; whatever has one of its own or above it is no obstacle.
+    bool moves = false;
+    for (const hr::Transform* t = &box->transform(); t != nullptr && !moves; t = t->parent())
+      moves = t->gameObject().GetComponent<hr::Rigidbody>() != nullptr;
+    if (!moves) obstacles_.emplace_back(&box->gameObject());
+  }
+}
+
+std::vector<Footprint> FigureSet::Footprints() const {
   std::vector<Footprint> out;
-  if (!hr::World::HasCurrent()) return out;
-  for (CrowdController* person : hr::FindObjectsOfType<CrowdController>()) {
-    const hr::GameObject& g = person->gameObject();
-    const Knockback* knock = g.GetComponent<Knockback>();
+  for (const auto& ref : people_) {
+    hr::GameObject* g = ref.get();
+    if (g == nullptr || !g->activeInHierarchy()) continue;
+    const CrowdController* person = g->GetComponent<CrowdController>();
+    const Knockback* knock = g->GetComponent<Knockback>();
     const bool flying = knock != nullptr && knock->flying();
-    if (person->isdead && !flying) {
-      out.push_back(Lying(g));
-    } else if (const auto* body = g.GetComponent<hr::CapsuleCollider>()) {
+    if (person != nullptr && person->isdead && !flying) {
+      out.push_back(Lying(*g));
+    } else if (auto* body = g->GetComponent<hr::CapsuleCollider>()) {
       out.push_back(Upright(*body, FigureKind::person));
+      out.back().flying = flying;
     }
   }
-  for (BullMovement* bull : hr::FindObjectsOfType<BullMovement>())
-    if (const auto* body = bull->gameObject().GetComponent<hr::BoxCollider>())
-      out.push_back(BoxPrint(*body, FigureKind::bull));
-  for (hr::CapsuleCollider* body : hr::FindObjectsOfType<hr::CapsuleCollider>())
-    if (body->gameObject().CompareTag("Player")) out.push_back(Upright(*body, FigureKind::runner));
-  for (hr::BoxCollider* box : hr::FindObjectsOfType<hr::BoxCollider>()) {
-    if (box->isTrigger || !box->isActiveAndEnabled() || box->attachedRigidbody() != nullptr) continue;
-    if (box->navRole == hr::NavRole::Walkable) continue;
-    out.push_back(BoxPrint(*box, FigureKind::obstacle));
-  }
+  for (const auto& ref : bulls_)
+    if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
+      if (auto* body = g->GetComponent<hr::BoxCollider>()) out.push_back(BoxPrint(*body, FigureKind::bull));
+  for (const auto& ref : runners_)
+    if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
+      if (auto* body = g->GetComponent<hr::CapsuleCollider>()) out.push_back(Upright(*body, FigureKind::runner));
+  for (const auto& ref : obstacles_)
+    if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
+      if (auto* box = g->GetComponent<hr::BoxCollider>(); box != nullptr && box->isActiveAndEnabled())
+        out.push_back(BoxPrint(*box, FigureKind::obstacle));
   return out;
+}
+
+std::vector<Footprint> SceneFootprints() {
+  FigureSet set;
+  set.Find();
+  return set.Footprints();
 }
 
 void OverlapTally::Add(const std::vector<Footprint>& figures, float dt, double time) {

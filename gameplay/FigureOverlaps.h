@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Object.h"
+
 namespace hr {
 class GameObject;
 }
@@ -33,12 +35,23 @@ struct Footprint {
   /// Height range. [units]
   float low = 0;
   float high = 0;
-  const hr::GameObject* owner = nullptr;
+  hr::GameObject* owner = nullptr;
+  /// A thrown body in the air.
+  bool flying = false;
+
+  /// Moves it on the ground plane. [units]
+  void Shift(glm::vec2 by);
+  /// A circle on the ground round all of it: (centre x, centre z, radius). [units]
+  glm::vec3 Bounds() const;
 };
 
 /// How deep two footprints overlap: the smaller of the sideways and the vertical overlap, 0 when
 /// apart or touching. [units, >= 0]
 float OverlapDepth(const Footprint& a, const Footprint& b);
+
+/// The shortest move on the ground plane that takes b clear of a, zero when they do not overlap.
+/// For a row of discs, the move that clears its deepest disc. [units]
+glm::vec2 Separation(const Footprint& a, const Footprint& b);
 
 /// The kinds of pairs the tally keeps apart.
 enum class OverlapPair { people, bullAndPeople, bulls, runner, fallen, obstacles };
@@ -47,8 +60,19 @@ const char* OverlapPairName(OverlapPair pair);
 /// The kind of a pair of figures, or none for pairs that may overlap (two obstacles, two fallen).
 bool PairOf(FigureKind a, FigureKind b, OverlapPair& pair);
 
-/// Every figure and obstacle of the scene that is shown now: people (fallen once dead and down),
-/// bulls, the on-foot runner, and the static solids that stand on the course.
+/// The figures and obstacles of a scene, found once, shown or not: people, bulls, the on-foot
+/// runner, and the static solids that stand on the course (the ground is not one).
+class FigureSet {
+ public:
+  void Find();
+  /// Those shown now, people fallen once dead and down, in the order found.
+  std::vector<Footprint> Footprints() const;
+
+ private:
+  std::vector<hr::Ref<hr::GameObject>> people_, bulls_, runners_, obstacles_;
+};
+
+/// The footprints of the scene as it is now.
 std::vector<Footprint> SceneFootprints();
 
 struct OverlapStat {

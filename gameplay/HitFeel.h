@@ -68,6 +68,8 @@ class Knockback : public hr::Component {
   /// Throws the person back and up along a ground direction, by the hit's weight (0..1).
   void Throw(glm::vec3 along, float weight);
   bool flying() const { return fling_.flying; }
+  /// The throw has hit someone or something: it goes on falling, no further along the ground.
+  void Stop() { fling_.velocity.x = fling_.velocity.z = 0.0f; }
 
   void FixedUpdate() override;
   void Fields(hr::FieldList& fields) override;

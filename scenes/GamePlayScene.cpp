@@ -24,6 +24,7 @@
 #include "gameplay/CameraRigs.h"
 #include "gameplay/CourseMaths.h"
 #include "gameplay/CrowdController.h"
+#include "gameplay/FigureContacts.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/HitAndFinish.h"
@@ -673,6 +674,7 @@ void BuildChosenLevel(GamePlayHandler& handler, GameLevels& level, const LevelDe
   dummy.AddComponent<Animator>(AnimatorKind::Character);
   looks::Runner(dummy);
   handler.DummyPlayer = &dummy;
+  GameObject::Create("FigureContacts").AddComponent<FigureContacts>();
 }
 
 }  // namespace

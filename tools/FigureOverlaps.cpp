@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
         gameplay::OverlapTally tally;
         int wins = 0;
         for (int r = 0; r < runs; ++r) {
-          const auto run = hr::app::PlayBalanceRun(m, l, bot, hr::app::BalanceSeed(static_cast<std::uint64_t>(seed), m, l, r),
-                                                   180.0, [&] { tally.Measure(hr::Time::deltaTime, hr::Time::time); });
+          const auto run =
+              hr::app::PlayBalanceRun(m, l, bot, hr::app::BalanceSeed(static_cast<std::uint64_t>(seed), m, l, r), 180.0,
+                                      [&] { tally.Measure(hr::Time::deltaTime, hr::Time::time); });
           wins += run.won ? 1 : 0;
         }
         std::printf("mode %d level %d %s wins %d/%lld: %s\n", m, l, hr::app::BalanceBotName(bot), wins, runs,

@@ -210,6 +210,13 @@ void Crowd::Halt(int slot) {
   dtVset(ag.nvel, 0, 0, 0);
 }
 
+void Crowd::MovePosition(int slot, const float* pos) {
+  CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  if (!ag.active || !ag.walking) return;
+  ag.corridor.movePosition(pos, scratch_[0]->query.get(), &filter_);
+  dtVcopy(ag.npos, ag.corridor.getPos());
+}
+
 template <class Fn>
 void Crowd::ForEachWalking(WorkerPool& pool, int minChunk, Fn&& fn) {
   pool.ParallelFor(static_cast<int>(active_.size()), minChunk, [&](int worker, int begin, int end) {

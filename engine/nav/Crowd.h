@@ -100,6 +100,9 @@ class Crowd {
   void ResetMoveTarget(int slot);
   /// Zeroes every velocity of the agent (a hold or an arrival).
   void Halt(int slot);
+  /// Moves the agent towards pos along the mesh surface, stopping at the mesh's edge; its
+  /// corridor and velocities are kept. Not during Update.
+  void MovePosition(int slot, const float* pos);
 
   const CrowdAgent& agent(int slot) const { return agents_[static_cast<std::size_t>(slot)]; }
   dtObstacleAvoidanceParams& avoidance() { return avoidance_; }

@@ -60,6 +60,16 @@ void NavAgent::Warp(const Vec3& position) {
   if (NavigationSystem* nav = FindNav(); nav && slot_ >= 0) nav->Place(*this, position);
 }
 
+void NavAgent::Move(const Vec3& offset) {
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z)) return;
+  NavigationSystem* nav = FindNav();
+  if (nav == nullptr || slot_ < 0) {
+    transform().SetPosition(transform().position() + offset);
+    return;
+  }
+  nav->Move(*this, offset);
+}
+
 void NavAgent::ResetPath() {
   hasDestination_ = false;
   arrived_ = false;
@@ -105,7 +115,7 @@ void NavAgent::Fields(FieldList& f) {
 void NavAgent::Operations(OpList& ops) {
   ops.Add("SetDestination", [this](Vec3 target) { return SetDestination(target); });
   ops.Add("ResetPath", [this] { ResetPath(); });
-  ops.Add("Warp", [this](Vec3 p) { Warp(p); });
+  ops.Add("Warp", [this](Vec3 p) { Warp(p); }).Add("Move", [this](Vec3 offset) { Move(offset); });
 }
 
 }  // namespace hr

@@ -34,6 +34,9 @@ class NavAgent final : public Component {
   void SetStopped(bool stopped);
   /// Moves the agent to a point without walking there (its destination is kept).
   void Warp(const Vec3& position);
+  /// Shifts the agent by an offset along the mesh, stopping at its edge, keeping its path and
+  /// velocity (a shove from another body). Off the mesh it moves the transform. [units]
+  void Move(const Vec3& offset);
   void ResetPath();
 
   Vec3 destination() const { return destination_; }

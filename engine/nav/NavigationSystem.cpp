@@ -213,6 +213,17 @@ void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
   AddToCrowd(a);
 }
 
+void NavigationSystem::Move(NavAgent& a, const Vec3& offset) {
+  if (!crowd_ || a.slot_ < 0) return;
+  const Vec3 from(crowd_->agent(a.slot_).npos[0], crowd_->agent(a.slot_).npos[1], crowd_->agent(a.slot_).npos[2]);
+  const Vec3 to = from + offset;
+  crowd_->MovePosition(a.slot_, &to.x);
+  const CrowdAgent& ag = crowd_->agent(a.slot_);
+  const Vec3 now(ag.npos[0], ag.npos[1], ag.npos[2]);
+  a.transform().SetPosition(now);
+  a.written_ = now;
+}
+
 void NavigationSystem::SyncParams(NavAgent& a) {
   if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ &&
       a.height == a.sentHeight_)

@@ -58,6 +58,7 @@ class NavigationSystem final : public System {
   void Leave(NavAgent& a);
   void SendTarget(NavAgent& a);
   void Place(NavAgent& a, const Vec3& position);
+  void Move(NavAgent& a, const Vec3& offset);
 
  private:
   // What an agent's pass over the agents left for the pass in order after it.

@@ -76,16 +76,11 @@ TEST(FigureOverlaps, PairsAreSortedByWhoMeetsWhom) {
     OverlapPair pair;
   };
   const Case cases[] = {
-      {K::person, K::person, true, OverlapPair::people},
-      {K::bull, K::person, true, OverlapPair::bullAndPeople},
-      {K::bull, K::bull, true, OverlapPair::bulls},
-      {K::runner, K::bull, true, OverlapPair::runner},
-      {K::person, K::runner, true, OverlapPair::runner},
-      {K::fallen, K::bull, true, OverlapPair::fallen},
-      {K::person, K::fallen, true, OverlapPair::fallen},
-      {K::fallen, K::obstacle, true, OverlapPair::obstacles},
-      {K::bull, K::obstacle, true, OverlapPair::obstacles},
-      {K::fallen, K::fallen, false, OverlapPair::people},
+      {K::person, K::person, true, OverlapPair::people},      {K::bull, K::person, true, OverlapPair::bullAndPeople},
+      {K::bull, K::bull, true, OverlapPair::bulls},           {K::runner, K::bull, true, OverlapPair::runner},
+      {K::person, K::runner, true, OverlapPair::runner},      {K::fallen, K::bull, true, OverlapPair::fallen},
+      {K::person, K::fallen, true, OverlapPair::fallen},      {K::fallen, K::obstacle, true, OverlapPair::obstacles},
+      {K::bull, K::obstacle, true, OverlapPair::obstacles},   {K::fallen, K::fallen, false, OverlapPair::people},
       {K::obstacle, K::obstacle, false, OverlapPair::people},
   };
   for (const Case& c : cases) {

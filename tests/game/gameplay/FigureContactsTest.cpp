@@ -1,0 +1,128 @@
+// Bodies never show inside each other: a thrown body stops at the person it flies into and at an
+// obstacle, fallen bodies are not left inside obstacles, and over whole levels played by the
+// expert bot no kind of pair sinks further into another than a few centimetres.
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "game/gameplay/GameplayWorld.h"
+#include "gameplay/Autoplay.h"
+#include "gameplay/CrowdController.h"
+#include "gameplay/FigureContacts.h"
+#include "gameplay/FigureOverlaps.h"
+#include "gameplay/HitFeel.h"
+
+namespace gameplaytest {
+namespace {
+
+using gameplay::Footprint;
+using gameplay::OverlapPair;
+
+// What cannot be seen at play distance.
+constexpr float kUnseen = 0.05f;
+
+Footprint PrintOf(const hr::GameObject& g) {
+  for (const Footprint& f : gameplay::SceneFootprints())
+    if (f.owner == &g) return f;
+  throw std::runtime_error("no footprint for " + g.name);
+}
+
+// Holds a person where it is put: its own running would move it.
+hr::GameObject& StillPerson(const std::string& name, glm::vec3 at, float yaw = 0.0f) {
+  hr::GameObject& p = GameplayWorld::Object(name);
+  p.GetComponent<CrowdController>()->SetEnabled(false);
+  p.GetComponent<hr::NavAgent>()->Warp(at);
+  p.transform().SetEulerAngles({0.0f, yaw, 0.0f});
+  return p;
+}
+
+TEST(FigureContacts, AThrownBodyStopsAtTheStandingPersonItFliesInto) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  const glm::vec3 start = GameplayWorld::Object("Person0").transform().position();
+  const glm::vec3 along{0.0f, 0.0f, 1.0f};
+  hr::GameObject& standing = StillPerson("Person0", start + along * 1.6f);
+  hr::GameObject& thrown = StillPerson("Person1", start);
+  w.Frames(5);
+  const glm::vec3 stood = standing.transform().position();
+  // A full throw carries a body about 2.4 units: well past where the other one stands.
+  thrown.GetComponent<Knockback>()->Throw(along, 1.0f);
+  float worst = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    w.Frames(1);
+    worst = std::max(worst, gameplay::OverlapDepth(PrintOf(thrown), PrintOf(standing)));
+  }
+  EXPECT_FALSE(thrown.GetComponent<Knockback>()->flying());
+  EXPECT_LE(worst, kUnseen);
+  EXPECT_LT(glm::dot(thrown.transform().position() - standing.transform().position(), along), 0.0f)
+      << "the thrown body went through";
+  // The one standing takes the blow without being carried off.
+  EXPECT_LT(glm::length(standing.transform().position() - stood), kUnseen);
+}
+
+TEST(FigureContacts, AThrownBodyStopsAtAnObstacleAndLiesOutsideIt) {
+  GameplayWorld w;
+  w.Play(0, 0);
+  hr::GameObject& hurdle = GameplayWorld::Object("Hurdle0");
+  const hr::WorldShape box = hurdle.GetComponent<hr::BoxCollider>()->ComputeWorldShape();
+  // Towards the hurdle across its depth, from far enough out that a throw would end inside it.
+  glm::vec3 across = box.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+  across = glm::normalize(glm::vec3(across.x, 0.0f, across.z));
+  const glm::vec3 from = glm::vec3(box.position.x, 0.0f, box.position.z) - across * (box.shape.halfExtents.z + 1.6f);
+  // Facing away from the hurdle, so that, once down, the body's head lies towards it.
+  const float yaw = glm::degrees(std::atan2(-across.x, -across.z));
+  hr::GameObject& thrown = StillPerson("Person1", from, yaw);
+  w.Frames(5);
+  thrown.GetComponent<CrowdController>()->Die();
+  thrown.GetComponent<Knockback>()->Throw(across, 1.0f);
+  float worst = 0.0f;
+  for (int i = 0; i < 600; ++i) {
+    w.Frames(1);
+    worst = std::max(worst, gameplay::OverlapDepth(PrintOf(thrown), PrintOf(hurdle)));
+  }
+  EXPECT_FALSE(thrown.GetComponent<Knockback>()->flying());
+  EXPECT_EQ(PrintOf(thrown).kind, gameplay::FigureKind::fallen);
+  EXPECT_LE(worst, kUnseen);
+}
+
+struct Course {
+  int mode;
+  int level;
+  // Kinds of pairs held to the limit on it. The player's bull against an obstacle is left to the
+  // physics' push-out, which lets it in by a frame's run; a bull and people on their feet pass.
+  std::vector<OverlapPair> held;
+};
+
+class ExpertRun : public ::testing::TestWithParam<Course> {};
+
+TEST_P(ExpertRun, NoBodyShowsInsideAnother) {
+  const Course c = GetParam();
+  hr::Random::Seed(1);
+  GameplayWorld w;
+  w.Play(c.mode, c.level);
+  gameplay::FigureSet figures;
+  figures.Find();
+  gameplay::OverlapTally tally(kUnseen);
+  gameplay::StartAutoplay();
+  UIManager* ui = UIManager::Instance.get();
+  for (int i = 0; i < 300 * 180 && !ui->levelWon() && !ui->levelFailed(); ++i) {
+    w.Frames(1);
+    tally.Add(figures.Footprints(), hr::Time::deltaTime, hr::Time::time);
+  }
+  gameplay::StopAutoplay();
+  EXPECT_TRUE(ui->levelWon());
+  for (OverlapPair pair : c.held)
+    EXPECT_LE(tally[pair].worst, kUnseen) << gameplay::OverlapPairName(pair) << ": " << tally.Line();
+}
+
+const std::vector<OverlapPair> kAttackHeld{OverlapPair::people, OverlapPair::fallen};
+const std::vector<OverlapPair> kSurvivalHeld{OverlapPair::bulls, OverlapPair::runner, OverlapPair::obstacles};
+
+INSTANTIATE_TEST_SUITE_P(Levels, ExpertRun,
+                         ::testing::Values(Course{0, 3, kAttackHeld}, Course{0, 7, kAttackHeld},
+                                           Course{1, 3, kSurvivalHeld}, Course{1, 6, kSurvivalHeld},
+                                           Course{1, 9, kSurvivalHeld}));
+
+}  // namespace
+}  // namespace gameplaytest
