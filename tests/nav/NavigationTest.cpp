@@ -261,6 +261,46 @@ TEST_F(Navigation, PhysicsNudgesDoNotRestartAWalk) {
   EXPECT_GT(a.transform().position().x, -10.0f + 4.0f * 2.0f - 1.5f);
 }
 
+TEST_F(Navigation, AMoveShiftsAWalkingAgentAlongTheMeshAndItWalksOnAtItsSpeed) {
+  // A wall along the way, 2 units to the side of the walk.
+  Box("Wall", {0, 1, 3}, {30, 2, 2});
+  ASSERT_TRUE(nav().Bake());
+  NavAgent& a = Agent("Walker", {-10, 0, 0}, 4);
+  ASSERT_TRUE(a.SetDestination({10, 0, 0}));
+  for (int i = 0; i < 60; ++i) world.Frame();
+  const Vec3 before = a.transform().position();
+  const Vec3 speed = a.velocity();
+  ASSERT_NEAR(glm::length(speed), 4.0f, 0.1f);
+  struct Case {
+    const char* what;
+    Vec3 offset;
+    float sideways;  // where it ends across the walk
+    float within;
+  };
+  // The mesh stops short of the wall's face (z = 2) by about an agent's width.
+  const Case cases[] = {
+      {"a small shove aside", {0.0f, 0.0f, -0.5f}, -0.5f, 0.01f},
+      {"back again", {0.0f, 0.0f, 0.5f}, 0.0f, 0.01f},
+      {"into the wall: stopped at the mesh's edge", {0.0f, 0.0f, 5.0f}, 1.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    const float along = a.transform().position().x;
+    a.Move(c.offset);
+    EXPECT_NEAR(a.transform().position().x, along, 0.01f) << c.what;
+    EXPECT_NEAR(a.transform().position().z, c.sideways, c.within) << c.what;
+  }
+  const Vec3 atEdge = a.transform().position();
+  a.Move({NAN, 0.0f, 1.0f});
+  EXPECT_EQ(a.transform().position(), atEdge) << "not finite: nothing";
+  // The walk goes on where it was put, at full speed, without starting over.
+  EXPECT_EQ(a.velocity(), speed);
+  for (int i = 0; i < 3; ++i) world.Frame();
+  EXPECT_NEAR(glm::length(a.velocity()), 4.0f, 0.2f);
+  EXPECT_GT(a.transform().position().x, before.x);
+  EXPECT_NEAR(WalkUntilArrived(a, 10) + 0.5, (10.0 - before.x) / 4.0, 0.8);
+  EXPECT_NEAR(glm::length(a.transform().position() - Vec3(10, 0, 0)), 0.0f, 0.1f);
+}
+
 TEST_F(Navigation, AgentsCrossingEachOtherKeepApart) {
   ASSERT_TRUE(nav().Bake());
   NavAgent& a = Agent("A", {-8, 0, 0}, 4);

@@ -65,6 +65,21 @@ TEST(FigureOverlaps, DepthIsTheSmallerOfTheSidewaysAndTheVerticalOverlap) {
   for (const Case& c : cases) {
     EXPECT_NEAR(gameplay::OverlapDepth(c.a, c.b), c.depth, 1e-4f) << c.what;
     EXPECT_NEAR(gameplay::OverlapDepth(c.b, c.a), c.depth, 1e-4f) << c.what << " (the other way round)";
+    // The separation is the way out: moved by it, either one is clear of the other, and no
+    // further than the overlap's width.
+    for (bool swap : {false, true}) {
+      const Footprint& a = swap ? c.b : c.a;
+      Footprint b = swap ? c.a : c.b;
+      const glm::vec2 out = gameplay::Separation(a, b);
+      if (c.depth == 0.0f) {
+        EXPECT_EQ(out, glm::vec2(0.0f)) << c.what;
+        continue;
+      }
+      EXPECT_GT(glm::length(out), 0.0f) << c.what;
+      EXPECT_LE(glm::length(out), 2.0f) << c.what;
+      b.Shift(out);
+      EXPECT_LT(gameplay::OverlapDepth(a, b), 1e-3f) << c.what << (swap ? " (the other way round)" : "");
+    }
   }
 }
 
