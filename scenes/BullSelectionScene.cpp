@@ -125,12 +125,13 @@ void BuildBullSelectionScene() {
   h.NotEnoughCoins = &short_.gameObject();
   short_.gameObject().SetActive(false);
 
-  // The bull buttons, each with the bar that marks the selected one.
+  // The bull buttons, each with the bar that marks the selected one; the longest name
+  // ("BROWN & WHITE") keeps to one line at 32.
   for (std::size_t i = 0; i < looks::kPlayerBullLooks; ++i) {
     const float x = -570.0f + 380.0f * static_cast<float>(i);
     MakeButton("Bull" + std::to_string(i), canvas, looks::PlayerBullLook(i).label,
                {{0.5f, 1.0f}, {x, -230}, {350, 120}}, colors::kSecondary,
-               Bind(h, &BullSelectionHandler::BullSelected, static_cast<int>(i)), 34);
+               Bind(h, &BullSelectionHandler::BullSelected, static_cast<int>(i)), 32);
     Image& mark =
         MakePanel("Bull" + std::to_string(i) + "Mark", canvas, {{0.5f, 1.0f}, {x, -152}, {300, 12}}, colors::kGold);
     mark.sprite = Rounded("mark", {300, 12}, 6);
