@@ -70,7 +70,8 @@ LiveManagers CountManagers() {
       if (c->IsDestroying()) continue;
       // Exact types: no class derives from these, and five failed dynamic_casts on every
       // component after every frame were most of a monkey run's time.
-      const std::type_info& t = typeid(*c);
+      const Component& comp = *c;
+      const std::type_info& t = typeid(comp);
       if (t == typeid(GameManager)) ++n.game;
       else if (t == typeid(PersistentDataManager)) ++n.store;
       else if (t == typeid(GameAnalyticsTalvorin::GameAnalyticsManager)) ++n.analytics;
