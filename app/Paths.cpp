@@ -305,7 +305,7 @@ std::vector<std::string> SplitPath(std::string_view path, std::string& error) {
 
 Json Paths::Analytics() {
   Json out = Json::array();
-  for (const auto& e : sdk::AnalyticsService::SentThisRun()) out.push_back(e);
+  for (const auto& e : ::sdk::AnalyticsService::SentThisRun()) out.push_back(e);
   return out;
 }
 

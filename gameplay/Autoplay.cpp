@@ -105,14 +105,11 @@ std::optional<GroundBox> BoxOf(const hr::GameObject& hurdle) {
   return b;
 }
 
-namespace {
-// The ground vector v turned clockwise (seen from above) by degrees.
 glm::vec3 TurnRight(const glm::vec3& v, float degrees) {
   const float a = glm::radians(degrees);
   const float c = std::cos(a), s = std::sin(a);
   return {v.x * c + v.z * s, 0.0f, -v.x * s + v.z * c};
 }
-}  // namespace
 
 glm::vec3 NearestOnBox(const GroundBox& b, const glm::vec3& p) {
   glm::vec3 d = p - b.at;

@@ -52,6 +52,8 @@ struct GroundBox {
 std::optional<GroundBox> BoxOf(const hr::GameObject& hurdle);
 /// The point of the box on the ground nearest to p.
 glm::vec3 NearestOnBox(const GroundBox& box, const glm::vec3& p);
+/// The ground vector v turned clockwise (seen from above) by degrees.
+glm::vec3 TurnRight(const glm::vec3& v, float degrees);
 
 /// Steering for a bull heading `forward` at `here` so that it passes the boxes ahead: a turn
 /// (Horizontal) away from each box in its path within `range` units, stronger the nearer, and

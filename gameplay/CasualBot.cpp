@@ -48,12 +48,6 @@ float Bearing(const glm::vec3& forward, const glm::vec3& to) {
   return d;
 }
 
-glm::vec3 TurnRight(const glm::vec3& v, float degrees) {
-  const float a = glm::radians(degrees);
-  const float c = std::cos(a), s = std::sin(a);
-  return {v.x * c + v.z * s, 0.0f, -v.x * s + v.z * c};
-}
-
 }  // namespace
 
 bool InCasualSight(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& point) {

@@ -14,7 +14,7 @@
 #include "screens/LevelEnd.h"
 
 namespace {
-constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kHurtRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr const char* kDeathLine = "crowd: down";
 }  // namespace
 
@@ -90,7 +90,7 @@ void CrowdController::TakeDamage(float amount) {
   currentHealth -= amount;
   if (HealthBar) {
     HealthBar->fillAmount = MaxHealth != 0.0f ? currentHealth / MaxHealth : 0.0f;
-    if (currentHealth <= 20.0f) HealthBar->color = kRed;
+    if (currentHealth <= 20.0f) HealthBar->color = kHurtRed;
   }
   if (currentHealth <= 0.0f) Die();
   else if (anim && !isdead) anim->SetTrigger(hr::Figure::kStaggerTrigger);
@@ -190,7 +190,7 @@ void PlayerDamage::TakeDamage(float amount) {
   gameplay::SetSharedPlayerHealth(health);
   if (healthBar) {
     healthBar->fillAmount = health / 100.0f;
-    if (health < 30.0f) healthBar->color = kRed;
+    if (health < 30.0f) healthBar->color = kHurtRed;
   }
   if (health <= 0.0f) {
     if (LevelEnd* ui = LevelEnd::Instance.get()) ui->OnLevelFailedEvent.Invoke();

@@ -100,14 +100,14 @@ std::optional<Pcm> ReadWav(const std::filesystem::path& path, std::string& error
   pcm.rate = static_cast<int>(rate);
   pcm.samples.resize(bytes / 2);
   // In blocks, converted as they come (little-endian on every machine this game builds for).
-  constexpr std::size_t kBlock = 1 << 16;
-  std::vector<std::int16_t> raw(std::min<std::size_t>(kBlock, pcm.samples.size()));
-  for (std::size_t at = 0; at < pcm.samples.size(); at += kBlock) {
+  constexpr std::size_t kReadBlock = 1 << 16;
+  std::vector<std::int16_t> raw(std::min<std::size_t>(kReadBlock, pcm.samples.size()));
+  for (std::size_t at = 0; at < pcm.samples.size(); at += kReadBlock) {
     if (stop && stop->load()) {
       error = "wav: reading " + path.string() + " was stopped";
       return std::nullopt;
     }
-    const std::size_t n = std::min(kBlock, pcm.samples.size() - at);
+    const std::size_t n = std::min(kReadBlock, pcm.samples.size() - at);
     if (!f.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(n * 2))) {
       error = "wav: " + path.string() + " ends before its samples do";
       return std::nullopt;

@@ -285,9 +285,9 @@ Text& Label(const std::string& name, GameObject& parent, const std::string& text
 }
 
 /// A rounded, shaded button of the menus' theme with a bold label.
-Button& MakeButton(const std::string& name, GameObject& parent, const std::string& caption, glm::vec2 anchor,
-                   glm::vec2 offset, glm::vec2 size, std::function<void()> onClick,
-                   glm::vec4 color = menu::colors::kPrimary) {
+Button& MakeHudButton(const std::string& name, GameObject& parent, const std::string& caption, glm::vec2 anchor,
+                      glm::vec2 offset, glm::vec2 size, std::function<void()> onClick,
+                      glm::vec4 color = menu::colors::kPrimary) {
   if (!onClick) onClick = [] {};
   return menu::MakeButton(name, parent, caption, {anchor, offset, size}, color, std::move(onClick), 44.0f);
 }
@@ -388,8 +388,8 @@ Interface BuildInterface() {
   GameObject& hud = UiObject("HUD", &root);
   Rect(hud).Stretch(0);
   // The top corners: the banner has the top centre, the course's horizon the middle.
-  Button& pauseButton = MakeButton("PauseButton", hud, "II", {1.0f, 0.0f}, {-90.0f, 90.0f}, {120.0f, 120.0f}, {},
-                                   menu::colors::kSecondary);
+  Button& pauseButton = MakeHudButton("PauseButton", hud, "II", {1.0f, 0.0f}, {-90.0f, 90.0f}, {120.0f, 120.0f}, {},
+                                      menu::colors::kSecondary);
   GameObject& kills = UiObject("Kills", &hud);
   Rect(kills).Place({1.0f, 0.0f}, {-330.0f, 90.0f}, {300.0f, 110.0f});
   auto& badge = kills.AddComponent<Image>();
@@ -409,8 +409,8 @@ Interface BuildInterface() {
   GameObject& objective = Panel("ObjectivePannel", root, "Objective");
   auto& writer = objective.AddComponent<ObjectiveHandler>();
   writer._text = &Label("ObjectiveText", objective, "", {0.5f, 0.459f}, {0.0f, 0.0f}, {1100.0f, 320.0f}, 52.0f);
-  Button& ok = MakeButton("OkButton", objective, "OK", {0.5f, 0.824f}, {0.0f, 0.0f}, {320.0f, 130.0f},
-                          OnUi(&UIManager::ObjectPannelOKBtnClick), menu::colors::kConfirm);
+  Button& ok = MakeHudButton("OkButton", objective, "OK", {0.5f, 0.824f}, {0.0f, 0.0f}, {320.0f, 130.0f},
+                             OnUi(&UIManager::ObjectPannelOKBtnClick), menu::colors::kConfirm);
   ok.gameObject().SetActive(false);
   writer.OkButton = &ok.gameObject();
   ui.ObjectivePannel = &objective;
@@ -418,12 +418,12 @@ Interface BuildInterface() {
   // Pause panel.
   GameObject& pausePanel = Panel("PausePannel", root, "Paused");
   auto& handler = pausePanel.AddComponent<PausePannelHandler>();
-  Button& resume = MakeButton("Resume", pausePanel, "Resume", {0.5f, 0.43f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-                              OnUi(&UIManager::OnGameResume), menu::colors::kConfirm);
-  Button& restart = MakeButton("Restart", pausePanel, "Restart", {0.5f, 0.615f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-                               OnUi(&UIManager::OnRestartLevel));
-  Button& mainMenu = MakeButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.8f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-                                OnUi(&UIManager::OnMainMenuButtonClick), menu::colors::kSecondary);
+  Button& resume = MakeHudButton("Resume", pausePanel, "Resume", {0.5f, 0.43f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                                 OnUi(&UIManager::OnGameResume), menu::colors::kConfirm);
+  Button& restart = MakeHudButton("Restart", pausePanel, "Restart", {0.5f, 0.615f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                                  OnUi(&UIManager::OnRestartLevel));
+  Button& mainMenu = MakeHudButton("MainMenu", pausePanel, "Main Menu", {0.5f, 0.8f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                                   OnUi(&UIManager::OnMainMenuButtonClick), menu::colors::kSecondary);
   handler.Resume = &resume.gameObject();
   handler.Restart = &restart.gameObject();
   handler.MainMenu = &mainMenu.gameObject();
@@ -462,12 +462,12 @@ Interface BuildInterface() {
   ui.LevelCompleteCointxt = &coinsRow(complete, "LevelCompleteCointxt", 0.388f);
   ui.LevelCompleteLevelCoinsTxt =
       &Label("LevelCompleteLevelCoinsTxt", complete, "", {0.5f, 0.48f}, {0.0f, 0.0f}, {900.0f, 60.0f}, 36.0f);
-  MakeButton("NextLevel", complete, "Next Level", {0.5f, 0.603f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-             OnUi(&UIManager::OnNextLevel));
-  MakeButton("Restart", complete, "Restart", {0.5f, 0.753f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-             OnUi(&UIManager::OnRestartLevel));
-  MakeButton("MainMenu", complete, "Main Menu", {0.5f, 0.906f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-             OnUi(&UIManager::OnMainMenuButtonClick));
+  MakeHudButton("NextLevel", complete, "Next Level", {0.5f, 0.603f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                OnUi(&UIManager::OnNextLevel));
+  MakeHudButton("Restart", complete, "Restart", {0.5f, 0.753f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                OnUi(&UIManager::OnRestartLevel));
+  MakeHudButton("MainMenu", complete, "Main Menu", {0.5f, 0.906f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                OnUi(&UIManager::OnMainMenuButtonClick));
   ui.LevelCompletePannel = &complete;
 
   GameObject& failed = Panel("LevelFailedPannel", root, "Level Failed");
@@ -477,10 +477,10 @@ Interface BuildInterface() {
       &Label("LevelFailedReasonTxt", failed, "", {0.5f, 0.306f}, {0.0f, 0.0f}, {1200.0f, 80.0f}, 56.0f);
   ui.LevelFailedCointxt = &coinsRow(failed, "LevelFailedCointxt", 0.406f);
   outcomeRow(failed, "LevelFailed", 0.506f, ui.LevelFailedOutcomeTxt, ui.LevelFailedScoreTxt);
-  MakeButton("Restart", failed, "Restart", {0.5f, 0.68f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-             OnUi(&UIManager::OnRestartLevel));
-  MakeButton("MainMenu", failed, "Main Menu", {0.5f, 0.84f}, {0.0f, 0.0f}, {420.0f, 120.0f},
-             OnUi(&UIManager::OnMainMenuButtonClick));
+  MakeHudButton("Restart", failed, "Restart", {0.5f, 0.68f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                OnUi(&UIManager::OnRestartLevel));
+  MakeHudButton("MainMenu", failed, "Main Menu", {0.5f, 0.84f}, {0.0f, 0.0f}, {420.0f, 120.0f},
+                OnUi(&UIManager::OnMainMenuButtonClick));
   ui.LevelFailedPannel = &failed;
 
   // The bull's interface: hit button and health bar.
@@ -490,11 +490,11 @@ Interface BuildInterface() {
   auto& bullCanvas = bullUI.AddComponent<Canvas>();
   bullCanvas.sortingOrder = 1;
   bullCanvas.SetEnabled(false);
-  Button& hit =
-      MakeButton("HitButton", bullUI, "HIT", {1.0f, 1.0f}, {-180.0f, -180.0f}, {240.0f, 240.0f}, OnUi(&UIManager::Hit));
+  Button& hit = MakeHudButton("HitButton", bullUI, "HIT", {1.0f, 1.0f}, {-180.0f, -180.0f}, {240.0f, 240.0f},
+                              OnUi(&UIManager::Hit));
   hit.gameObject().tag = "Hit";
   // A second charge control on the left thumb's side, through the level handler.
-  Button& charge = MakeButton("ChargeButton", bullUI, "HIT", {0.0f, 1.0f}, {180.0f, -180.0f}, {200.0f, 200.0f}, [] {
+  Button& charge = MakeHudButton("ChargeButton", bullUI, "HIT", {0.0f, 1.0f}, {180.0f, -180.0f}, {200.0f, 200.0f}, [] {
     if (GamePlayHandler* level = GamePlayHandler::instance.get()) level->Hit();
   });
   // On a touch screen the left thumb steers instead.

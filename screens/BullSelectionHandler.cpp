@@ -9,7 +9,7 @@
 #include "screens/ScreenServices.h"
 
 namespace {
-constexpr std::string_view kScreen = "bull selection";
+constexpr std::string_view kBullScreen = "bull selection";
 
 void SetActive(const hr::Ref<hr::GameObject>& object, bool on) {
   if (hr::GameObject* g = object.get()) g->SetActive(on);
@@ -47,7 +47,7 @@ bool BullSelectionHandler::IsUnlocked(int bull) const {
 }
 
 void BullSelectionHandler::Start() {
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) { gm.BullSelected = 0; });
+  ScreenServices::WithGameManager(kBullScreen, [](GameManager& gm) { gm.BullSelected = 0; });
   ShowCoins();
   AwardCoins.AddListener([this] { GrantVideoCoins(); });
   if (!Bulls.empty()) SetActive(Bulls[0], true);
@@ -55,7 +55,7 @@ void BullSelectionHandler::Start() {
   SetActive(UnlockBtn, false);
   // The badge and Play follow bull 0 from the start, whatever the scene left them as.
   HandleBullSelections(0);
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) { gm.CharacterSelectionStart(); });
+  ScreenServices::WithGameManager(kBullScreen, [](GameManager& gm) { gm.CharacterSelectionStart(); });
 }
 
 void BullSelectionHandler::Update() {
@@ -80,7 +80,7 @@ void BullSelectionHandler::BullSelected(int bullNo) {
     return;
   }
   MenuSounds::Click();
-  ScreenServices::WithGameManager(kScreen, [&](GameManager& gm) { gm.BullSelected = bullNo; });
+  ScreenServices::WithGameManager(kBullScreen, [&](GameManager& gm) { gm.BullSelected = bullNo; });
   BullsAvailable();
   HandleBullSelections(bullNo);
 }
@@ -107,7 +107,7 @@ void BullSelectionHandler::HandleBullSelections(int index) {
 }
 
 void BullSelectionHandler::RewardedAd() {
-  ScreenServices::WithGameManager(kScreen,
+  ScreenServices::WithGameManager(kBullScreen,
                                   [this](GameManager& gm) { gm.RewardedAd(*this, [this] { OnWatchVideoSuccess(); }); });
 }
 
@@ -143,7 +143,7 @@ void BullSelectionHandler::CloseVideoPanel() {
 }
 
 void BullSelectionHandler::WatchCoinsVideo() {
-  ScreenServices::WithGameManager(kScreen,
+  ScreenServices::WithGameManager(kBullScreen,
                                   [this](GameManager& gm) { gm.RewardedAd(*this, [this] { AwardCoins.Invoke(); }); });
 }
 
@@ -199,14 +199,14 @@ void BullSelectionHandler::StartGame() {
     return;
   }
   MenuSounds::Click();
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) {
+  ScreenServices::WithGameManager(kBullScreen, [](GameManager& gm) {
     gm.ToGamePlay = true;
     gm.ChangeScene("Loading");
   });
 }
 
 void BullSelectionHandler::Back() {
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) { gm.ChangeScene("ModeSelection"); });
+  ScreenServices::WithGameManager(kBullScreen, [](GameManager& gm) { gm.ChangeScene("ModeSelection"); });
 }
 
 void BullSelectionHandler::Fields(hr::FieldList& fields) {

@@ -6,11 +6,11 @@
 #include "screens/ScreenServices.h"
 
 namespace {
-constexpr std::string_view kScreen = "mode selection";
+constexpr std::string_view kModeScreen = "mode selection";
 }
 
 void GameModeHandler::Start() {
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) {
+  ScreenServices::WithGameManager(kModeScreen, [](GameManager& gm) {
     gm.ModeSelectionGA();
     gm.ModeSelectionStart();
   });
@@ -26,7 +26,7 @@ void GameModeHandler::ModeSelection(int ModeNo) {
     hr::Log::Error("screens: there is no game mode " + std::to_string(ModeNo) + "; the choice is ignored");
     return;
   }
-  ScreenServices::WithGameManager(kScreen, [&](GameManager& gm) {
+  ScreenServices::WithGameManager(kModeScreen, [&](GameManager& gm) {
     gm.GameMode = ModeNo;
     MenuSounds::Click();
     gm.ToLevelSelection = true;
@@ -36,7 +36,7 @@ void GameModeHandler::ModeSelection(int ModeNo) {
 
 void GameModeHandler::Back() {
   MenuSounds::Click();
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) { gm.ChangeScene("MainMenu"); });
+  ScreenServices::WithGameManager(kModeScreen, [](GameManager& gm) { gm.ChangeScene("MainMenu"); });
 }
 
 void GameModeHandler::Operations(hr::OpList& ops) {

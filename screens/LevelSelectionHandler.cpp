@@ -6,7 +6,7 @@
 #include "screens/ScreenServices.h"
 
 namespace {
-constexpr std::string_view kScreen = "level selection";
+constexpr std::string_view kLevelScreen = "level selection";
 constexpr int kAttack = 0;
 constexpr int kSurvival = 1;
 
@@ -27,7 +27,7 @@ void LevelSelectionHandler::Start() {
   if (!levelsShown_) ShowLevels();
   // The choosing of a level has its own theme; it carries on into bull selection.
   MenuSounds::LevelSelectionMusic();
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) {
+  ScreenServices::WithGameManager(kLevelScreen, [](GameManager& gm) {
     gm.LevelSelectionGA();
     gm.LevelSelectionStart();
   });
@@ -39,7 +39,7 @@ void LevelSelectionHandler::Update() {
 
 void LevelSelectionHandler::ShowLevels() {
   levelsShown_ = true;
-  ScreenServices::WithGameManager(kScreen, [this](GameManager& gm) {
+  ScreenServices::WithGameManager(kLevelScreen, [this](GameManager& gm) {
     gm.TempGameplay = false;
     const std::int32_t mode = gm.GameMode;
     if (mode >= 0 && static_cast<std::size_t>(mode) < LevelPanel.size()) {
@@ -88,7 +88,7 @@ bool KnownLevel(int level) {
 void LevelSelectionHandler::StartLevel(int mode, int level) {
   if (!KnownLevel(level)) return;
   MenuSounds::Click();
-  ScreenServices::WithGameManager(kScreen, [&](GameManager& gm) {
+  ScreenServices::WithGameManager(kLevelScreen, [&](GameManager& gm) {
     if (mode == kAttack) {
       gm.AttackLevelSelected = level;
       gm.ToBullSelection = true;
@@ -108,7 +108,7 @@ void LevelSelectionHandler::SurvivalModeSelected(int level) { StartLevel(kSurviv
 void LevelSelectionHandler::WatchVideo(int levelindex) {
   if (!KnownLevel(levelindex)) return;
   WatchSelectedLevel = levelindex;
-  ScreenServices::WithGameManager(kScreen,
+  ScreenServices::WithGameManager(kLevelScreen,
                                   [this](GameManager& gm) { gm.RewardedAd(*this, [this] { OnWatchVideoSuccess(); }); });
 }
 
@@ -123,7 +123,7 @@ void LevelSelectionHandler::OnWatchVideoSuccess() {
 
 void LevelSelectionHandler::Back() {
   MenuSounds::Click();
-  ScreenServices::WithGameManager(kScreen, [](GameManager& gm) { gm.ChangeScene("ModeSelection"); });
+  ScreenServices::WithGameManager(kLevelScreen, [](GameManager& gm) { gm.ChangeScene("ModeSelection"); });
 }
 
 void LevelSelectionHandler::Fields(hr::FieldList& fields) {

@@ -9,14 +9,14 @@
 #include "screens/ScreenServices.h"
 
 namespace {
-constexpr std::string_view kScreen = "the main menu";
+constexpr std::string_view kMenuScreen = "the main menu";
 
 template <class F>
 void WithManager(F&& f) {
-  ScreenServices::WithGameManager(kScreen, std::forward<F>(f));
+  ScreenServices::WithGameManager(kMenuScreen, std::forward<F>(f));
 }
 
-void SetActive(const hr::Ref<hr::GameObject>& object, bool on) {
+void Show(const hr::Ref<hr::GameObject>& object, bool on) {
   if (hr::GameObject* g = object.get()) g->SetActive(on);
 }
 }  // namespace
@@ -68,9 +68,9 @@ void MainMenuHandler::PlayButtonClick() {
 void MainMenuHandler::SettingsButtonClick() {
   if (_onetimeClickSettingButton) {
     _onetimeClickSettingButton = false;
-    SetActive(SettingPanel, true);
+    Show(SettingPanel, true);
     // Closing hides this part of the view; opening must bring it back or the panel reopens empty.
-    SetActive(setting, true);
+    Show(setting, true);
     SetButtonInteractable(PlayButton, false);
     SetButtonInteractable(InfoBtn, false);
     MenuSounds::PanelOpening();
@@ -79,8 +79,8 @@ void MainMenuHandler::SettingsButtonClick() {
     return;
   }
   _onetimeClickSettingButton = true;
-  SetActive(setting, false);
-  SetActive(SettingPanel, false);
+  Show(setting, false);
+  Show(SettingPanel, false);
   SetButtonInteractable(PlayButton, true);
   SetButtonInteractable(InfoBtn, true);
   WithManager([](GameManager& gm) { gm.MainMenuStart(); });
@@ -115,24 +115,24 @@ void MainMenuHandler::MusicOnOffButtonClick() { MenuSounds::Click(); }
 void MainMenuHandler::ShareButtonClick() {}
 
 void MainMenuHandler::InfoButtonClick() {
-  SetActive(InfoPannel, true);
+  Show(InfoPannel, true);
   // The how-to-play box is taller than the room under the logo and takes its place.
-  SetActive(Logo, false);
+  Show(Logo, false);
   MenuSounds::PanelOpening();
   MenuSounds::Click();
   WithManager([](GameManager& gm) { gm.InfoPanelAds(); });
 }
 
 void MainMenuHandler::InfoPanelClose() {
-  SetActive(InfoPannel, false);
-  SetActive(Logo, true);
+  Show(InfoPannel, false);
+  Show(Logo, true);
   MenuSounds::Click();
   WithManager([](GameManager& gm) { gm.MainMenuStart(); });
 }
 
 void MainMenuHandler::showExitPanel() {
   MenuSounds::Click();
-  SetActive(ExitPanel, true);
+  Show(ExitPanel, true);
   WithManager([](GameManager& gm) {
     gm.ExitPanelAds();
     gm.ShowInterstitial();
@@ -147,7 +147,7 @@ void MainMenuHandler::ExitYesBtn() {
 
 void MainMenuHandler::ExitNoBtn() {
   MenuSounds::Click();
-  SetActive(ExitPanel, false);
+  Show(ExitPanel, false);
   WithManager([](GameManager& gm) { gm.MainMenuStart(); });
 }
 
