@@ -1,5 +1,6 @@
 """A small client of Chromium's DevTools protocol over --remote-debugging-pipe, for what a page
 under a virtual time budget cannot do: real-time figures and real touch input."""
+import fcntl
 import json
 import os
 import subprocess
@@ -10,10 +11,12 @@ class Browser:
     def __init__(self, chromium, profile, window, extra=()):
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
-        # The protocol reads commands on descriptor 3 and answers on 4.
+        # The protocol reads commands on descriptor 3 and answers on 4. Either end may itself be
+        # 3 or 4 (pages start side by side), so both move out of the way first.
         def arrange():
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            reads, writes = fcntl.fcntl(to_browser_r, fcntl.F_DUPFD, 10), fcntl.fcntl(from_browser_w, fcntl.F_DUPFD, 10)
+            os.dup2(reads, 3)
+            os.dup2(writes, 4)
         self.proc = subprocess.Popen(
             [chromium, "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
              "--user-data-dir=" + profile, "--window-size=" + window, "--remote-debugging-pipe", *extra,

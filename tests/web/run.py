@@ -9,6 +9,7 @@ A script may name its expected exit code ("# expect-exit N", first line) and opt
 page's query. Cases sharing a profile run in one browser profile, one after the other (a reload).
 """
 import base64
+import concurrent.futures
 import html
 import http.server
 import os
@@ -233,9 +234,77 @@ def pre(page, ident):
     return (int(exit_code.group(1)) if exit_code else None), html.unescape(m.group(2))
 
 
+def run_case(base, profiles, case):
+    """One page: its printed lines and whether it passed."""
+    name, script, extra, profile, check = case
+    want, query = script_options(os.path.join(ROOT, script))
+    query.update({k: (base + v if v.startswith("/hostile/") else v) for k, v in extra.items()})
+    query.setdefault("seed", "1")
+    url = base + "/index.html?script=/" + script + "".join(
+        "&%s=%s" % (k, v) for k, v in sorted(query.items()))
+    profile_dir = os.path.join(profiles, profile or name)
+    problems, lines = [], []
+    try:
+        if check in ("fingers", "hide", "no-storage"):
+            page, seconds = run_live(url, profile_dir, check)
+        else:
+            page, seconds = run_page(url, profile_dir)
+    except subprocess.TimeoutExpired:
+        page, seconds = "", PAGE_TIMEOUT
+        problems.append("the page did not finish within %d s" % PAGE_TIMEOUT)
+    except (RuntimeError, OSError) as e:
+        page, seconds = "", 0
+        problems.append("the browser failed: %s" % e)
+    got, output = pre(page, "hornrush-output")
+    _, log = pre(page, "hornrush-log")
+    if got != want:
+        problems.append("exit %s, expected %d" % (got, want))
+    if check and check.startswith("banner:"):
+        if output.strip().splitlines()[-1:] != [check[len("banner:"):]]:
+            problems.append("banner network started: %r, expected %s" % (output.strip(), check[7:]))
+    if check == "no-storage" and "<!-- notices: 1 -->" not in page:
+        problems.append("the page did not say exactly once that progress will not be kept")
+    if check and check.startswith("screenshot:"):
+        shot = re.search(r'<img class="hornrush-screenshot" data-name="%s"[^>]*src="data:image/png;base64,([^"]+)"'
+                         % re.escape(check[len("screenshot:"):]), page)
+        if not shot:
+            problems.append("no screenshot in the page")
+        else:
+            png = base64.b64decode(shot.group(1))
+            if os.environ.get("HORNRUSH_WEB_SHOTS"):
+                with open(os.path.join(os.environ["HORNRUSH_WEB_SHOTS"], name + ".png"), "wb") as f:
+                    f.write(png)
+            width, height, colours = png_colours(png)
+            lines.append("  %s: %dx%d, %d colours in a sample" % (name, width, height, len(colours)))
+            if len(colours) < 50:
+                problems.append("the screenshot is nearly blank (%d colours)" % len(colours))
+    if problems:
+        lines.append("FAIL %s (%.0f s): %s" % (name, seconds, "; ".join(problems)))
+        lines.append("--- output\n" + "\n".join(output.splitlines()[-30:]))
+        lines.append("--- log\n" + "\n".join(log.splitlines()[-40:]))
+    else:
+        lines.append("ok   %s (%.0f s)" % (name, seconds))
+    return not problems, lines
+
+
+def chains(cases):
+    """The cases grouped so that those sharing a profile stay in order, one after the other."""
+    groups = {}
+    for case in cases:
+        groups.setdefault(case[3] or case[0], []).append(case)
+    return list(groups.values())
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     only = set(sys.argv[2:])
+    unknown = only - {case[0] for case in CASES}
+    if unknown:
+        print("web: no such case: %s" % ", ".join(sorted(unknown)))
+        return 2
+    # A page keeps about one core busy (it mostly waits on the browser's other processes), so
+    # pages run side by side, one per core (HORNRUSH_JOBS caps them).
+    jobs = max(1, int(os.environ.get("HORNRUSH_JOBS") or len(os.sched_getaffinity(0))))
     serve = tempfile.mkdtemp(prefix="hornrush-web-")
     profiles = tempfile.mkdtemp(prefix="hornrush-web-profiles-")
     try:
@@ -247,59 +316,29 @@ def main():
             ("127.0.0.1", 0), lambda *a, **k: Handler(*a, directory=serve, **k))
         threading.Thread(target=server.serve_forever, daemon=True).start()
         base = "http://127.0.0.1:%d" % server.server_address[1]
-        passed = failed = 0
-        for name, script, extra, profile, check in CASES:
-            if only and name not in only:
-                continue
-            want, query = script_options(os.path.join(ROOT, script))
-            query.update({k: (base + v if v.startswith("/hostile/") else v) for k, v in extra.items()})
-            query.setdefault("seed", "1")
-            url = base + "/index.html?script=/" + script + "".join(
-                "&%s=%s" % (k, v) for k, v in sorted(query.items()))
-            profile_dir = os.path.join(profiles, profile or name)
-            problems = []
-            try:
-                if check in ("fingers", "hide", "no-storage"):
-                    page, seconds = run_live(url, profile_dir, check)
-                else:
-                    page, seconds = run_page(url, profile_dir)
-            except subprocess.TimeoutExpired:
-                page, seconds = "", PAGE_TIMEOUT
-                problems.append("the page did not finish within %d s" % PAGE_TIMEOUT)
-            got, output = pre(page, "hornrush-output")
-            _, log = pre(page, "hornrush-log")
-            if got != want:
-                problems.append("exit %s, expected %d" % (got, want))
-            if check and check.startswith("banner:"):
-                if output.strip().splitlines()[-1:] != [check[len("banner:"):]]:
-                    problems.append("banner network started: %r, expected %s" % (output.strip(), check[7:]))
-            if check == "no-storage" and "<!-- notices: 1 -->" not in page:
-                problems.append("the page did not say exactly once that progress will not be kept")
-            if check and check.startswith("screenshot:"):
-                shot = re.search(r'<img class="hornrush-screenshot" data-name="%s"[^>]*src="data:image/png;base64,([^"]+)"'
-                                 % re.escape(check[len("screenshot:"):]), page)
-                if not shot:
-                    problems.append("no screenshot in the page")
-                else:
-                    png = base64.b64decode(shot.group(1))
-                    if os.environ.get("HORNRUSH_WEB_SHOTS"):
-                        with open(os.path.join(os.environ["HORNRUSH_WEB_SHOTS"], name + ".png"), "wb") as f:
-                            f.write(png)
-                    width, height, colours = png_colours(png)
-                    print("  %s: %dx%d, %d colours in a sample" % (name, width, height, len(colours)))
-                    if len(colours) < 50:
-                        problems.append("the screenshot is nearly blank (%d colours)" % len(colours))
-            if problems:
-                failed += 1
-                print("FAIL %s (%.0f s): %s" % (name, seconds, "; ".join(problems)))
-                print("--- output\n" + "\n".join(output.splitlines()[-30:]))
-                print("--- log\n" + "\n".join(log.splitlines()[-40:]))
-            else:
-                passed += 1
-                print("ok   %s (%.0f s)" % (name, seconds))
+        results = {"passed": 0, "failed": 0}
+        lock = threading.Lock()
+
+        def run_chain(chain):
+            for case in chain:
+                ok, lines = run_case(base, profiles, case)
+                with lock:
+                    results["passed" if ok else "failed"] += 1
+                    print("\n".join(lines), flush=True)
+
+        todo = [case for case in CASES if not only or case[0] in only]
+        # The ads configuration's 5 s limit runs on the page's virtual time and the answer comes in
+        # real time: beside other pages on a busy machine the limit can fire first, so those pages
+        # run after the others, one at a time.
+        alone = [case for case in todo if (case[4] or "").startswith("banner:")]
+        together = chains([case for case in todo if case not in alone])
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, max(1, len(together)))) as pool:
+            for done in [pool.submit(run_chain, chain) for chain in together]:
+                done.result()
+        run_chain(alone)
         server.shutdown()
-        print("web: %d passed, %d failed" % (passed, failed))
-        return 1 if failed or not passed else 0
+        print("web: %d passed, %d failed" % (results["passed"], results["failed"]))
+        return 1 if results["failed"] or not results["passed"] else 0
     finally:
         shutil.rmtree(serve, ignore_errors=True)
         shutil.rmtree(profiles, ignore_errors=True)
