@@ -11,7 +11,7 @@ namespace {
 
 // Colliders per chunk when a step is spread over threads: a pose costs a fraction of a
 // microsecond, so a chunk must hold hundreds to be worth a thread.
-constexpr int kMinChunk = 256;
+constexpr int kMinBodyChunk = 256;
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
   return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
@@ -138,7 +138,7 @@ void PhysicsSystem::ResolveOwners() {
 void PhysicsSystem::SyncAll() {
   const int n = static_cast<int>(colliders_.size());
   slowSync_.assign(colliders_.size(), 0);
-  ParallelFor(loop_.get(), n, kMinChunk, [&](int begin, int end) {
+  ParallelFor(loop_.get(), n, kMinBodyChunk, [&](int begin, int end) {
     for (int i = begin; i < end; ++i) {
       const auto k = static_cast<std::size_t>(i);
       slowSync_[k] = SyncPose(*colliders_[k]) ? 0 : 1;
@@ -212,7 +212,7 @@ void PhysicsSystem::Step(float dt) {
   SyncAll();
   events_ = world_.Step(dt);
   ApplyPushOut();
-  ParallelFor(loop_.get(), static_cast<int>(bodies_.size()), kMinChunk, [&](int begin, int end) {
+  ParallelFor(loop_.get(), static_cast<int>(bodies_.size()), kMinBodyChunk, [&](int begin, int end) {
     for (int i = begin; i < end; ++i) {
       Rigidbody* rb = bodies_[static_cast<std::size_t>(i)];
       const Vec3 now = rb->transform().position();
