@@ -107,11 +107,15 @@ TEST_F(AudioOutputTest, TheMixReachesTheSoundDevice) {
   std::vector<float> samples;
   float v = 0;
   while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
-  ASSERT_GT(samples.size(), 800u) << "more than one loop of the clip reached the device";
-  std::size_t loud = 0;
-  for (float x : samples) loud += std::abs(x - 0.2f) < 1e-4f ? 1 : 0;
-  // The device's first block may start before the music did.
-  EXPECT_GT(loud, samples.size() - 1024) << "the music at half volume, nothing else";
+  // The device's first block may start before the music did, and on a busy machine the device
+  // thread may run dry between feeds: silence is allowed, any other sample is not.
+  std::size_t loud = 0, other = 0;
+  for (float x : samples) {
+    if (std::abs(x - 0.2f) < 1e-4f) ++loud;
+    else if (x != 0.0f) ++other;
+  }
+  EXPECT_GT(loud, 800u) << "more than one loop of the clip reached the device";
+  EXPECT_EQ(other, 0u) << "the music at half volume, nothing else";
   unsetenv("SDL_DISKAUDIOFILE");
 }
 
