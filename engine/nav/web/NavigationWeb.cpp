@@ -432,6 +432,14 @@ void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
   AddToCrowd(a);
 }
 
+// The browser's crowd module cannot move an agent's corridor along the surface, so a moved agent
+// joins the crowd again where it was put (clamped onto the mesh) and picks its path up from there.
+void NavigationSystem::Move(NavAgent& a, const Vec3& offset) {
+  if (!crowd_ || a.slot_ < 0 || !Finite(offset)) return;
+  const auto to = mesh_->NearestPoint(a.transform().position() + offset);
+  if (to) Place(a, *to);
+}
+
 void NavigationSystem::SyncParams(NavAgent& a) {
   if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ &&
       a.height == a.sentHeight_)
