@@ -164,7 +164,7 @@ def run_page(url, profile, budget_ms=100000000):
 def run_live(url, profile, choreography):
     """The page in real time with touch emulation, for what the script cannot do by itself: two
     fingers go down ("fingers") or the page hides and shows again ("hide") when it asks, or the
-    page gets no storage ("no-storage")."""
+    page gets no storage ("no-storage"); "plain" only waits for the script's end."""
     width, height = 960, 540  # half the game's 1920 x 1080 reference frame
     browser = cdp.Browser(CHROMIUM, profile, "%d,%d" % (width, height))
     started = time.monotonic()
@@ -200,6 +200,9 @@ def run_live(url, profile, choreography):
             notices = browser.evaluate("document.getElementById('hornrush-log').textContent.split('progress will not be kept').length - 1")
             page = browser.evaluate("document.documentElement.outerHTML") or ""
             return page + "<!-- notices: %s -->" % notices, time.monotonic() - started
+        if choreography == "plain":
+            browser.wait_for(output + ".dataset.exit", PAGE_TIMEOUT)
+            return browser.evaluate("document.documentElement.outerHTML") or "", time.monotonic() - started
         if choreography == "hide":
             if wait_line("ready to hide") is True:
                 visible(False)
@@ -247,6 +250,10 @@ def run_case(base, profiles, case):
     try:
         if check in ("fingers", "hide", "no-storage"):
             page, seconds = run_live(url, profile_dir, check)
+        elif check and check.startswith("banner:"):
+            # The configuration's 5 s limit must count in the same time as the server's answer:
+            # on virtual time a busy machine let the limit fire first.
+            page, seconds = run_live(url, profile_dir, "plain")
         else:
             page, seconds = run_page(url, profile_dir)
     except subprocess.TimeoutExpired:
@@ -327,9 +334,8 @@ def main():
                     print("\n".join(lines), flush=True)
 
         todo = [case for case in CASES if not only or case[0] in only]
-        # The ads configuration's 5 s limit runs on the page's virtual time and the answer comes in
-        # real time: beside other pages on a busy machine the limit can fire first, so those pages
-        # run after the others, one at a time.
+        # The ads configuration pages run in real time, after the others and one at a time, so that
+        # their 5 s limit is not eaten by a busy machine.
         alone = [case for case in todo if (case[4] or "").startswith("banner:")]
         together = chains([case for case in todo if case not in alone])
         with concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, max(1, len(together)))) as pool:
