@@ -14,6 +14,7 @@
 #include "game/PersistentDataManager.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
 #include "screens/LoadingScriptHandler.h"
 #include "screens/StartLoading.h"
 #include "sdk/analytics/AnalyticsService.h"
@@ -28,12 +29,13 @@ GameObject& MakeCanvas(const char* name) {
   return go;
 }
 
-// A full-screen fill behind the screen's content.
+// A full-screen fill behind the screen's content, in the menus' colour so that the game opens
+// and loads in the same warm palette it is played in.
 void MakeBackground(GameObject& canvas) {
   GameObject& go = GameObject::Create("Background", &canvas);
   go.AddComponent<RectTransform>().Stretch();
   auto& image = go.AddComponent<Image>();
-  image.color = {0.05f, 0.05f, 0.08f, 1.0f};
+  image.color = menu::colors::kBackdrop;
   image.sprite = MakeSprite("backdrop", kReferenceSize);
   image.raycastTarget = false;
   image.backdrop = true;
@@ -51,8 +53,8 @@ Image& MakeImage(const char* name, GameObject& parent, glm::vec2 anchor, glm::ve
 // A loading bar: a dark track with the filling image on top, starting empty. It sits above the
 // big banner's corner at the bottom left and below the banner at the top.
 Image& MakeBar(const char* name, GameObject& canvas) {
-  MakeImage("BarTrack", canvas, {0.5f, 0.5f}, {1200.0f, 40.0f}, {0.15f, 0.15f, 0.15f, 1.0f});
-  Image& bar = MakeImage(name, canvas, {0.5f, 0.5f}, {1200.0f, 40.0f}, {0.9f, 0.55f, 0.1f, 1.0f});
+  MakeImage("BarTrack", canvas, {0.5f, 0.5f}, {1200.0f, 40.0f}, menu::colors::kPanel);
+  Image& bar = MakeImage(name, canvas, {0.5f, 0.5f}, {1200.0f, 40.0f}, menu::colors::kPrimary);
   bar.fillMethod = ImageFill::Horizontal;
   bar.fillAmount = 0;
   return bar;
@@ -64,12 +66,11 @@ void BuildSplash() {
   CreateLongLivedManagers();
   GameObject& canvas = MakeCanvas("SplashCanvas");
   MakeBackground(canvas);
-  GameObject& title = GameObject::Create("Title", &canvas);
-  title.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.0f, -190.0f}, {1200.0f, 200.0f});
-  auto& text = title.AddComponent<Text>();
-  text.text = "HORNRUSH";
-  text.fontSize = 140;
-  text.bold = true;
+  // The main menu's logo plate, so that the splash hands over to the menu without a jump in style.
+  Image& plate = menu::MakePanel("TitlePlate", canvas, {{0.5f, 0.5f}, {0.0f, -190.0f}, {940.0f, 250.0f}},
+                                 menu::colors::kSecondary);
+  menu::MakeText("Title", plate.gameObject(), "HORNRUSH", {{0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f}}, 140,
+                 menu::colors::kGold, true);
   Image& bar = MakeBar("LoadingFilImage", canvas);
   auto& screen = GameObject::Create("StartLoading").AddComponent<StartLoading>();
   screen.LoadingFilImage = &bar;
@@ -84,6 +85,7 @@ void BuildLoading() {
   label.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.0f, -80.0f}, {800.0f, 80.0f});
   auto& progress = label.AddComponent<Text>();
   progress.text = "Loading...";
+  progress.color = menu::colors::kText;
   auto& screen = GameObject::Create("LoadingScriptHandler").AddComponent<LoadingScriptHandler>();
   screen.LoadingBar = &bar;
   screen.LoadingProgress = &progress;
