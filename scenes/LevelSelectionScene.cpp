@@ -11,6 +11,8 @@ using namespace menu;
 
 namespace {
 
+constexpr glm::vec4 kLockedNumber{0.70f, 0.64f, 0.58f, 1.0f};
+
 // One mode's panel of ten level buttons, every one presented locked: the screen opens those earned.
 GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const char* panelName, const char* title,
                            const char* prefix, bool watchButtons) {
@@ -39,6 +41,10 @@ GameObject& BuildModePanel(LevelSelectionHandler& h, GameObject& canvas, const c
     lock.interactable = false;
     MakeText(std::string(prefix) + "LockLabel" + index, lockImage.gameObject(), "LOCKED",
              {{0.5f, 0.0f}, {0, 40}, {240, 50}}, 30, colors::kText, true);
+    // The badge hides the level's own label, so it says which level it locks, dimmed, between its
+    // LOCKED line and the watch button.
+    MakeText(std::string(prefix) + "LockNumber" + index, lockImage.gameObject(), std::to_string(i + 1),
+             {{0.5f, 0.5f}, {0, -5}, {200, 100}}, 80, kLockedNumber, true);
     (attack ? h.AttackBtns : h.SurvivalBtns).push_back(&level);
     (attack ? h.AttackLockBTn : h.SurvivalLockBTn).push_back(&lock);
     if (watchButtons) {
