@@ -86,6 +86,44 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Whether the box body's shape, widened by Bullet's breaking threshold, misses the other body's
+// widened world box along one of the box's own axes. A turned box's world box is far bigger than
+// the box: a thin finish line across the route at an angle holds hundreds of walkers.
+bool BoxMisses(const btCollisionObject& box, const btBroadphaseProxy& other) {
+  const auto& shape = static_cast<const btBoxShape&>(*box.getCollisionShape());
+  const btTransform& t = box.getWorldTransform();
+  const btVector3 half = shape.getHalfExtentsWithMargin() +
+                         btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  const btVector3 centre = (other.m_aabbMin + other.m_aabbMax) * btScalar(0.5);
+  const btVector3 extent = (other.m_aabbMax - other.m_aabbMin) * btScalar(0.5);
+  const btVector3 offset = centre - t.getOrigin();
+  const btMatrix3x3& basis = t.getBasis();
+  for (int i = 0; i < 3; ++i) {
+    const btVector3 axis = basis.getColumn(i);
+    const btScalar reach = half[i] + btFabs(axis.x()) * extent.x() + btFabs(axis.y()) * extent.y() +
+                           btFabs(axis.z()) * extent.z();
+    if (btFabs(axis.dot(offset)) > reach) return true;
+  }
+  return false;
+}
+
+// Shapes whose widened boxes miss each other are further apart than twice Bullet's breaking
+// threshold, well past kContactMargin, so such a pair is left untested: a crowd near a trigger
+// keeps many of them, and each would cost a full convex test on this thread.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const btBroadphaseProxy& a = *pair.m_pProxy0;
+  const btBroadphaseProxy& b = *pair.m_pProxy1;
+  const auto& x = *static_cast<const btCollisionObject*>(a.m_clientObject);
+  const auto& y = *static_cast<const btCollisionObject*>(b.m_clientObject);
+  // A body Bullet switched off for an outsize box keeps a stale one: leave it to Bullet.
+  if (x.getActivationState() != DISABLE_SIMULATION && y.getActivationState() != DISABLE_SIMULATION) {
+    if (!TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) return;
+    if (x.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && BoxMisses(x, b)) return;
+    if (y.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && BoxMisses(y, a)) return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
 
 ShapeDesc ShapeDesc::Box(glm::vec3 halfExtents) {
@@ -266,6 +304,7 @@ struct CollisionWorld::Impl {
 
   Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(NearCallback);
     world.setForceUpdateAllAabbs(false);
   }
 

@@ -311,6 +311,46 @@ TEST(CollisionWorld, RotatedCapsuleLiesAlongItsLocalY) {
   EXPECT_EQ(PhasesOf(world.Step(kDt), gate, cap), kEnter);
 }
 
+struct TurnedLineCase {
+  const char* name;
+  float along;   // from the line's centre along its length (half length 20)
+  float across;  // from its middle plane, through its thickness (half thickness 0.5)
+  bool touching;
+};
+
+class BodyNearATurnedLine : public ::testing::TestWithParam<TurnedLineCase> {};
+
+// A thin trigger turned across the ground has a world box dozens of metres deep; bodies inside
+// that box but off the line itself must not touch it, and bodies on it must, at any turn.
+TEST_P(BodyNearATurnedLine, TouchesOnlyWhereTheLineIs) {
+  const TurnedLineCase& c = GetParam();
+  for (float degrees : {0.0f, 30.0f, 45.0f, 110.0f}) {
+    SCOPED_TRACE(std::to_string(degrees) + " degrees");
+    CollisionWorld world;
+    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+    BodyDesc line = Static(ShapeDesc::Box({20.0f, 1.0f, 0.5f}), {3.0f, 1.0f, -2.0f}, true);
+    line.rotation = turn;
+    const BodyId lineId = world.Add(line);
+    const glm::vec3 at = line.position + turn * glm::vec3(c.along, 0.0f, c.across);
+    const BodyId sphere = world.Add(Mover(ShapeDesc::Sphere(0.4f), at));
+    const BodyId capsule = world.Add(Mover(ShapeDesc::Capsule(0.4f, 1.8f), at));
+    const auto& events = world.Step(kDt);
+    EXPECT_EQ(PhasesOf(events, lineId, sphere), c.touching ? kEnter : kNone);
+    EXPECT_EQ(PhasesOf(events, lineId, capsule), c.touching ? kEnter : kNone);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BodyNearATurnedLine,
+                         ::testing::Values(TurnedLineCase{"OnTheMiddle", 0.0f, 0.0f, true},
+                                           TurnedLineCase{"OverlappingTheFace", 12.0f, 0.85f, true},
+                                           TurnedLineCase{"OverlappingTheEnd", 20.35f, 0.0f, true},
+                                           TurnedLineCase{"JustOffTheFace", -7.0f, 0.93f, false},
+                                           TurnedLineCase{"OffTheFace", 5.0f, 1.5f, false},
+                                           TurnedLineCase{"FarOffTheFace", 0.0f, 9.0f, false},
+                                           TurnedLineCase{"BeyondTheEnd", 20.5f, 0.0f, false},
+                                           TurnedLineCase{"InTheCornerOfItsWorldBox", 14.0f, 12.0f, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST(CollisionWorld, ShapeAndTriggerChangesTakeEffect) {
   CollisionWorld world;
   BodyId gate = world.Add(Static(ShapeDesc::Box({0.5f, 0.5f, 0.5f}), {0, 0, 0}, true));
