@@ -27,7 +27,7 @@ constexpr float kCollisionResolveFactor = 0.7f;
 // Agents per chunk, so that a chunk is worth handing to another thread (tens of microseconds):
 // searches and avoidance cost microseconds an agent, integration and pushes a fraction of one.
 constexpr int kMinChunkSearch = 24;
-constexpr int kMinChunkLight = 1000;
+constexpr int kMinChunkLight = 256;
 
 float Dist2DSqr(const float* a, const float* b) {
   const float dx = b[0] - a[0], dz = b[2] - a[2];

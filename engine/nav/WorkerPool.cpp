@@ -81,8 +81,9 @@ void WorkerPool::Run(int n, int minChunk, Call call, void* ctx) {
   call_.store(call);
   ctx_.store(ctx);
   n_.store(n);
-  // A few chunks per thread even out uneven items without much bookkeeping.
-  const int pieces = threads() * 4;
+  // A loop ends when its last chunk does, so chunks are kept short beside the whole loop: a
+  // dozen or more per thread even out uneven items, and taking one costs a single atomic step.
+  const int pieces = threads() * 16;
   chunk_.store(std::max({1, minChunk, (n + pieces - 1) / pieces}));
   done_.store(0);
   next_.store(job);
