@@ -236,8 +236,9 @@ class PushCallback : public btCollisionWorld::ContactResultCallback {
 
 // Bullet's world with the refresh of the moving bodies' boxes spread over threads. A box is
 // measured on any thread, and one that still fits the room its broadphase leaf left it is filed
-// there and then; only the bodies that outgrew their leaves are refitted on this thread, in the
-// world's order, exactly as Bullet's own refresh would have.
+// there and then; the bodies that outgrew their leaves are refitted together, in the world's
+// order, leaving the pairs Bullet's own refresh would have (the broadphase spreads the crowd
+// layers' share of that over the threads too).
 class SpreadWorld final : public btCollisionWorld {
  public:
   SpreadWorld(btDispatcher* dispatcher, LayeredBroadphase* broadphase, btCollisionConfiguration* config)
@@ -247,32 +248,44 @@ class SpreadWorld final : public btCollisionWorld {
 
   void updateAabbs() override {
     const int n = m_collisionObjects.size();
-    refit_.assign(static_cast<std::size_t>(n), 0);
+    boxes_.resize(static_cast<std::size_t>(n));
     ParallelFor(loop, n, kMinChunk, [&](int begin, int end) {
       for (int i = begin; i < end; ++i) {
         btCollisionObject* o = m_collisionObjects[i];
-        if (m_forceUpdateAllAabbs || o->isActive()) refit_[static_cast<std::size_t>(i)] = FileInPlace(*o) ? 0 : 1;
+        Box& box = boxes_[static_cast<std::size_t>(i)];
+        box.state = m_forceUpdateAllAabbs || o->isActive() ? File(*o, box) : Box::kFiled;
       }
     });
-    for (int i = 0; i < n; ++i)
-      if (refit_[static_cast<std::size_t>(i)] != 0) updateSingleAabb(m_collisionObjects[i]);
+    refits_.clear();
+    for (int i = 0; i < n; ++i) {
+      const Box& box = boxes_[static_cast<std::size_t>(i)];
+      if (box.state == Box::kRefit) refits_.push_back({m_collisionObjects[i]->getBroadphaseHandle(), box.lo, box.hi});
+      else if (box.state == Box::kOutsize) updateSingleAabb(m_collisionObjects[i]);
+    }
+    broadphase_->SetAabbs(refits_, m_dispatcher1);
   }
 
  private:
-  // The box Bullet's refresh would give it, filed if its leaf still holds it.
-  bool FileInPlace(btCollisionObject& o) const {
+  struct Box {
+    enum State : unsigned char { kFiled, kRefit, kOutsize };
     btVector3 lo, hi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    State state;
+  };
+
+  // The box Bullet's refresh would give it, filed there and then if its leaf still holds it.
+  Box::State File(btCollisionObject& o, Box& box) const {
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), box.lo, box.hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    lo -= threshold;
-    hi += threshold;
+    box.lo -= threshold;
+    box.hi += threshold;
     // Bullet switches off a moving body this big; leave that to it.
-    if (!o.isStaticObject() && (hi - lo).length2() >= btScalar(1e12)) return false;
-    return broadphase_->FileInPlace(o.getBroadphaseHandle(), lo, hi);
+    if (!o.isStaticObject() && (box.hi - box.lo).length2() >= btScalar(1e12)) return Box::kOutsize;
+    return broadphase_->FileInPlace(o.getBroadphaseHandle(), box.lo, box.hi) ? Box::kFiled : Box::kRefit;
   }
 
   LayeredBroadphase* broadphase_;
-  std::vector<unsigned char> refit_;  // by place in the world's list
+  std::vector<Box> boxes_;  // by place in the world's list
+  std::vector<LayeredBroadphase::Refit> refits_;
 };
 
 struct Pair {
@@ -571,7 +584,10 @@ void* CollisionWorld::User(BodyId id) const { return impl_->Get(id).user; }
 bool CollisionWorld::Trigger(BodyId id) const { return impl_->Get(id).trigger; }
 bool CollisionWorld::Moving(BodyId id) const { return impl_->Get(id).moving; }
 int CollisionWorld::Layer(BodyId id) const { return impl_->Get(id).layer; }
-void CollisionWorld::UseThreads(ParallelLoop* loop) { impl_->world.loop = loop; }
+void CollisionWorld::UseThreads(ParallelLoop* loop) {
+  impl_->world.loop = loop;
+  impl_->broadphase.UseThreads(loop);
+}
 std::size_t CollisionWorld::Count() const { return impl_->count; }
 
 const std::vector<ContactEvent>& CollisionWorld::Step(float dt) {

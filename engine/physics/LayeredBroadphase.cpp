@@ -4,6 +4,8 @@
 #include <cassert>
 #include <utility>
 
+#include "engine/core/ParallelLoop.h"
+
 namespace hr {
 
 namespace {
@@ -13,6 +15,9 @@ namespace {
 // for a dozen steps before it must be moved saves most of the tree's work. [metres; factor]
 constexpr btScalar kLoneMargin = 0.1f;
 constexpr btScalar kLonePrediction = 4.0f;
+// Moved leaves per chunk when their pairs are looked for over threads: each search is a
+// microsecond or so.
+constexpr int kMinSearchChunk = 32;
 
 struct PairWithLeaves : btDbvt::ICollide {
   btOverlappingPairCache* cache = nullptr;
@@ -28,6 +33,17 @@ struct PairWithLeaves : btDbvt::ICollide {
   }
 };
 
+// Notes the leaves a proxy would pair with, without touching the cache: safe on any thread.
+struct NoteLeaves : btDbvt::ICollide {
+  const btHashedOverlappingPairCache* cache = nullptr;
+  btBroadphaseProxy* self = nullptr;
+  std::vector<btBroadphaseProxy*>* found = nullptr;
+  void Process(const btDbvtNode* leaf) override {
+    auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+    if (other != self && cache->needsBroadphaseCollision(self, other)) found->push_back(other);
+  }
+};
+
 struct AabbVisitor : btDbvt::ICollide {
   btBroadphaseAabbCallback* callback = nullptr;
   void Process(const btDbvtNode* leaf) override { callback->process(static_cast<btBroadphaseProxy*>(leaf->data)); }
@@ -38,6 +54,7 @@ struct LoneProxy : btDbvtProxy {
   static constexpr int kStage = -1;
   using btDbvtProxy::btDbvtProxy;
   int tree = 0;
+  int lane = 0;
 };
 
 int TreeOf(const btBroadphaseProxy* proxy) {
@@ -81,33 +98,38 @@ btDbvtBroadphase& LayeredBroadphase::Shared() {
   return *shared_;
 }
 
-btDbvt& LayeredBroadphase::Lone(int tree) {
-  auto& t = lone_[static_cast<std::size_t>(tree)];
+btDbvt& LayeredBroadphase::Lone(int tree, int lane) {
+  auto& t = lone_[static_cast<std::size_t>(tree)][static_cast<std::size_t>(lane)];
   if (!t) t = std::make_unique<btDbvt>();
   return *t;
 }
 
 int LayeredBroadphase::treeCount() const {
-  return (shared_ ? 1 : 0) +
-         static_cast<int>(std::count_if(lone_.begin(), lone_.end(), [](const auto& t) { return t != nullptr; }));
+  return (shared_ ? 1 : 0) + static_cast<int>(std::count_if(lone_.begin(), lone_.end(), [](const auto& lanes) {
+           return std::any_of(lanes.begin(), lanes.end(), [](const auto& t) { return t != nullptr; });
+         }));
 }
 
 void LayeredBroadphase::PairAcross(btBroadphaseProxy* proxy, int tree) {
-  const int layer = layerOf_(proxy);
-  const std::uint32_t pairsWith = ~ignored_[static_cast<std::size_t>(layer)];
   PairWithLeaves collider;
   collider.cache = cache_.get();
   collider.self = proxy;
-  const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+  Across(proxy, tree, collider);
+}
+
+void LayeredBroadphase::Across(const btBroadphaseProxy* proxy, int tree, btDbvt::ICollide& collider) const {
+  const int layer = layerOf_(proxy);
+  const std::uint32_t pairsWith = ~ignored_[static_cast<std::size_t>(layer)];
+  const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
   // The shared tree always (the filter still judges each pair); a lone tree only when this
   // body's layer pairs with its layer.
   if (tree != 0 && shared_)
     for (const btDbvt& set : shared_->m_sets)
       if (set.m_root != nullptr) set.collideTV(set.m_root, volume, collider);
   for (int t = 1; t < kTrees; ++t) {
-    const auto& other = lone_[static_cast<std::size_t>(t)];
-    if (t == tree || !other || other->m_root == nullptr || (pairsWith >> (t - 1) & 1u) == 0) continue;
-    other->collideTV(other->m_root, volume, collider);
+    if (t == tree || (pairsWith >> (t - 1) & 1u) == 0) continue;
+    for (const auto& other : lone_[static_cast<std::size_t>(t)])
+      if (other && other->m_root != nullptr) other->collideTV(other->m_root, volume, collider);
   }
 }
 
@@ -131,7 +153,8 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     p->m_uniqueId = ++nextUid_;
     p->stage = LoneProxy::kStage;
     p->tree = tree;
-    p->leaf = Lone(tree).insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
+    p->lane = p->m_uniqueId % kLanes;
+    p->leaf = Lone(tree, p->lane).insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
     ++loneProxies_;
     proxy = p;
   }
@@ -146,7 +169,7 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
     return;
   }
   auto* p = static_cast<LoneProxy*>(proxy);
-  Lone(tree).remove(p->leaf);
+  Lone(tree, p->lane).remove(p->leaf);
   cache_->removeOverlappingPairsContainingProxy(p, dispatcher);
   delete p;
   --loneProxies_;
@@ -164,10 +187,18 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     if (p->leaf != leafBefore || !SameVolume(p->leaf->volume, before)) PairAcross(proxy, 0);
     return;
   }
+  if (!RefitLone(proxy, aabbMin, aabbMax)) return;
+  loneMoved_ = true;
+  PairAcross(proxy, index);
+}
+
+// Touches only the proxy and its lane's tree, so lanes may be refitted side by side.
+bool LayeredBroadphase::RefitLone(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax) {
+  auto* p = static_cast<LoneProxy*>(proxy);
   // The leaf is refitted the way the shared tree refits its own, with slack ahead of the motion,
   // only more of it, so that a walker searches again only every dozen steps or so.
   btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  btDbvt& tree = Lone(index);
+  btDbvt& tree = Lone(p->tree, p->lane);
   bool moved = false;
   if (Intersect(p->leaf->volume, volume)) {
     const btVector3 delta = aabbMin - p->m_aabbMin;
@@ -181,9 +212,58 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
   }
   p->m_aabbMin = aabbMin;
   p->m_aabbMax = aabbMax;
-  if (!moved) return;
-  loneMoved_ = true;
-  PairAcross(proxy, index);
+  return moved;
+}
+
+void LayeredBroadphase::SetAabbs(const std::vector<Refit>& refits, btDispatcher* dispatcher) {
+  const std::size_t n = refits.size();
+  moved_.assign(n, 0);
+  if (found_.size() < n) found_.resize(n);
+  // Each lane's leaves in the list's order, then its step of upkeep, by whichever thread takes it.
+  ParallelFor(loop_, kLanes, 1, [&](int begin, int end) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const Refit& r = refits[i];
+      if (TreeOf(r.proxy) == 0) continue;
+      const int lane = static_cast<const LoneProxy*>(r.proxy)->lane;
+      if (lane >= begin && lane < end) moved_[i] = RefitLone(r.proxy, r.aabbMin, r.aabbMax) ? 1 : 0;
+    }
+    for (int lane = begin; lane < end; ++lane)
+      for (auto& lanes : lone_)
+        if (auto& t = lanes[static_cast<std::size_t>(lane)]) t->optimizeIncremental(1);
+  });
+  // What each moved lone leaf meets, looked for over the threads: nothing changes the trees now.
+  NoteLeaves prototype;
+  prototype.cache = cache_.get();
+  ParallelFor(loop_, static_cast<int>(n), kMinSearchChunk, [&](int begin, int end) {
+    NoteLeaves note = prototype;
+    for (int k = begin; k < end; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      found_[i].clear();
+      if (moved_[i] == 0) continue;
+      note.self = refits[i].proxy;
+      note.found = &found_[i];
+      Across(refits[i].proxy, TreeOf(refits[i].proxy), note);
+    }
+  });
+  // In the list's order. A shared body now meets the lone leaves' new boxes rather than some old
+  // ones, and a lone one the shared leaves' old boxes: pairs only old boxes gave are stale, and
+  // calculateOverlappingPairs drops them.
+  for (std::size_t i = 0; i < n; ++i) {
+    const Refit& r = refits[i];
+    if (TreeOf(r.proxy) == 0) {
+      setAabb(r.proxy, r.aabbMin, r.aabbMax, dispatcher);
+      continue;
+    }
+    if (moved_[i] == 0) continue;
+    loneMoved_ = true;
+    for (btBroadphaseProxy* other : found_[i]) {
+      // The order Bullet's own tree collider uses.
+      btBroadphaseProxy* a = r.proxy;
+      btBroadphaseProxy* b = other;
+      if (a > b) std::swap(a, b);
+      cache_->addOverlappingPair(a, b);
+    }
+  }
 }
 
 bool LayeredBroadphase::FileInPlace(btBroadphaseProxy* proxy, const btVector3& aabbMin,
@@ -207,8 +287,9 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
   if (shared_) shared_->rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
   AabbVisitor visit;
   visit.callback = &callback;
-  for (const auto& t : lone_)
-    if (t && t->m_root != nullptr) btDbvt::rayTest(t->m_root, rayFrom, rayTo, visit);
+  for (const auto& lanes : lone_)
+    for (const auto& t : lanes)
+      if (t && t->m_root != nullptr) btDbvt::rayTest(t->m_root, rayFrom, rayTo, visit);
 }
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -217,8 +298,9 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
   AabbVisitor visit;
   visit.callback = &callback;
   const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  for (const auto& t : lone_)
-    if (t && t->m_root != nullptr) t->collideTV(t->m_root, bounds, visit);
+  for (const auto& lanes : lone_)
+    for (const auto& t : lanes)
+      if (t && t->m_root != nullptr) t->collideTV(t->m_root, bounds, visit);
 }
 
 void LayeredBroadphase::DropStalePairs(btDispatcher* dispatcher) {
@@ -235,8 +317,6 @@ void LayeredBroadphase::DropStalePairs(btDispatcher* dispatcher) {
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   if (shared_) shared_->calculateOverlappingPairs(dispatcher);
-  for (auto& t : lone_)
-    if (t) t->optimizeIncremental(1);
   if (std::exchange(loneMoved_, false)) DropStalePairs(dispatcher);
 }
 
@@ -247,8 +327,9 @@ void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax
     shared_->getBroadphaseAabb(lo, hi);
     Grow(any, aabbMin, aabbMax, lo, hi);
   }
-  for (const auto& t : lone_)
-    if (t && t->m_root != nullptr) Grow(any, aabbMin, aabbMax, t->m_root->volume.Mins(), t->m_root->volume.Maxs());
+  for (const auto& lanes : lone_)
+    for (const auto& t : lanes)
+      if (t && t->m_root != nullptr) Grow(any, aabbMin, aabbMax, t->m_root->volume.Mins(), t->m_root->volume.Maxs());
   if (!any) aabbMin = aabbMax = btVector3(0, 0, 0);
 }
 

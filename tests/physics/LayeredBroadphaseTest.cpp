@@ -1,10 +1,15 @@
 #include "engine/physics/LayeredBroadphase.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/core/ParallelLoop.h"
 
 namespace hr {
 namespace {
@@ -98,6 +103,111 @@ TEST_F(Layered, ARayFollowsABodyThatMovedFarWithinItsLoneTree) {
   broadphase.setAabb(proxies[1], {4.5f, -1, 9.5f}, {5.5f, 1, 10.5f}, nullptr);
   EXPECT_EQ(Ray({-2, 0, 0}, {12, 0, 0}), (std::vector<std::string>{"Bull", "Fence"}));
   EXPECT_EQ(Ray({5, 0, -2}, {5, 0, 12}), (std::vector<std::string>{"Alice", "Bob"}));
+}
+
+// Runs a loop's chunks one item at a time from the last to the first, as no thread pool would.
+class Backwards final : public ParallelLoop {
+ public:
+  void Spread(int n, int, Body body, void* ctx) override {
+    for (int i = n - 1; i >= 0; --i) body(ctx, i, i + 1);
+  }
+};
+
+// Turns away pairs of layers that ignore each other, as the world's filter does.
+struct LayerFilter : btOverlapFilterCallback {
+  const LayeredBroadphase::LayerTable* ignored = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    return ((*ignored)[static_cast<std::size_t>(LayerOfProbe(a))] >> LayerOfProbe(b) & 1u) == 0;
+  }
+};
+
+using NamePairs = std::set<std::pair<std::string, std::string>>;
+
+// The cached pairs whose leaves still meet. Stale ones, whose leaves have parted, may stay a few
+// steps or not, depending on the order pairs were cached in: they are tested and found apart.
+NamePairs LivePairsOf(LayeredBroadphase& broadphase) {
+  NamePairs out;
+  btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const auto* x = static_cast<const btDbvtProxy*>(pairs[i].m_pProxy0);
+    const auto* y = static_cast<const btDbvtProxy*>(pairs[i].m_pProxy1);
+    if (!Intersect(x->leaf->volume, y->leaf->volume)) continue;
+    std::string a = static_cast<const Probe*>(pairs[i].m_pProxy0->m_clientObject)->name;
+    std::string b = static_cast<const Probe*>(pairs[i].m_pProxy1->m_clientObject)->name;
+    if (b < a) std::swap(a, b);
+    out.emplace(a, b);
+  }
+  return out;
+}
+
+// Refitting a whole step's boxes at once, their lone leaves over threads in any order, leaves
+// the live pairs that refitting them one by one leaves, and those hold every overlap the layers
+// allow.
+TEST(LayeredBroadphase, RefitsAllAtOnceLeaveThePairsOfRefitsOneByOne) {
+  LayeredBroadphase::LayerTable ignored{};
+  for (int layer : {kCrowd, kHerd}) ignored[static_cast<std::size_t>(layer)] |= 1u << layer;
+  ignored[3] |= 1u << kCrowd;
+  ignored[kCrowd] |= 1u << 3;
+  LayeredBroadphase oneByOne{ignored, LayerOfProbe, 1.0f};
+  LayeredBroadphase atOnce{ignored, LayerOfProbe, 1.0f};
+  LayerFilter filter;
+  filter.ignored = &ignored;
+  oneByOne.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  atOnce.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  Backwards loop;
+  atOnce.UseThreads(&loop);
+
+  std::uint32_t seed = 2024;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  const int layers[] = {0, 3, kCrowd, kCrowd, kCrowd, kHerd};
+  std::vector<Probe> probes;
+  probes.reserve(80);
+  for (int i = 0; i < 80; ++i) {
+    const btVector3 at(static_cast<float>(next(40)) * 0.25f, 0.0f, static_cast<float>(next(40)) * 0.25f);
+    probes.push_back({std::string(1, 'p').append(std::to_string(i)), layers[next(6)], at - btVector3(0.4f, 1, 0.4f),
+                      at + btVector3(0.4f, 1, 0.4f)});
+  }
+  std::vector<btBroadphaseProxy*> a, b;
+  for (Probe& p : probes) {
+    a.push_back(oneByOne.createProxy(p.min, p.max, BOX_SHAPE_PROXYTYPE, &p, 1, -1, nullptr));
+    b.push_back(atOnce.createProxy(p.min, p.max, BOX_SHAPE_PROXYTYPE, &p, 1, -1, nullptr));
+  }
+  for (int step = 0; step < 80; ++step) {
+    std::vector<LayeredBroadphase::Refit> refits;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+      if (next(3) == 0) continue;  // some stand still
+      Probe& p = probes[i];
+      // Mostly a short walk, now and then a jump across the field.
+      const btVector3 move = next(20) == 0 ? btVector3(static_cast<float>(next(9) - 4), 0, static_cast<float>(next(9) - 4))
+                                            : btVector3(static_cast<float>(next(5) - 2) * 0.05f, 0,
+                                                        static_cast<float>(next(5) - 2) * 0.05f);
+      p.min += move;
+      p.max += move;
+      oneByOne.setAabb(a[i], p.min, p.max, nullptr);
+      refits.push_back({b[i], p.min, p.max});
+    }
+    atOnce.SetAabbs(refits, nullptr);
+    oneByOne.calculateOverlappingPairs(nullptr);
+    atOnce.calculateOverlappingPairs(nullptr);
+    const NamePairs got = LivePairsOf(atOnce);
+    ASSERT_EQ(got, LivePairsOf(oneByOne)) << "step " << step;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+      for (std::size_t j = i + 1; j < probes.size(); ++j) {
+        const Probe& x = probes[i];
+        const Probe& y = probes[j];
+        if ((ignored[static_cast<std::size_t>(x.layer)] >> y.layer & 1u) != 0) continue;
+        if (!TestAabbAgainstAabb2(x.min, x.max, y.min, y.max)) continue;
+        std::pair<std::string, std::string> want(x.name, y.name);
+        if (want.second < want.first) std::swap(want.first, want.second);
+        EXPECT_EQ(got.count(want), 1u) << "step " << step << ": " << x.name << " and " << y.name;
+      }
+    }
+  }
+  for (btBroadphaseProxy* p : a) oneByOne.destroyProxy(p, nullptr);
+  for (btBroadphaseProxy* p : b) atOnce.destroyProxy(p, nullptr);
 }
 
 }  // namespace
