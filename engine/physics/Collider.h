@@ -77,6 +77,15 @@ class Collider : public Component {
   Quat lastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool lastTrigger_ = false;
   bool reportedBad_ = false;
+  // What the last sync of scenery at the top of the hierarchy read, so that a step can tell
+  // that nothing it depends on was written since; nested scenery is synced every step.
+  bool syncedAtRoot_ = false;
+  int lastLayer_ = 0;
+  Vec3 lastLocalPosition_{0.0f};
+  Quat lastLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 lastLocalScale_{1.0f};
+  Vec3 lastCenter_{0.0f};
+  Quat lastShapeRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Rigidbody* owner_ = nullptr;
   // Its place in the physics system's list of enabled colliders, or -1.
   std::ptrdiff_t listed_ = -1;

@@ -64,6 +64,8 @@ void PhysicsSystem::CloseHoles() {
 
 void PhysicsSystem::SetOwner(Collider& c, Rigidbody* rb) {
   if (c.owner_ == rb) return;
+  // Scenery from now on, or no longer: what the last sync remembered says nothing either way.
+  c.syncedAtRoot_ = false;
   if (c.owner_ != nullptr) std::erase(c.owner_->colliders_, &c);
   c.owner_ = rb;
   if (rb != nullptr) rb->colliders_.push_back(&c);
@@ -108,7 +110,10 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
   }
   rb.velocity_ = Vec3(0.0f);
   // Colliders that moved with it must not keep a dangling owner.
-  for (Collider* c : rb.colliders_) c->owner_ = nullptr;
+  for (Collider* c : rb.colliders_) {
+    c->owner_ = nullptr;
+    c->syncedAtRoot_ = false;
+  }
   rb.colliders_.clear();
   ownersDirty_ = true;
 }
@@ -149,10 +154,12 @@ void PhysicsSystem::SyncAll() {
     if (slowSync_[k] != 0) Sync(*colliders_[k]);
 }
 
-// The common case, safe on any thread: a moving body whose shape, flags and layer are as they
-// were is only moved (its box is refreshed by the world's step). False: Sync must do it.
+// The common cases, safe on any thread: scenery that nothing was written to since its last sync
+// is left alone, and a moving body whose shape, flags and layer are as they were is only moved
+// (its box is refreshed by the world's step). False: Sync must do it.
 bool PhysicsSystem::SyncPose(Collider& c) {
-  if (c.body_ == 0 || c.owner_ == nullptr || c.reportedBad_ || c.isTrigger != c.lastTrigger_) return false;
+  if (c.body_ == 0 || c.reportedBad_ || c.isTrigger != c.lastTrigger_) return false;
+  if (c.owner_ == nullptr) return SceneryUnchanged(c);
   if (!world_.Enabled(c.body_) || !world_.Moving(c.body_) || world_.Layer(c.body_) != c.gameObject().layer)
     return false;
   const WorldShape w = c.ComputeWorldShape();
@@ -163,6 +170,30 @@ bool PhysicsSystem::SyncPose(Collider& c) {
     c.lastRotation_ = w.rotation;
   }
   return true;
+}
+
+// Compares what the world pose and shape are made of rather than counting writes: transforms and
+// colliders are plain fields that anything may write.
+bool PhysicsSystem::SceneryUnchanged(const Collider& c) const {
+  const Transform& t = c.transform();
+  if (!c.syncedAtRoot_ || t.parent() != nullptr || c.gameObject().layer != c.lastLayer_) return false;
+  if (t.localPosition != c.lastLocalPosition_ || t.localRotation != c.lastLocalRotation_ ||
+      t.localScale != c.lastLocalScale_ || c.center != c.lastCenter_)
+    return false;
+  if (!SameShape(c.LocalShape(glm::abs(t.localScale)), c.lastShape_) || c.ShapeRotation() != c.lastShapeRotation_)
+    return false;
+  return world_.Enabled(c.body_);
+}
+
+void PhysicsSystem::Remember(Collider& c) {
+  const Transform& t = c.transform();
+  c.syncedAtRoot_ = t.parent() == nullptr;
+  c.lastLayer_ = c.gameObject().layer;
+  c.lastLocalPosition_ = t.localPosition;
+  c.lastLocalRotation_ = t.localRotation;
+  c.lastLocalScale_ = t.localScale;
+  c.lastCenter_ = c.center;
+  c.lastShapeRotation_ = c.ShapeRotation();
 }
 
 void PhysicsSystem::Sync(Collider& c) {
@@ -201,6 +232,7 @@ void PhysicsSystem::Sync(Collider& c) {
   c.lastPosition_ = w.position;
   c.lastRotation_ = w.rotation;
   c.lastTrigger_ = c.isTrigger;
+  Remember(c);
 }
 
 void PhysicsSystem::FixedStep(float dt) { Step(dt); }

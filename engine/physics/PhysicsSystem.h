@@ -45,6 +45,8 @@ class PhysicsSystem final : public System {
   void ResolveOwners();
   void SyncAll();
   [[nodiscard]] bool SyncPose(Collider& c);
+  bool SceneryUnchanged(const Collider& c) const;
+  static void Remember(Collider& c);
   void Sync(Collider& c);
   void ApplyPushOut();
   void Deliver(const ContactEvent& e);

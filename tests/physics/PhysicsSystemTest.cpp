@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,121 @@ TEST_F(PhysicsWorld, TriggerAndSolidCanBeSwitchedAtRunTime) {
   EXPECT_TRUE(fields.Find("navRole")->set(Json("obstacle"), err));
   EXPECT_EQ(gate.GetComponent<BoxCollider>()->navRole, NavRole::Obstacle);
 }
+
+// Scenery left alone is not synced again; whatever is written to it, or above it, still reaches
+// the collision world on the next step.
+struct SceneryCase {
+  const char* name;
+  bool touchingBefore;
+  bool touchingAfter;
+  // Builds the gate (a long thin trigger) and whatever holds it.
+  std::function<Collider&()> make;
+  std::function<void(Collider& gate)> change;
+};
+
+class SceneryChanged : public PhysicsWorld, public ::testing::WithParamInterface<SceneryCase> {};
+
+// A thin box along z at the origin: the ball at x = 2 (radius 0.5) is clear of it.
+Collider& ThinGate(GameObject* parent = nullptr) {
+  GameObject& g = GameObject::Create("Gate", parent);
+  auto& box = g.AddComponent<BoxCollider>();
+  box.size = {0.5f, 0.5f, 4.0f};
+  box.isTrigger = true;
+  return box;
+}
+
+Transform& FrameOf(Collider& gate) { return *gate.transform().parent(); }
+
+TEST_P(SceneryChanged, TheNextStepSeesItWhereItNowIs) {
+  const SceneryCase& c = GetParam();
+  Collider& gate = c.make();
+  GameObject& ball = Mover("Ball", {2, 0, 0});
+  auto& ears = ball.AddComponent<Recorder>();
+  auto touching = [&] { return ears.Last() == "TriggerEnter:Gate" || ears.Last() == "TriggerStay:Gate"; };
+  Steps(3);
+  ASSERT_EQ(touching(), c.touchingBefore) << ears.Last();
+  c.change(gate);
+  Steps(2);
+  EXPECT_EQ(touching(), c.touchingAfter) << ears.Last();
+  if (gate.isActiveAndEnabled()) {
+    const WorldShape w = gate.ComputeWorldShape();
+    const CollisionWorld& cw = world.GetSystem<PhysicsSystem>().collisionWorld();
+    EXPECT_EQ(cw.Position(gate.bodyId()), w.position);
+    EXPECT_EQ(cw.Layer(gate.bodyId()), gate.gameObject().layer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SceneryChanged,
+    ::testing::Values(
+        SceneryCase{"FieldMoved", false, true, []() -> Collider& { return ThinGate(); },
+                    [](Collider& g) { g.transform().localPosition = {1.5f, 0, 0}; }},
+        SceneryCase{"SetPosition", false, true, []() -> Collider& { return ThinGate(); },
+                    [](Collider& g) { g.transform().SetPosition({1.5f, 0, 0}); }},
+        SceneryCase{"Turned", false, true, []() -> Collider& { return ThinGate(); },
+                    [](Collider& g) { g.transform().SetEulerAngles({0, 90, 0}); }},
+        SceneryCase{"Scaled", false, true, []() -> Collider& { return ThinGate(); },
+                    [](Collider& g) { g.transform().localScale = {8, 1, 1}; }},
+        SceneryCase{"Resized", false, true, []() -> Collider& { return ThinGate(); },
+                    [](Collider& g) { static_cast<BoxCollider&>(g).size = {4, 0.5f, 4}; }},
+        SceneryCase{"CentreShifted", false, true, []() -> Collider& { return ThinGate(); },
+                    [](Collider& g) { g.center = {1.5f, 0, 0}; }},
+        SceneryCase{"CapsuleLaidAlongX", false, true,
+                    []() -> Collider& {
+                      auto& cap = GameObject::Create("Gate").AddComponent<CapsuleCollider>();
+                      cap.radius = 0.25f;
+                      cap.height = 4;
+                      cap.direction = 2;
+                      cap.isTrigger = true;
+                      return cap;
+                    },
+                    [](Collider& g) { static_cast<CapsuleCollider&>(g).direction = 0; }},
+        SceneryCase{"ParentMoved", false, true, []() -> Collider& { return ThinGate(&GameObject::Create("Frame")); },
+                    [](Collider& g) { FrameOf(g).localPosition = {1.5f, 0, 0}; }},
+        SceneryCase{"GrandparentMoved", false, true,
+                    []() -> Collider& {
+                      return ThinGate(&GameObject::Create("Inner", &GameObject::Create("Frame")));
+                    },
+                    [](Collider& g) { FrameOf(g).parent()->localPosition = {1.5f, 0, 0}; }},
+        SceneryCase{"PutUnderAMovedParent", false, true, []() -> Collider& { return ThinGate(); },
+                    [](Collider& g) {
+                      GameObject& frame = GameObject::Create("Frame");
+                      frame.transform().localPosition = {1.5f, 0, 0};
+                      g.transform().SetParent(&frame.transform(), false);
+                    }},
+        // The same local pose it had under its parent, now at the top: the world pose changed.
+        SceneryCase{"TakenFromItsParent", true, false,
+                    []() -> Collider& {
+                      Collider& g = ThinGate(&GameObject::Create("Frame"));
+                      FrameOf(g).localPosition = {1.5f, 0, 0};
+                      return g;
+                    },
+                    [](Collider& g) { g.transform().SetParent(nullptr, false); }},
+        SceneryCase{"LayerChanged", true, false,
+                    []() -> Collider& {
+                      Collider& g = ThinGate();
+                      g.transform().localPosition = {1.5f, 0, 0};
+                      return g;
+                    },
+                    [](Collider& g) {
+                      World::Current().GetSystem<PhysicsSystem>().collisionWorld().IgnoreLayerCollision(0, 5);
+                      g.gameObject().layer = 5;
+                    }},
+        // Moved with its body for a step, then back where it was last synced as scenery as it
+        // loses the body.
+        SceneryCase{"BodyTakenAwayWhereItStarted", false, false,
+                    []() -> Collider& {
+                      Collider& g = ThinGate();
+                      g.gameObject().AddComponent<Rigidbody>();
+                      return g;
+                    },
+                    [](Collider& g) {
+                      g.transform().localPosition = {1.5f, 0, 0};
+                      World::Current().Frame();
+                      g.transform().localPosition = {0, 0, 0};
+                      g.gameObject().GetComponent<Rigidbody>()->SetEnabled(false);
+                    }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // What a teardown takes from every third person of a crowd.
 enum class Cut { Body, DisableBody, Object, Collider, ColliderThenBody };
