@@ -62,7 +62,9 @@ class BenchBull final : public Component {
 
  public:
   double angle = 0;
-  void Update() override {
+  // Driven at the physics rate: its trigger is only tested then, and the scene's other builds
+  // move it there too.
+  void FixedUpdate() override {
     angle += kBullSpeed / kBullRadius * Time::deltaTime;
     const Vec3 p{static_cast<float>(kBullRadius * std::cos(angle)), 0.0f,
                  static_cast<float>(kBullRadius * std::sin(angle))};
@@ -150,7 +152,9 @@ void Build() {
     cap.center = {0.0f, 0.9f, 0.0f};
     auto& agent = p.AddComponent<NavAgent>();
     agent.speed = kPersonSpeed;
-    agent.acceleration = 16.0f;
+    // Full speed from the first step, as the scene's other builds set a person's velocity
+    // outright: a ramp would hold the first arrivals back behind theirs.
+    agent.acceleration = kPersonSpeed / Time::fixedDeltaTime;
     agent.radius = 0.4f;
     p.AddComponent<BenchPerson>().target = PersonFirstTarget(i);
   }
