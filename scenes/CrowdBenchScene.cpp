@@ -156,6 +156,8 @@ void Build() {
     // outright: a ramp would hold the first arrivals back behind theirs.
     agent.acceleration = kPersonSpeed / Time::fixedDeltaTime;
     agent.radius = 0.4f;
+    // A big crowd's setting; the scene's other builds steer nobody round anybody.
+    agent.avoidance = NavAvoidance::Low;
     p.AddComponent<BenchPerson>().target = PersonFirstTarget(i);
   }
 

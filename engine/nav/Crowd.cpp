@@ -68,17 +68,19 @@ bool Crowd::Init() {
   for (auto& p : pushed_) p = std::make_unique<float[]>(static_cast<std::size_t>(capacity_) * 3);
   for (int i = 0; i < capacity_; ++i)
     if (!agents_[static_cast<std::size_t>(i)].corridor.init(CrowdAgent::kMaxPath)) return false;
-  // Detour's default avoidance set-up; callers tune it through avoidance().
-  avoidance_.velBias = 0.4f;
-  avoidance_.weightDesVel = 2.0f;
-  avoidance_.weightCurVel = 0.75f;
-  avoidance_.weightSide = 0.75f;
-  avoidance_.weightToi = 2.5f;
-  avoidance_.horizTime = 2.5f;
-  avoidance_.gridSize = 33;
-  avoidance_.adaptiveDivs = 7;
-  avoidance_.adaptiveRings = 2;
-  avoidance_.adaptiveDepth = 5;
+  // Detour's default avoidance set-up in each; callers tune them through avoidance().
+  for (dtObstacleAvoidanceParams& a : avoidance_) {
+    a.velBias = 0.4f;
+    a.weightDesVel = 2.0f;
+    a.weightCurVel = 0.75f;
+    a.weightSide = 0.75f;
+    a.weightToi = 2.5f;
+    a.horizTime = 2.5f;
+    a.gridSize = 33;
+    a.adaptiveDivs = 7;
+    a.adaptiveRings = 2;
+    a.adaptiveDepth = 5;
+  }
   active_.reserve(static_cast<std::size_t>(capacity_));
   refsStayValid_ = EveryPolyPasses();
   // The caller's thread always has scratch, for the serial passes and Add.
@@ -541,7 +543,8 @@ void Crowd::PlanVelocity(Scratch& s, CrowdAgent& ag) {
     if (dtTriArea2D(ag.npos, seg, seg + 3) < 0.0f) continue;
     q.addSegment(seg, seg + 3);
   }
-  q.sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel, ag.nvel, &avoidance_);
+  const auto setup = static_cast<std::size_t>(std::clamp(ag.params.avoidanceSetup, 0, kAvoidanceSetups - 1));
+  q.sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel, ag.nvel, &avoidance_[setup]);
 }
 
 void Crowd::SeparationPush(int slot, const float* from, float* to) {

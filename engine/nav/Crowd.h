@@ -35,6 +35,8 @@ struct CrowdAgentParams {
   /// How far ahead the corridor may be shortened by a visibility test. [units]
   float pathOptimizationRange = 15.0f;
   float separationWeight = 2.0f;
+  /// Which of the crowd's avoidance set-ups it steers by. [0, Crowd::kAvoidanceSetups)
+  int avoidanceSetup = 0;
   bool anticipateTurns = true;
   bool obstacleAvoidance = true;
   bool separation = true;
@@ -105,7 +107,9 @@ class Crowd {
   void MovePosition(int slot, const float* pos);
 
   const CrowdAgent& agent(int slot) const { return agents_[static_cast<std::size_t>(slot)]; }
-  dtObstacleAvoidanceParams& avoidance() { return avoidance_; }
+  static constexpr int kAvoidanceSetups = 2;
+  /// setup [0, kAvoidanceSetups)
+  dtObstacleAvoidanceParams& avoidance(int setup = 0) { return avoidance_[static_cast<std::size_t>(setup)]; }
 
   /// One step of dt seconds for every active agent, its loops spread over the pool.
   void Update(float dt, WorkerPool& pool);
@@ -163,7 +167,7 @@ class Crowd {
   nav::ProximityGridHandle grid_;
   dtQueryFilter filter_;
   bool refsStayValid_ = false;
-  dtObstacleAvoidanceParams avoidance_{};
+  dtObstacleAvoidanceParams avoidance_[kAvoidanceSetups]{};
   float placementHalfExtents_[3] = {};
 };
 

@@ -78,6 +78,15 @@ void NavAgent::ResetPath() {
   if (NavigationSystem* nav = FindNav(); nav && slot_ >= 0) nav->Place(*this, transform().position());
 }
 
+const char* NavAvoidanceName(NavAvoidance avoidance) {
+  switch (avoidance) {
+    case NavAvoidance::None: return "none";
+    case NavAvoidance::Low: return "low";
+    case NavAvoidance::Medium: return "medium";
+  }
+  return "medium";
+}
+
 void NavAgent::Fields(FieldList& f) {
   Component::Fields(f);
   f.Add("speed", speed);
@@ -86,6 +95,18 @@ void NavAgent::Fields(FieldList& f) {
   f.Add("stoppingDistance", stoppingDistance);
   f.Add("radius", radius);
   f.Add("height", height);
+  f.AddComputed(
+      "avoidance", [this] { return Json(NavAvoidanceName(avoidance)); },
+      [this](const Json& j, std::string& err) {
+        for (NavAvoidance a : {NavAvoidance::None, NavAvoidance::Low, NavAvoidance::Medium}) {
+          if (j.is_string() && j.get<std::string>() == NavAvoidanceName(a)) {
+            avoidance = a;
+            return true;
+          }
+        }
+        err = "expected \"none\", \"low\" or \"medium\"";
+        return false;
+      });
   f.AddComputed(
       "isStopped", [this] { return Json(stopped_); },
       [this](const Json& j, std::string& err) {

@@ -10,6 +10,16 @@ namespace hr {
 
 class NavigationSystem;
 
+/// How carefully an agent steers clear of its neighbours and walls on its way.
+enum class NavAvoidance : unsigned char {
+  /// Walks its path; agents that overlap are still pushed apart.
+  None,
+  /// Half the samples of Medium, for big crowds that can give up some grace.
+  Low,
+  Medium,
+};
+const char* NavAvoidanceName(NavAvoidance avoidance);
+
 class NavAgent final : public Component {
   HR_COMPONENT(NavAgent)
 
@@ -26,6 +36,7 @@ class NavAgent final : public Component {
   float stoppingDistance = 0.0f;
   float radius = 0.5f;
   float height = 2.0f;
+  NavAvoidance avoidance = NavAvoidance::Medium;
 
   /// Sets the destination; one off the mesh becomes the nearest point on it. False without a mesh.
   bool SetDestination(const Vec3& target);
@@ -73,6 +84,7 @@ class NavAgent final : public Component {
   float yaw_ = 0.0f;
   // Parameters last handed to the crowd.
   float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
+  NavAvoidance sentAvoidance_ = NavAvoidance::Medium;
 };
 
 }  // namespace hr

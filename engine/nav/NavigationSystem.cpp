@@ -45,6 +45,10 @@ float Wrap360(float deg) {
   return r < 0.0f ? r + 360.0f : r;
 }
 
+// The crowd's avoidance set-ups NavAvoidance picks from.
+constexpr int kMediumSetup = 0;
+constexpr int kLowSetup = 1;
+
 CrowdAgentParams ParamsOf(const NavAgent& a) {
   CrowdAgentParams p;
   p.radius = NonNegative(a.radius);
@@ -55,6 +59,8 @@ CrowdAgentParams ParamsOf(const NavAgent& a) {
   p.collisionQueryRange = std::max(p.radius * 5.0f, 0.01f);
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
+  p.obstacleAvoidance = a.avoidance != NavAvoidance::None;
+  p.avoidanceSetup = a.avoidance == NavAvoidance::Low ? kLowSetup : kMediumSetup;
   return p;
 }
 
@@ -135,11 +141,15 @@ void NavigationSystem::BuildCrowd(int capacity) {
   }
   capacity_ = capacity;
   // A light avoidance set-up: big crowds stay cheap and small ones still steer clear.
-  dtObstacleAvoidanceParams& p = crowd_->avoidance();
+  dtObstacleAvoidanceParams& p = crowd_->avoidance(kMediumSetup);
   p.velBias = 0.5f;
   p.adaptiveDivs = 5;
   p.adaptiveRings = 2;
   p.adaptiveDepth = 1;
+  // Low: the outer ring of directions alone, which keeps full speed and the way straight ahead.
+  dtObstacleAvoidanceParams& low = crowd_->avoidance(kLowSetup);
+  low = p;
+  low.adaptiveRings = 1;
   for (NavAgent* a : agents_) AddToCrowd(*a);
 }
 
@@ -183,6 +193,7 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
   a.sentAccel_ = a.acceleration;
   a.sentRadius_ = a.radius;
   a.sentHeight_ = a.height;
+  a.sentAvoidance_ = a.avoidance;
   a.transform().SetPosition(*at);
   a.written_ = *at;
   a.velocity_ = Vec3(0.0f);
@@ -226,13 +237,14 @@ void NavigationSystem::Move(NavAgent& a, const Vec3& offset) {
 
 void NavigationSystem::SyncParams(NavAgent& a) {
   if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ &&
-      a.height == a.sentHeight_)
+      a.height == a.sentHeight_ && a.avoidance == a.sentAvoidance_)
     return;
   crowd_->SetParams(a.slot_, ParamsOf(a));
   a.sentSpeed_ = a.speed;
   a.sentAccel_ = a.acceleration;
   a.sentRadius_ = a.radius;
   a.sentHeight_ = a.height;
+  a.sentAvoidance_ = a.avoidance;
 }
 
 std::optional<Vec3> NavigationSystem::SamplePosition(const Vec3& p) const {

@@ -317,6 +317,48 @@ TEST_F(Navigation, AgentsCrossingEachOtherKeepApart) {
   EXPECT_NEAR(b.transform().position().x, -8.0f, 0.3f);
 }
 
+// Two agents walking head-on past each other, one a little off the other's line, once for each
+// way of avoiding, each time from the same start in the same crowd.
+TEST_F(Navigation, CrossingAgentsKeepApartWithAnyAvoidanceAndAvoidingGivesWiderRoom) {
+  ASSERT_TRUE(nav().Bake());
+  struct Crossing {
+    float closest = 100;
+    Vec3 a{0.0f}, b{0.0f};  // where they ended
+  };
+  auto cross = [&](NavAvoidance kind) {
+    NavAgent& a = Agent("A", {-8, 0, 0}, 4);
+    NavAgent& b = Agent("B", {8, 0, 0.2f}, 4);
+    a.avoidance = b.avoidance = kind;
+    a.SetDestination({8, 0, 0});
+    b.SetDestination({-8, 0, 0.2f});
+    Crossing c;
+    for (int i = 0; i < 400; ++i) {
+      world.Frame();
+      c.closest = std::min(c.closest, glm::length(a.transform().position() - b.transform().position()));
+    }
+    c.a = a.transform().position();
+    c.b = b.transform().position();
+    GameObject::Destroy(&a.gameObject());
+    GameObject::Destroy(&b.gameObject());
+    world.Frame();
+    return c;
+  };
+  const Crossing none = cross(NavAvoidance::None);
+  const Crossing low = cross(NavAvoidance::Low);
+  const Crossing medium = cross(NavAvoidance::Medium);
+  const Crossing again = cross(NavAvoidance::Medium);
+  for (const Crossing* c : {&none, &low, &medium}) {
+    EXPECT_NEAR(c->a.x, 8.0f, 0.3f);
+    EXPECT_NEAR(c->b.x, -8.0f, 0.3f);
+    EXPECT_GT(c->closest, 0.8f) << "two agents of radius 0.5 walked through each other";
+  }
+  // Avoiding steers round before they touch; without it they only push apart on contact.
+  EXPECT_GT(low.closest, none.closest + 0.1f);
+  EXPECT_GT(medium.closest, none.closest + 0.1f);
+  EXPECT_EQ(again.closest, medium.closest) << "the same walk again went otherwise";
+  EXPECT_NE(low.closest, medium.closest) << "low and medium steered alike";
+}
+
 TEST_F(Navigation, BadRequestsAreRefusedWithAReason) {
   Log::ClearCapture();
   GameObject::Destroy(GameObject::Find("Ground"));
@@ -342,6 +384,11 @@ TEST_F(Navigation, BadRequestsAreRefusedWithAReason) {
   a.Fields(fields);
   std::string err;
   EXPECT_FALSE(fields.Find("destination")->set(Json("home"), err));
+  EXPECT_FALSE(fields.Find("avoidance")->set(Json("lava"), err));
+  EXPECT_NE(err.find("\"low\""), std::string::npos) << err;
+  EXPECT_EQ(a.avoidance, NavAvoidance::Medium);
+  EXPECT_TRUE(fields.Find("avoidance")->set(Json("low"), err)) << err;
+  EXPECT_EQ(fields.Find("avoidance")->get(), Json("low"));
   int errors = 0;
   for (const auto& l : Log::Lines()) errors += l.level == LogLevel::Error;
   EXPECT_GE(errors, 3);

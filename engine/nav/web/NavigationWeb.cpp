@@ -93,11 +93,15 @@ enum class Target { None, Failed, Valid, Requesting, Velocity };
 
 // Detour's crowd flags: anticipate turns, obstacle avoidance, separation, topology upkeep (no
 // visibility shortcuts), as the desktop crowd runs its agents.
-constexpr float kUpdateFlags = 1 | 2 | 4 | 16;
+constexpr int kAvoidFlag = 2;
+constexpr int kUpdateFlags = 1 | kAvoidFlag | 4 | 16;
+// The crowd's avoidance set-ups NavAvoidance picks from, as on the desktop.
+constexpr int kMediumSetup = 0;
+constexpr int kLowSetup = 1;
 
 // radius, height, maxAcceleration, maxSpeed, collisionQueryRange, pathOptimizationRange,
-// separationWeight, update flags: the order recast.js reads them in.
-using Params = std::array<float, 8>;
+// separationWeight, update flags, avoidance set-up: the order recast.js reads them in.
+using Params = std::array<float, 9>;
 
 Params ParamsOf(const NavAgent& a) {
   const float radius = NonNegative(a.radius);
@@ -109,7 +113,8 @@ Params ParamsOf(const NavAgent& a) {
           std::max(radius * 5.0f, 0.01f),
           radius * 30.0f,
           2.0f,
-          kUpdateFlags};
+          static_cast<float>(a.avoidance == NavAvoidance::None ? kUpdateFlags & ~kAvoidFlag : kUpdateFlags),
+          static_cast<float>(a.avoidance == NavAvoidance::Low ? kLowSetup : kMediumSetup)};
 }
 
 }  // namespace
@@ -132,8 +137,9 @@ class Crowd {
   static std::unique_ptr<Crowd> Create(int capacity, float maxRadius, const NavMesh& mesh) {
     if (capacity < 1 || capacity > kMaxAgents || !(maxRadius > 0.0f)) return nullptr;
     std::unique_ptr<Crowd> c(new Crowd(capacity));
-    // The system's light avoidance set-up: big crowds stay cheap and small ones still steer clear.
-    const float avoidance[4] = {0.5f, 5, 2, 1};
+    // The system's light avoidance set-up: big crowds stay cheap and small ones still steer clear;
+    // Low keeps the outer ring of directions alone. velBias, divisions, rings, depth of each.
+    const float avoidance[8] = {0.5f, 5, 2, 1, 0.5f, 5, 1, 1};
     if (!hr_nav_crowd_create(c.get(), &mesh, capacity, maxRadius, avoidance)) return nullptr;
     c->made_ = true;
     return c;
@@ -402,6 +408,7 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
   a.sentAccel_ = a.acceleration;
   a.sentRadius_ = a.radius;
   a.sentHeight_ = a.height;
+  a.sentAvoidance_ = a.avoidance;
   a.transform().SetPosition(*at);
   a.written_ = *at;
   a.velocity_ = Vec3(0.0f);
@@ -442,13 +449,14 @@ void NavigationSystem::Move(NavAgent& a, const Vec3& offset) {
 
 void NavigationSystem::SyncParams(NavAgent& a) {
   if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ &&
-      a.height == a.sentHeight_)
+      a.height == a.sentHeight_ && a.avoidance == a.sentAvoidance_)
     return;
   crowd_->SetParams(a.slot_, ParamsOf(a));
   a.sentSpeed_ = a.speed;
   a.sentAccel_ = a.acceleration;
   a.sentRadius_ = a.radius;
   a.sentHeight_ = a.height;
+  a.sentAvoidance_ = a.avoidance;
 }
 
 std::optional<Vec3> NavigationSystem::SamplePosition(const Vec3& p) const {

@@ -15,8 +15,8 @@ mergeInto(LibraryManager.library, {
     drop: function (R, list) { for (const o of list) if (o) R.destroy(o); },
     agentParams: function (R, ptr) {
       // radius, height, maxAcceleration, maxSpeed, collisionQueryRange, pathOptimizationRange,
-      // separationWeight, updateFlags
-      const v = HrNav.floats(ptr, 8);
+      // separationWeight, updateFlags, obstacleAvoidanceType
+      const v = HrNav.floats(ptr, 9);
       const p = new R.dtCrowdAgentParams();
       p.set_radius(v[0]);
       p.set_height(v[1]);
@@ -26,7 +26,7 @@ mergeInto(LibraryManager.library, {
       p.set_pathOptimizationRange(v[5]);
       p.set_separationWeight(v[6]);
       p.set_updateFlags(v[7] | 0);
-      p.set_obstacleAvoidanceType(0);
+      p.set_obstacleAvoidanceType(v[8] | 0);
       p.set_queryFilterType(0);
       return p;
     },
@@ -196,7 +196,8 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // avoidance: velBias, adaptiveDivs, adaptiveRings, adaptiveDepth. Returns 1 when made.
+  // avoidance: velBias, adaptiveDivs, adaptiveRings, adaptiveDepth of set-ups 0 and 1. Returns 1
+  // when made.
   hr_nav_crowd_create__deps: ['$HrNav'],
   hr_nav_crowd_create: function (key, meshKey, capacity, maxRadius, avoidancePtr) {
     const m = HrNav.meshes[meshKey];
@@ -209,13 +210,15 @@ mergeInto(LibraryManager.library, {
       R.destroy(detour);
       return 0;
     }
-    const a = HrNav.floats(avoidancePtr, 4);
-    const p = crowd.getObstacleAvoidanceParams(0);
-    p.set_velBias(a[0]);
-    p.set_adaptiveDivs(a[1] | 0);
-    p.set_adaptiveRings(a[2] | 0);
-    p.set_adaptiveDepth(a[3] | 0);
-    crowd.setObstacleAvoidanceParams(0, p);
+    const a = HrNav.floats(avoidancePtr, 8);
+    for (let i = 0; i < 2; ++i) {
+      const p = crowd.getObstacleAvoidanceParams(i);
+      p.set_velBias(a[i * 4]);
+      p.set_adaptiveDivs(a[i * 4 + 1] | 0);
+      p.set_adaptiveRings(a[i * 4 + 2] | 0);
+      p.set_adaptiveDepth(a[i * 4 + 3] | 0);
+      crowd.setObstacleAvoidanceParams(i, p);
+    }
     HrNav.crowds[key] = {crowd: crowd, detour: detour, capacity: capacity};
     return 1;
   },
