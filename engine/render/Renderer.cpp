@@ -119,18 +119,31 @@ void Renderer::Prepare(World& world) {
 
 int Renderer::samples() const { return multisample_ ? multisample_->samples() : 1; }
 
-void Renderer::Submit(bool freshShadows) {
+void Renderer::ChooseTargets() {
   const int width = window_->width(), height = window_->height();
-  const bool multisampled = multisample_ && multisample_->Begin(width, height);
+  multisampled_ = multisample_ && multisample_->Begin(width, height);
   // Also where the driver turned the samples down after all.
-  smoothed_ = !multisampled && smoothing_ && fxaa_ && fxaa_->Prepare(width, height);
+  smoothed_ = !multisampled_ && smoothing_ && fxaa_ && fxaa_->Prepare(width, height);
+}
+
+void Renderer::SubmitScene(bool freshShadows) {
   if (smoothed_) fxaa_->BindTarget();
   sceneRenderer_->Submit(freshShadows);
-  if (multisampled) multisample_->End();
+}
+
+void Renderer::SubmitWindow() {
+  const int width = window_->width(), height = window_->height();
+  if (multisampled_) multisample_->End();
   if (smoothed_) fxaa_->Draw();
   uiRenderer_->Draw(ui_, width, height);
   // The rasteriser starts now, not when the frame is shown.
   glFlush();
+}
+
+void Renderer::Submit(bool freshShadows) {
+  ChooseTargets();
+  SubmitScene(freshShadows);
+  SubmitWindow();
 }
 
 void Renderer::Draw(World& world) {
@@ -157,8 +170,18 @@ void Renderer::Frame(World& world) {
   // This frame is built on the CPU while the last one is still being rasterised; that one is
   // shown just before this one is drawn over it.
   Prepare(world);
-  ShowPending();
-  Submit();
+  ChooseTargets();
+  if (multisampled_ || smoothed_) {
+    // Drawn off screen, the scene goes to the rasteriser at once, behind the last frame, while
+    // that one is shown: only the window's part has to wait for the showing.
+    SubmitScene();
+    glFlush();
+    ShowPending();
+  } else {
+    ShowPending();
+    SubmitScene();
+  }
+  SubmitWindow();
   pending_ = true;
   if (audio_) audio_->Feed(world.GetSystem<AudioSystem>());
   drawSeconds_ = Since(start);

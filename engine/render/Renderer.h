@@ -59,7 +59,8 @@ class Renderer {
   void Present(World& world);
   /// The window loop's frame: builds this frame, shows the one drawn by the previous call, then
   /// draws this one (shown by the next call, ShowPending or Capture). The software rasteriser
-  /// then works on a frame while the game simulates and builds the next. Feeds the audio device.
+  /// then works on a frame while the game simulates and builds the next; a scene drawn off
+  /// screen is handed to it even before the last frame is shown. Feeds the audio device.
   void Frame(World& world);
   /// Shows the frame the last Frame drew, if it is not shown yet.
   void ShowPending();
@@ -90,8 +91,15 @@ class Renderer {
   /// Everything of a frame that needs no GL: the frame descriptions and the scene's batches.
   void Prepare(World& world);
   /// Issues the prepared frame's GL drawing and starts the rasteriser on it; `freshShadows` for a
-  /// one-off picture (SceneRenderer::Submit).
+  /// one-off picture (SceneRenderer::Submit). ChooseTargets, SubmitScene, then SubmitWindow.
   void Submit(bool freshShadows = false);
+  /// Where this frame's scene goes: a multisampled target, the smoothing pass's, or the window.
+  void ChooseTargets();
+  /// Draws the scene into the target ChooseTargets chose.
+  void SubmitScene(bool freshShadows = false);
+  /// Puts the scene into the window (resolved or smoothed), the interface over it, and starts
+  /// the rasteriser.
+  void SubmitWindow();
   /// Puts the drawn frame on screen.
   void Show();
   std::unique_ptr<Window> window_;
@@ -100,6 +108,7 @@ class Renderer {
   std::unique_ptr<Fxaa> fxaa_;
   bool smoothing_ = true;
   bool smoothed_ = false;
+  bool multisampled_ = false;
   std::unique_ptr<UiRenderer> uiRenderer_;
   std::unique_ptr<InputDevices> input_;
   std::unique_ptr<AudioOutput> audio_;
