@@ -64,6 +64,7 @@ bool Crowd::Init() {
   agents_ = std::make_unique<CrowdAgent[]>(static_cast<std::size_t>(capacity_));
   spots_ = std::make_unique<Spot[]>(static_cast<std::size_t>(capacity_));
   radii_ = std::make_unique<float[]>(static_cast<std::size_t>(capacity_));
+  motions_ = std::make_unique<Motion[]>(static_cast<std::size_t>(capacity_));
   used_ = std::make_unique<bool[]>(static_cast<std::size_t>(capacity_));
   for (auto& p : pushed_) p = std::make_unique<float[]>(static_cast<std::size_t>(capacity_) * 3);
   for (int i = 0; i < capacity_; ++i)
@@ -255,6 +256,9 @@ void Crowd::Update(float dt, WorkerPool& pool) {
       const CrowdAgent& ag = agents_[slot];
       spots_[slot] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height};
       radii_[slot] = ag.params.radius;
+      Motion& m = motions_[slot];
+      dtVcopy(m.vel, ag.vel);
+      dtVcopy(m.dvel, ag.dvel);
       // Agents off the mesh stay where they are through the pushes.
       for (auto& p : pushed_) dtVcopy(&p[slot * 3], ag.npos);
     }
@@ -271,6 +275,7 @@ void Crowd::Update(float dt, WorkerPool& pool) {
     FindNeighbours(s, slot);
     FindCorners(s, ag);
     Steer(ag);
+    dtVcopy(motions_[static_cast<std::size_t>(slot)].dvel, ag.dvel);
   });
   // Avoidance reads the neighbours' wanted velocities, all written by now.
   ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int, CrowdAgent& ag) { PlanVelocity(s, ag); });
@@ -505,9 +510,8 @@ void Crowd::Steer(CrowdAgent& ag) {
     float w = 0;
     float disp[3] = {0, 0, 0};
     for (int j = 0; j < ag.neighbourCount; ++j) {
-      const CrowdAgent& nei = agents_[static_cast<std::size_t>(ag.neighbours[j])];
-      float diff[3];
-      dtVsub(diff, ag.npos, nei.npos);
+      const Spot& nei = spots_[static_cast<std::size_t>(ag.neighbours[j])];
+      float diff[3] = {ag.npos[0] - nei.x, 0.0f, ag.npos[2] - nei.z};
       diff[1] = 0;
       const float distSqr = dtVlenSqr(diff);
       if (distSqr < 0.00001f || distSqr > separationDist * separationDist) continue;
@@ -534,8 +538,10 @@ void Crowd::PlanVelocity(Scratch& s, CrowdAgent& ag) {
   dtObstacleAvoidanceQuery& q = *s.avoid;
   q.reset();
   for (int j = 0; j < ag.neighbourCount; ++j) {
-    const CrowdAgent& nei = agents_[static_cast<std::size_t>(ag.neighbours[j])];
-    q.addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+    const auto other = static_cast<std::size_t>(ag.neighbours[j]);
+    const Spot& at = spots_[other];
+    const float pos[3] = {at.x, at.y, at.z};
+    q.addCircle(pos, radii_[other], motions_[other].vel, motions_[other].dvel);
   }
   for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
     const float* seg = ag.boundary.getSegment(j);
@@ -554,12 +560,11 @@ void Crowd::SeparationPush(int slot, const float* from, float* to) {
   float w = 0;
   for (int j = 0; j < ag.neighbourCount; ++j) {
     const int other = ag.neighbours[j];
-    const CrowdAgent& nei = agents_[static_cast<std::size_t>(other)];
     float diff[3];
     dtVsub(diff, pos, &from[static_cast<std::size_t>(other) * 3]);
     diff[1] = 0;
     float dist = dtVlenSqr(diff);
-    const float reach = ag.params.radius + nei.params.radius;
+    const float reach = ag.params.radius + radii_[static_cast<std::size_t>(other)];
     if (dist > reach * reach) continue;
     dist = std::sqrt(dist);
     float pen = reach - dist;

@@ -147,12 +147,19 @@ class Crowd {
   const dtNavMesh& mesh_;
   std::unique_ptr<CrowdAgent[]> agents_;
   // Where each agent stood when the grid was filled, packed tight: the neighbour search reads
-  // dozens of these per agent, and the agents themselves are far apart in memory.
+  // dozens of these per agent, and the agents themselves are far apart in memory. Positions stay
+  // put until the agents move, so steering reads its neighbours here too.
   struct Spot {
     float x, y, z, height;
   };
   std::unique_ptr<Spot[]> spots_;
-  std::unique_ptr<float[]> radii_;  // by slot, beside the spots, for filling the grid
+  std::unique_ptr<float[]> radii_;  // by slot, beside the spots, for the grid and the pushes
+  // Each agent's velocity and wanted velocity for its neighbours' avoidance, packed for the same
+  // reason: an agent's own record sits on cache lines that another thread has just written.
+  struct Motion {
+    float vel[3], dvel[3];
+  };
+  std::unique_ptr<Motion[]> motions_;
   // Which slots hold an agent, packed tight: the slot list is rebuilt from it every step.
   std::unique_ptr<bool[]> used_;
   // How long each of this step's agents has waited for its topology upkeep, by place in active_;
