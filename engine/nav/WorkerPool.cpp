@@ -28,6 +28,7 @@ int DefaultWorkerThreads() {
 WorkerPool::WorkerPool(int threads) {
   assert(threads >= 1 && threads <= kMaxThreads);
   threads = std::clamp(threads, 1, kMaxThreads);
+  stretches_ = std::make_unique<Stretch[]>(static_cast<std::size_t>(threads));
   workers_.reserve(static_cast<std::size_t>(threads - 1));
   for (int w = 1; w < threads; ++w) workers_.emplace_back([this, w] { WorkerLoop(w); });
 }
@@ -47,25 +48,38 @@ void WorkerPool::Publish() {
   wake_.notify_all();
 }
 
+namespace {
+// Where thread w's stretch of [0, n) begins among t threads.
+std::uint32_t StretchBegin(int n, int w, int t) {
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(n) * w / t);
+}
+}  // namespace
+
 int WorkerPool::TakeChunks(int worker) {
   int taken = 0;
-  for (;;) {
-    std::uint64_t cur = next_.load();
-    const std::uint32_t begin = static_cast<std::uint32_t>(cur);
-    if (begin == kClosed) return taken;
-    const int n = n_.load();
-    const int chunk = chunk_.load();
-    Call call = call_.load();
-    void* ctx = ctx_.load();
-    if (begin >= static_cast<std::uint32_t>(n)) return taken;
-    const std::uint32_t end =
-        std::min<std::uint32_t>(static_cast<std::uint32_t>(n), begin + static_cast<std::uint32_t>(chunk));
-    // Fails if another thread took this chunk or a newer job began since the fields were read.
-    if (!next_.compare_exchange_weak(cur, (cur & ~0xffffffffull) | end)) continue;
-    call(ctx, worker, static_cast<int>(begin), static_cast<int>(end));
-    done_.fetch_add(static_cast<int>(end - begin), std::memory_order_release);
-    taken += static_cast<int>(end - begin);
+  const int t = threads();
+  for (int k = 0; k < t; ++k) {
+    const int owner = (worker + k) % t;
+    std::atomic<std::uint64_t>& next = stretches_[static_cast<std::size_t>(owner)].next;
+    for (;;) {
+      std::uint64_t cur = next.load();
+      const std::uint32_t begin = static_cast<std::uint32_t>(cur);
+      if (begin == kClosed) break;
+      const int n = n_.load();
+      const int chunk = chunk_.load();
+      Call call = call_.load();
+      void* ctx = ctx_.load();
+      const std::uint32_t stretchEnd = StretchBegin(n, owner + 1, t);
+      if (begin >= stretchEnd) break;
+      const std::uint32_t end = std::min<std::uint32_t>(stretchEnd, begin + static_cast<std::uint32_t>(chunk));
+      // Fails if another thread took this chunk or a newer job began since the fields were read.
+      if (!next.compare_exchange_weak(cur, (cur & ~0xffffffffull) | end)) continue;
+      call(ctx, worker, static_cast<int>(begin), static_cast<int>(end));
+      done_.fetch_add(static_cast<int>(end - begin), std::memory_order_release);
+      taken += static_cast<int>(end - begin);
+    }
   }
+  return taken;
 }
 
 void WorkerPool::Run(int n, int minChunk, Call call, void* ctx) {
@@ -76,17 +90,18 @@ void WorkerPool::Run(int n, int minChunk, Call call, void* ctx) {
   }
   const auto start = std::chrono::steady_clock::now();
   const std::uint64_t job = static_cast<std::uint64_t>(++job_) << 32;
+  const int t = threads();
   // Closed while the fields change, so a late claim on the last job cannot pair them with it.
-  next_.store(job | kClosed);
+  for (int w = 0; w < t; ++w) stretches_[static_cast<std::size_t>(w)].next.store(job | kClosed);
   call_.store(call);
   ctx_.store(ctx);
   n_.store(n);
   // A loop ends when its last chunk does, so chunks are kept short beside the whole loop: a
   // dozen or more per thread even out uneven items, and taking one costs a single atomic step.
-  const int pieces = threads() * 16;
+  const int pieces = t * 16;
   chunk_.store(std::max({1, minChunk, (n + pieces - 1) / pieces}));
   done_.store(0);
-  next_.store(job);
+  for (int w = 0; w < t; ++w) stretches_[static_cast<std::size_t>(w)].next.store(job | StretchBegin(n, w, t));
   Publish();
   const int mine = TakeChunks(0);
   const auto ownDone = std::chrono::steady_clock::now();

@@ -1,5 +1,7 @@
-// A fixed pool of worker threads for data-parallel loops: ParallelFor splits [0, n) into chunks
-// that the caller's thread and the workers take in turn, and returns once every chunk is done.
+// A fixed pool of worker threads for data-parallel loops: ParallelFor splits [0, n) into one
+// stretch a thread and each stretch into chunks; a thread takes the chunks of its own stretch
+// first, then those left in the others', and ParallelFor returns once every chunk is done.
+// Owning the same stretch loop after loop keeps a thread's items in its own cache.
 // Which thread runs a chunk varies from run to run; callers keep results independent of it by
 // writing only per-item state and per-worker scratch (the worker index says whose scratch).
 // With one thread there are no workers and everything runs on the caller's thread; on a machine
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -58,12 +61,15 @@ class WorkerPool final : public ParallelLoop {
 
   static constexpr std::uint32_t kClosed = 0xffffffffu;
   std::vector<std::thread> workers_;
-  // The job: its generation (high half) and next item (low half) in one word, so a chunk is
-  // claimed only for the job it was meant for. A worker that wakes late finds the job closed or
-  // done and goes back to sleep: nobody waits for a thread that never got a core, only for the
-  // chunks taken. The job's fields are atomics because a late worker may read them while the
-  // next job writes them; its claim then fails.
-  std::atomic<std::uint64_t> next_{0};
+  // Each stretch's next item (low half) with the job's generation (high half) in one word, so a
+  // chunk is claimed only for the job it was meant for. A worker that wakes late finds the job
+  // closed or done and goes back to sleep: nobody waits for a thread that never got a core, only
+  // for the chunks taken. The job's fields are atomics because a late worker may read them while
+  // the next job writes them; its claim then fails. A cache line each, as each is fought over.
+  struct alignas(64) Stretch {
+    std::atomic<std::uint64_t> next{0};
+  };
+  std::unique_ptr<Stretch[]> stretches_;
   std::atomic<Call> call_{nullptr};
   std::atomic<void*> ctx_{nullptr};
   std::atomic<int> n_{0};

@@ -29,16 +29,25 @@ TEST(WorkerPool, EveryItemRunsExactlyOnceOnAWorkerOfThePool) {
     int threads, n, minChunk;
   };
   const Case cases[] = {{1, 100, 1},    {2, 1, 1},     {2, 2, 1},    {2, 1000, 1}, {4, 7, 1},       {4, 1000, 24},
-                        {8, 10007, 24}, {15, 240, 24}, {15, 47, 24}, {15, 48, 24}, {3, 100000, 500}};
+                        {8, 10007, 24}, {15, 240, 24}, {15, 47, 24}, {15, 48, 24}, {3, 100000, 500},
+                        {8, 8, 1},      {8, 3, 1},     {7, 10000, 256}};
   for (const Case& c : cases) {
     WorkerPool pool(c.threads);
     std::vector<std::atomic<int>> hits(static_cast<std::size_t>(c.n));
-    std::atomic<bool> workerInRange{true};
+    std::atomic<bool> workerInRange{true}, withinAStretch{true};
+    // Thread w's own stretch of the loop starts at n * w / threads.
+    auto stretchOf = [&](int i) {
+      int w = 0;
+      while (w + 1 < c.threads && static_cast<long long>(c.n) * (w + 1) / c.threads <= i) ++w;
+      return w;
+    };
     pool.ParallelFor(c.n, c.minChunk, [&](int worker, int b, int e) {
       if (worker < 0 || worker >= c.threads) workerInRange = false;
+      if (e - b < c.n && stretchOf(b) != stretchOf(e - 1)) withinAStretch = false;
       for (int i = b; i < e; ++i) hits[static_cast<std::size_t>(i)]++;
     });
     EXPECT_TRUE(workerInRange.load()) << c.threads << " threads, " << c.n << " items";
+    EXPECT_TRUE(withinAStretch.load()) << c.threads << " threads, " << c.n << " items";
     int wrong = 0;
     for (auto& h : hits) wrong += h.load() != 1;
     EXPECT_EQ(wrong, 0) << c.threads << " threads, " << c.n << " items";
