@@ -16,6 +16,7 @@
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
 
+#include "engine/nav/CrowdAgentParams.h"
 #include "engine/nav/DetourHandles.h"
 
 class dtNavMeshQuery;
@@ -24,25 +25,6 @@ class dtProximityGrid;
 namespace hr {
 
 class WorkerPool;
-
-struct CrowdAgentParams {
-  float radius = 0.5f;
-  float height = 2.0f;
-  float maxAcceleration = 8.0f;
-  float maxSpeed = 3.5f;
-  /// Neighbours and walls are looked for this far around. [units, > 0]
-  float collisionQueryRange = 2.5f;
-  /// How far ahead the corridor may be shortened by a visibility test. [units]
-  float pathOptimizationRange = 15.0f;
-  float separationWeight = 2.0f;
-  /// Which of the crowd's avoidance set-ups it steers by. [0, Crowd::kAvoidanceSetups)
-  int avoidanceSetup = 0;
-  bool anticipateTurns = true;
-  bool obstacleAvoidance = true;
-  bool separation = true;
-  bool optimizeVisibility = false;
-  bool optimizeTopology = true;
-};
 
 enum class CrowdTarget : std::uint8_t { None, Failed, Valid, Requesting, Velocity };
 

@@ -68,6 +68,7 @@ class NavAgent final : public Component {
 
  private:
   friend class NavigationSystem;
+  friend class NavAgentRules;
   int slot_ = -1;
   bool stopped_ = false;
   bool hasDestination_ = false;

@@ -14,6 +14,7 @@ namespace hr {
 
 class Crowd;
 class NavAgent;
+struct NavWalked;
 class PhysicsSystem;
 class WorkerPool;
 
@@ -63,19 +64,32 @@ class NavigationSystem final : public System {
  private:
   // What an agent's pass over the agents left for the pass in order after it.
   enum class Later : unsigned char { None, Send, Place };
+  // Both builds (NavigationCommon.cpp): the passes before and after a crowd step, and the ones
+  // in order after them (re-placing, sending, arriving at the goal).
   Later Prepare(NavAgent& a);
   Later Follow(NavAgent& a, float dt);
+  void Settle(NavAgent& a, Later later);
+  void Land(NavAgent& a);
   void Arrive(NavAgent& a);
+  void Hold(NavAgent& a);
+
+  // Each build's own crowd (NavigationSystem.cpp, web/NavigationWeb.cpp).
   void BuildCrowd(int capacity);
+  void DropCrowd();
   void AddToCrowd(NavAgent& a);
+  void RemoveFromCrowd(NavAgent& a);
   void SyncParams(NavAgent& a);
+  NavWalked Walked(const NavAgent& a) const;
+  void Steer(NavAgent& a, const Vec3& velocity);
+  // No target and no velocity in the crowd.
+  void Halt(NavAgent& a);
 
   std::unique_ptr<NavMesh> mesh_;
   void LendThreads();
 
-  // Shared with the physics step, which borrows the same threads.
+  // Shared with the physics step, which borrows the same threads (the browser build has none).
   std::shared_ptr<WorkerPool> pool_;
-  PhysicsSystem* lentTo_ = nullptr;
+  [[maybe_unused]] PhysicsSystem* lentTo_ = nullptr;
   std::unique_ptr<Crowd> crowd_;
   int capacity_ = 0;
   /// Game seconds between crowd steps.

@@ -2,19 +2,22 @@
 // Recast and Detour as their own WebAssembly module and engine/nav/web/recast.js calls it. The
 // bake follows the desktop's step for step (the same geometry, engine/nav/NavGeometry) and the
 // crowd is Detour's own with the same agent and avoidance settings; what the system does with
-// its agents (arrival, the last straight stretch, turning) is the desktop's.
+// its agents (arrival, the last straight stretch, turning) is the desktop's, in
+// engine/nav/NavAgentRules and engine/nav/NavigationCommon.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
 
+#include <DetourCrowd.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavAgentRules.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationSystem.h"
-#include "engine/time/Time.h"
 
 extern "C" {
 int hr_nav_ready();
@@ -47,8 +50,6 @@ namespace hr {
 namespace {
 
 constexpr int kMaxCorners = 512;
-constexpr unsigned char kStraightPathEnd = 0x02;  // Detour's DT_STRAIGHTPATH_END
-constexpr float kTeleportDistance = 0.5f;
 
 const char* BakeStep(int code) {
   static const char* steps[] = {"",
@@ -68,53 +69,29 @@ const char* BakeStep(int code) {
   return code > 0 && code < static_cast<int>(std::size(steps)) ? steps[code] : "the bake failed";
 }
 
-bool HasBody(const GameObject& g) {
-  for (const Transform* t = &g.transform(); t != nullptr; t = t->parent())
-    for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-      if (rb->isActiveAndEnabled()) return true;
-  return false;
-}
-
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-float NonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
-
-float TurnToward(float a, float b, float step) {
-  float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
-  return a + std::clamp(d, -step, step);
-}
-
-float Wrap360(float deg) {
-  const float r = std::fmod(deg, 360.0f);
-  return r < 0.0f ? r + 360.0f : r;
-}
 
 enum class Target { None, Failed, Valid, Requesting, Velocity };
 
-// Detour's crowd flags: anticipate turns, obstacle avoidance, separation, topology upkeep (no
-// visibility shortcuts), as the desktop crowd runs its agents.
-constexpr int kAvoidFlag = 2;
-constexpr int kUpdateFlags = 1 | kAvoidFlag | 4 | 16;
-// The crowd's avoidance set-ups NavAvoidance picks from, as on the desktop.
-constexpr int kMediumSetup = 0;
-constexpr int kLowSetup = 1;
-
 // radius, height, maxAcceleration, maxSpeed, collisionQueryRange, pathOptimizationRange,
-// separationWeight, update flags, avoidance set-up: the order recast.js reads them in.
+// separationWeight, Detour's update flags, avoidance set-up: the order recast.js reads them in.
 using Params = std::array<float, 9>;
 
 Params ParamsOf(const NavAgent& a) {
-  const float radius = NonNegative(a.radius);
-  // A radius of 0 still looks a little way round for neighbours.
-  return {radius,
-          std::max(0.01f, NonNegative(a.height)),
-          NonNegative(a.acceleration),
-          NonNegative(a.speed),
-          std::max(radius * 5.0f, 0.01f),
-          radius * 30.0f,
-          2.0f,
-          static_cast<float>(a.avoidance == NavAvoidance::None ? kUpdateFlags & ~kAvoidFlag : kUpdateFlags),
-          static_cast<float>(a.avoidance == NavAvoidance::Low ? kLowSetup : kMediumSetup)};
+  const CrowdAgentParams p = NavAgentRules::Params(a);
+  const int flags = (p.anticipateTurns ? DT_CROWD_ANTICIPATE_TURNS : 0) |
+                    (p.obstacleAvoidance ? DT_CROWD_OBSTACLE_AVOIDANCE : 0) | (p.separation ? DT_CROWD_SEPARATION : 0) |
+                    (p.optimizeVisibility ? DT_CROWD_OPTIMIZE_VIS : 0) |
+                    (p.optimizeTopology ? DT_CROWD_OPTIMIZE_TOPO : 0);
+  return {p.radius,
+          p.height,
+          p.maxAcceleration,
+          p.maxSpeed,
+          p.collisionQueryRange,
+          p.pathOptimizationRange,
+          p.separationWeight,
+          static_cast<float>(flags),
+          static_cast<float>(p.avoidanceSetup)};
 }
 
 }  // namespace
@@ -130,7 +107,7 @@ class Crowd {
     int cornerCount = 0;
     Vec3 position{0.0f};
     Vec3 velocity{0.0f};
-    Vec3 corners[4];
+    float corners[12] = {};  // x, y, z of each
     unsigned char cornerFlags[4] = {};
   };
 
@@ -200,7 +177,7 @@ class Crowd {
       a.position = Vec3(s[4], s[5], s[6]);
       a.velocity = Vec3(s[7], s[8], s[9]);
       for (int k = 0; k < a.cornerCount; ++k) {
-        a.corners[k] = Vec3(s[10 + k * 3], s[11 + k * 3], s[12 + k * 3]);
+        std::copy_n(&s[10 + k * 3], 3, &a.corners[k * 3]);
         a.cornerFlags[k] = static_cast<unsigned char>(s[22 + k]);
       }
     }
@@ -321,47 +298,18 @@ int NavigationSystem::threads() const { return 1; }
 void NavigationSystem::SetDefaultThreads(int) {}
 int NavigationSystem::DefaultThreads() { return 1; }
 
-void NavigationSystem::Clear() {
+// The page runs the game on one thread: no workers to lend the physics step.
+void NavigationSystem::LendThreads() {}
+
+void NavigationSystem::DropCrowd() {
   for (NavAgent* a : agents_) a->slot_ = -1;
   crowd_.reset();
-  capacity_ = 0;
-  mesh_.reset();
-}
-
-void NavigationSystem::OnSceneUnloading(Scene&) { Clear(); }
-
-bool NavigationSystem::Bake(const NavBakeSettings& settings) {
-  std::vector<NavSource> sources;
-  for (Collider* c : FindObjectsOfType<Collider>()) {
-    if (!c->isActiveAndEnabled() || c->isTrigger || c->navRole == NavRole::Ignore || HasBody(c->gameObject())) continue;
-    const WorldShape w = c->ComputeWorldShape();
-    if (!w.valid) continue;
-    sources.push_back({w, IsNavObstacle(*c, w)});
-  }
-  return Bake(sources, settings);
-}
-
-bool NavigationSystem::Bake(const std::vector<NavSource>& sources, const NavBakeSettings& settings) {
-  std::string error;
-  auto mesh = NavMesh::Bake(sources, settings, error);
-  if (!mesh) {
-    Log::Error(error + (mesh_ ? "; keeping the previous mesh" : "; agents wait for a mesh"));
-    return false;
-  }
-  for (NavAgent* a : agents_) a->slot_ = -1;
-  crowd_.reset();
-  mesh_ = std::move(mesh);
-  BuildCrowd(std::max<int>(64, static_cast<int>(agents_.size()) * 2));
-  Log::Info("navigation: baked " + std::to_string(mesh_->polygonCount()) + " polygons from " +
-            std::to_string(sources.size()) + " colliders");
-  return true;
 }
 
 void NavigationSystem::BuildCrowd(int capacity) {
-  for (NavAgent* a : agents_) a->slot_ = -1;
-  crowd_.reset();
+  DropCrowd();
   float maxRadius = 2.0f;
-  for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, NonNegative(a->radius));
+  for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, NavAgentRules::NonNegative(a->radius));
   capacity = std::min(capacity, Crowd::kMaxAgents);
   crowd_ = Crowd::Create(capacity, maxRadius, *mesh_);
   if (!crowd_) {
@@ -372,16 +320,9 @@ void NavigationSystem::BuildCrowd(int capacity) {
   for (NavAgent* a : agents_) AddToCrowd(*a);
 }
 
-void NavigationSystem::Join(NavAgent& a) {
-  if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
-  if (crowd_ && a.slot_ < 0) AddToCrowd(a);
-}
-
-void NavigationSystem::Leave(NavAgent& a) {
+void NavigationSystem::RemoveFromCrowd(NavAgent& a) {
   if (crowd_ && a.slot_ >= 0) crowd_->Remove(a.slot_);
   a.slot_ = -1;
-  a.velocity_ = Vec3(0.0f);
-  std::erase(agents_, &a);
 }
 
 void NavigationSystem::AddToCrowd(NavAgent& a) {
@@ -404,17 +345,7 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
     return;
   }
   a.slot_ = slot;
-  a.sentSpeed_ = a.speed;
-  a.sentAccel_ = a.acceleration;
-  a.sentRadius_ = a.radius;
-  a.sentHeight_ = a.height;
-  a.sentAvoidance_ = a.avoidance;
-  a.transform().SetPosition(*at);
-  a.written_ = *at;
-  a.velocity_ = Vec3(0.0f);
-  a.targetSent_ = false;
-  a.finalApproach_ = false;
-  if (a.hasDestination_ && !a.stopped_ && !a.arrived_) SendTarget(a);
+  if (NavAgentRules::Joined(a, *at)) SendTarget(a);
 }
 
 void NavigationSystem::SendTarget(NavAgent& a) {
@@ -424,19 +355,8 @@ void NavigationSystem::SendTarget(NavAgent& a) {
   Vec3 onPoly;
   const unsigned ref = mesh_->NearestPoly(*goal, Vec3(0.5f, 1.0f, 0.5f), &onPoly);
   if (ref == 0) return;
-  a.destination_ = onPoly;
   crowd_->RequestMoveTarget(a.slot_, ref, onPoly);
-  a.targetSent_ = true;
-  a.arrived_ = false;
-  a.finalApproach_ = false;
-}
-
-void NavigationSystem::Place(NavAgent& a, const Vec3& position) {
-  if (!crowd_ || a.slot_ < 0) return;
-  crowd_->Remove(a.slot_);
-  a.slot_ = -1;
-  a.transform().SetPosition(position);
-  AddToCrowd(a);
+  NavAgentRules::TargetSent(a, onPoly);
 }
 
 // The browser's crowd module cannot move an agent's corridor along the surface, so a moved agent
@@ -448,119 +368,37 @@ void NavigationSystem::Move(NavAgent& a, const Vec3& offset) {
 }
 
 void NavigationSystem::SyncParams(NavAgent& a) {
-  if (a.speed == a.sentSpeed_ && a.acceleration == a.sentAccel_ && a.radius == a.sentRadius_ &&
-      a.height == a.sentHeight_ && a.avoidance == a.sentAvoidance_)
-    return;
+  if (!NavAgentRules::ParamsChanged(a)) return;
   crowd_->SetParams(a.slot_, ParamsOf(a));
-  a.sentSpeed_ = a.speed;
-  a.sentAccel_ = a.acceleration;
-  a.sentRadius_ = a.radius;
-  a.sentHeight_ = a.height;
-  a.sentAvoidance_ = a.avoidance;
+  NavAgentRules::ParamsSent(a);
 }
 
-std::optional<Vec3> NavigationSystem::SamplePosition(const Vec3& p) const {
-  return mesh_ ? mesh_->NearestPoint(p) : std::nullopt;
+void NavigationSystem::Halt(NavAgent& a) {
+  if (crowd_->agent(a.slot_).target != Target::None) crowd_->ResetMoveTarget(a.slot_);
+  crowd_->Halt(a.slot_);
 }
 
-std::vector<Vec3> NavigationSystem::CalculatePath(const Vec3& from, const Vec3& to) const {
-  return mesh_ ? mesh_->FindPath(from, to) : std::vector<Vec3>{};
+void NavigationSystem::Steer(NavAgent& a, const Vec3& velocity) { crowd_->RequestMoveVelocity(a.slot_, velocity); }
+
+NavWalked NavigationSystem::Walked(const NavAgent& a) const {
+  const Crowd::Agent& ag = crowd_->agent(a.slot_);
+  return {ag.position, ag.velocity, ag.target == Target::Valid, ag.cornerCount, ag.corners, ag.cornerFlags};
 }
 
-void NavigationSystem::PostUpdate() {
-  if (!(Time::deltaTime > 0.0f)) return;
-  pending_ += Time::deltaTime;
-  if (pending_ + 1e-6f < kCrowdStep) return;
-  const float dt = pending_;
-  pending_ = 0;
-  UpdateCrowd(dt);
-}
-
+// The desktop's passes in the same order, on one thread.
 void NavigationSystem::UpdateCrowd(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
+  // Copies: re-placing an agent may rebuild the crowd.
   const std::vector<NavAgent*> agents = agents_;
-  for (NavAgent* a : agents) {
-    if (a->slot_ < 0) continue;
-    const Vec3 now = a->transform().position();
-    const Vec3 moved = now - a->written_;
-    if (Finite(now) &&
-        (glm::length(Vec2(moved.x, moved.z)) > kTeleportDistance || std::abs(moved.y) > kTeleportDistance))
-      Place(*a, now);
-    if (a->slot_ < 0) continue;
-    SyncParams(*a);
-    if (a->stopped_) {
-      if (crowd_->agent(a->slot_).target != Target::None) crowd_->ResetMoveTarget(a->slot_);
-      crowd_->Halt(a->slot_);
-      a->targetSent_ = false;
-      a->finalApproach_ = false;
-    } else if (a->hasDestination_ && !a->targetSent_ && !a->arrived_) {
-      SendTarget(*a);
-    }
-  }
+  later_.assign(agents.size(), Later::None);
+  for (std::size_t i = 0; i < agents.size(); ++i) later_[i] = Prepare(*agents[i]);
+  for (std::size_t i = 0; i < agents.size(); ++i) Settle(*agents[i], later_[i]);
   crowd_->Update(dt);
-  for (NavAgent* a : agents_) {
-    if (a->slot_ < 0) continue;
-    const Crowd::Agent& ag = crowd_->agent(a->slot_);
-    const Vec3 pos = ag.position;
-    a->transform().SetPosition(pos);
-    a->written_ = pos;
-    a->velocity_ = a->stopped_ || a->arrived_ ? Vec3(0.0f) : ag.velocity;
-
-    if (a->hasDestination_ && !a->arrived_ && (a->targetSent_ || a->finalApproach_)) {
-      float d = 0.0f;
-      bool straight = a->finalApproach_;
-      if (!a->finalApproach_ && ag.target == Target::Valid && ag.cornerCount > 0) {
-        Vec3 prev = pos;
-        bool reachesEnd = false;
-        for (int i = 0; i < ag.cornerCount; ++i) {
-          d += glm::length(ag.corners[i] - prev);
-          prev = ag.corners[i];
-          reachesEnd = (ag.cornerFlags[i] & kStraightPathEnd) != 0;
-        }
-        if (!reachesEnd) d += glm::length(a->destination_ - prev);
-        straight = reachesEnd && ag.cornerCount == 1;
-      } else {
-        d = glm::length(a->destination_ - pos);
-      }
-      a->remaining_ = d;
-      const float speed = NonNegative(a->speed);
-      // On the last straight stretch a step of this frame's length reaches the goal: arrive
-      // there rather than overshoot and turn back.
-      const float reach = a->finalApproach_ ? speed * dt : 0.0f;
-      if (d <= std::max(NonNegative(a->stoppingDistance), 0.01f) + reach) {
-        if (reach > 0.0f && NonNegative(a->stoppingDistance) == 0.0f && d > 0.0f) {
-          const Vec3 goal = a->destination_;
-          Place(*a, goal);
-          a->remaining_ = 0.0f;
-          if (a->slot_ < 0) continue;
-        }
-        crowd_->ResetMoveTarget(a->slot_);
-        crowd_->Halt(a->slot_);
-        a->targetSent_ = false;
-        a->finalApproach_ = false;
-        a->arrived_ = true;
-        a->velocity_ = Vec3(0.0f);
-      } else if (straight && d < 2.0f * NonNegative(a->radius) + speed * dt * 2.0f) {
-        // Detour slows agents down over the last two radii; walk the last stretch at full speed.
-        a->finalApproach_ = true;
-        const float want = std::min(speed, (d - NonNegative(a->stoppingDistance)) / dt);
-        crowd_->RequestMoveVelocity(a->slot_, (a->destination_ - pos) / d * std::max(0.0f, want));
-      }
-    } else if (!a->hasDestination_) {
-      a->remaining_ = 0.0f;
-    }
-
-    const Vec2 flat(a->velocity_.x, a->velocity_.z);
-    if (glm::length(flat) > 0.05f) {
-      const float want = glm::degrees(std::atan2(flat.x, flat.y));
-      Transform& t = a->transform();
-      const float from = t.rotation() == a->turnedTo_ ? a->yaw_ : t.eulerAngles().y;
-      const float yaw = Wrap360(TurnToward(from, want, NonNegative(a->angularSpeed) * dt));
-      t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
-      a->turnedTo_ = t.rotation();
-      a->yaw_ = yaw;
-    }
-  }
+  const std::vector<NavAgent*> moved = agents_;
+  later_.assign(moved.size(), Later::None);
+  for (std::size_t i = 0; i < moved.size(); ++i) later_[i] = Follow(*moved[i], dt);
+  for (std::size_t i = 0; i < moved.size(); ++i)
+    if (later_[i] == Later::Place) Land(*moved[i]);
 }
 
 }  // namespace hr
