@@ -64,6 +64,7 @@ bool Crowd::Init() {
   agents_ = std::make_unique<CrowdAgent[]>(static_cast<std::size_t>(capacity_));
   spots_ = std::make_unique<Spot[]>(static_cast<std::size_t>(capacity_));
   radii_ = std::make_unique<float[]>(static_cast<std::size_t>(capacity_));
+  shares_ = std::make_unique<float[]>(static_cast<std::size_t>(capacity_));
   motions_ = std::make_unique<Motion[]>(static_cast<std::size_t>(capacity_));
   used_ = std::make_unique<bool[]>(static_cast<std::size_t>(capacity_));
   for (auto& p : pushed_) p = std::make_unique<float[]>(static_cast<std::size_t>(capacity_) * 3);
@@ -167,6 +168,27 @@ int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
   return slot;
 }
 
+int Crowd::AddDriven(const float* pos, float radius, float height) {
+  CrowdAgentParams params;
+  params.radius = radius;
+  params.height = height;
+  params.maxSpeed = 0;
+  const int slot = Add(pos, params);
+  if (slot < 0) return -1;
+  CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  ag.walking = false;
+  dtVcopy(ag.npos, pos);
+  return slot;
+}
+
+void Crowd::Drive(int slot, const float* pos, const float* vel) {
+  CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  dtVcopy(ag.npos, pos);
+  dtVcopy(ag.vel, vel);
+  dtVcopy(ag.dvel, vel);
+  dtVcopy(ag.nvel, vel);
+}
+
 void Crowd::Remove(int slot) {
   if (slot < 0 || slot >= capacity_) return;
   agents_[static_cast<std::size_t>(slot)].active = false;
@@ -256,6 +278,8 @@ void Crowd::Update(float dt, WorkerPool& pool) {
       const CrowdAgent& ag = agents_[slot];
       spots_[slot] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height};
       radii_[slot] = ag.params.radius;
+      // One held where it is put gives no way: a walker pressed on it takes the whole push.
+      shares_[slot] = ag.walking ? 0.5f : 1.0f;
       Motion& m = motions_[slot];
       dtVcopy(m.vel, ag.vel);
       dtVcopy(m.dvel, ag.dvel);
@@ -574,7 +598,7 @@ void Crowd::SeparationPush(int slot, const float* from, float* to) {
       else dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
       pen = 0.01f;
     } else {
-      pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolveFactor;
+      pen = (1.0f / dist) * (pen * shares_[static_cast<std::size_t>(other)]) * kCollisionResolveFactor;
     }
     dtVmad(ag.disp, ag.disp, diff, pen);
     w += 1.0f;

@@ -34,7 +34,9 @@ struct CrowdAgent {
   static constexpr int kMaxPath = 256;
 
   bool active = false;
-  bool walking = false;  // on the mesh; false: nowhere near it, held where it is
+  // On the mesh and moved by the crowd; false: nowhere near the mesh, or driven from outside
+  // (AddDriven): held where it is put, while the others steer round it and are pushed off it.
+  bool walking = false;
   bool partial = false;  // the corridor ends short of the target
   CrowdAgentParams params;
   dtPathCorridor corridor;
@@ -74,9 +76,15 @@ class Crowd {
   static constexpr int kMaxAgents = 16383;
 
   int capacity() const { return capacity_; }
+  float maxRadius() const { return maxRadius_; }
   /// The slot, or -1 when the crowd is full.
   int Add(const float* pos, const CrowdAgentParams& params);
   void Remove(int slot);
+  /// An agent the crowd never moves: it stands where Drive puts it, at the velocity it is given,
+  /// and the others see it as a neighbour like any other. The slot, or -1 when the crowd is full.
+  int AddDriven(const float* pos, float radius, float height);
+  /// Where a driven agent stands now and how fast it moves. [units, units/s]
+  void Drive(int slot, const float* pos, const float* vel);
   void SetParams(int slot, const CrowdAgentParams& params);
   /// False when ref is 0.
   bool RequestMoveTarget(int slot, dtPolyRef ref, const float* pos);
@@ -135,7 +143,8 @@ class Crowd {
     float x, y, z, height;
   };
   std::unique_ptr<Spot[]> spots_;
-  std::unique_ptr<float[]> radii_;  // by slot, beside the spots, for the grid and the pushes
+  std::unique_ptr<float[]> radii_;   // by slot, beside the spots, for the grid and the pushes
+  std::unique_ptr<float[]> shares_;  // by slot: how much of an overlap with it the other takes
   // Each agent's velocity and wanted velocity for its neighbours' avoidance, packed for the same
   // reason: an agent's own record sits on cache lines that another thread has just written.
   struct Motion {

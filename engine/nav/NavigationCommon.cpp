@@ -54,7 +54,7 @@ bool NavigationSystem::Bake(const std::vector<NavSource>& sources, const NavBake
   // The crowd borrows the mesh, so it goes first.
   DropCrowd();
   mesh_ = std::move(mesh);
-  BuildCrowd(std::max<int>(64, static_cast<int>(agents_.size()) * 2));
+  BuildCrowd(std::max(64, SlotsWanted() * 2));
   Log::Info("navigation: baked " + std::to_string(mesh_->polygonCount()) + " polygons from " +
             std::to_string(sources.size()) + " colliders");
   return true;

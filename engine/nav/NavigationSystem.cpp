@@ -48,6 +48,7 @@ int NavigationSystem::threads() const { return pool_->threads(); }
 
 void NavigationSystem::DropCrowd() {
   for (NavAgent* a : agents_) a->slot_ = -1;
+  DropObstacles();
   crowd_.reset();
 }
 
@@ -55,6 +56,7 @@ void NavigationSystem::BuildCrowd(int capacity) {
   DropCrowd();
   float maxRadius = 2.0f;
   for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, NavAgentRules::NonNegative(a->radius));
+  maxRadius = std::max(maxRadius, WidestObstacle());
   capacity = std::min(capacity, Crowd::kMaxAgents);
   crowd_ = Crowd::Create(capacity, maxRadius, *mesh_->mesh());
   if (!crowd_) {
@@ -73,7 +75,22 @@ void NavigationSystem::BuildCrowd(int capacity) {
   low = p;
   low.adaptiveRings = 1;
   for (NavAgent* a : agents_) AddToCrowd(*a);
+  AddObstaclesToCrowd();
 }
+
+static_assert(NavigationSystem::kMaxCrowdSlots == Crowd::kMaxAgents);
+
+int NavigationSystem::AddDriven(const Vec3& at, float radius, float height) {
+  return crowd_->AddDriven(&at.x, radius, height);
+}
+
+void NavigationSystem::Drive(int slot, const Vec3& at, const Vec3& velocity) {
+  crowd_->Drive(slot, &at.x, &velocity.x);
+}
+
+void NavigationSystem::RemoveSlot(int slot) { crowd_->Remove(slot); }
+
+float NavigationSystem::crowdMaxRadius() const { return crowd_->maxRadius(); }
 
 void NavigationSystem::RemoveFromCrowd(NavAgent& a) {
   if (crowd_ && a.slot_ >= 0) crowd_->Remove(a.slot_);
@@ -159,6 +176,7 @@ void NavigationSystem::UpdateCrowd(float dt) {
   const std::vector<Later> later = later_;
   for (std::size_t i = 0; i < agents.size(); ++i) Settle(*agents[i], later[i]);
 
+  DriveObstacles(dt);
   crowd_->Update(dt, *pool_);
 
   later_.assign(agents_.size(), Later::None);

@@ -14,6 +14,7 @@ namespace hr {
 
 class Crowd;
 class NavAgent;
+class NavObstacle;
 struct NavWalked;
 class PhysicsSystem;
 class WorkerPool;
@@ -49,6 +50,9 @@ class NavigationSystem final : public System {
   void SetThreads(int threads);
   int threads() const;
   static constexpr int kMaxThreads = 64;
+  /// Agents and obstacle circles a crowd holds at most, in either build (Detour's neighbour grid
+  /// numbers its entries in 16 bits and an agent takes up to four).
+  static constexpr int kMaxCrowdSlots = 16383;
   /// The count systems made from now on start with (the command line's --threads); 0 goes back
   /// to the machine's cores, at most 8.
   static void SetDefaultThreads(int threads);
@@ -60,6 +64,9 @@ class NavigationSystem final : public System {
   void SendTarget(NavAgent& a);
   void Place(NavAgent& a, const Vec3& position);
   void Move(NavAgent& a, const Vec3& offset);
+  // Used by NavObstacle.
+  void Join(NavObstacle& o);
+  void Leave(NavObstacle& o);
 
  private:
   // What an agent's pass over the agents left for the pass in order after it.
@@ -83,6 +90,22 @@ class NavigationSystem final : public System {
   void Steer(NavAgent& a, const Vec3& velocity);
   // No target and no velocity in the crowd.
   void Halt(NavAgent& a);
+  // An agent the crowd never moves (an obstacle's circle): the slot, or -1 when it is full.
+  int AddDriven(const Vec3& at, float radius, float height);
+  void Drive(int slot, const Vec3& at, const Vec3& velocity);
+  void RemoveSlot(int slot);
+  float crowdMaxRadius() const;
+
+  // Both builds (NavigationObstacles.cpp): obstacles in and out of the crowd, and put where their
+  // objects stand, moving as they moved, before every step.
+  void AddToCrowd(NavObstacle& o);
+  void RemoveFromCrowd(NavObstacle& o);
+  void AddObstaclesToCrowd();
+  void DropObstacles();
+  void DriveObstacles(float dt);
+  float WidestObstacle() const;
+  // Slots a crowd needs for everyone now enabled.
+  int SlotsWanted() const;
 
   std::unique_ptr<NavMesh> mesh_;
   void LendThreads();
@@ -96,8 +119,9 @@ class NavigationSystem final : public System {
   static constexpr float kCrowdStep = 0.02f;
   float pending_ = 0;  // game time not yet stepped
   bool crowdFullLogged_ = false;
-  std::vector<NavAgent*> agents_;  // enabled agents, in the crowd or waiting for a mesh
-  std::vector<Later> later_;       // by index in agents_
+  std::vector<NavAgent*> agents_;        // enabled agents, in the crowd or waiting for a mesh
+  std::vector<Later> later_;             // by index in agents_
+  std::vector<NavObstacle*> obstacles_;  // enabled obstacles, in the crowd or waiting for a mesh
   // Agents per chunk of the passes around the crowd step: a few microseconds' work each.
   static constexpr int kMinChunkAgents = 256;
 };

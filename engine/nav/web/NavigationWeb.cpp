@@ -37,6 +37,8 @@ void hr_nav_crowd_velocity(const void* key, int idx, const float* vel);
 void hr_nav_crowd_reset(const void* key, int idx);
 void hr_nav_crowd_halt(const void* key, int idx);
 void hr_nav_crowd_update(const void* key, float dt, float* out, int slots);
+int hr_nav_crowd_add_driven(const void* key, const float* pos, float radius, float height);
+void hr_nav_crowd_drive(const void* key, int idx, const float* pos, const float* vel);
 }
 
 // Never called: this build makes no Detour object, but the owners' deleters name these.
@@ -114,6 +116,7 @@ class Crowd {
   static std::unique_ptr<Crowd> Create(int capacity, float maxRadius, const NavMesh& mesh) {
     if (capacity < 1 || capacity > kMaxAgents || !(maxRadius > 0.0f)) return nullptr;
     std::unique_ptr<Crowd> c(new Crowd(capacity));
+    c->maxRadius_ = maxRadius;
     // The system's light avoidance set-up: big crowds stay cheap and small ones still steer clear;
     // Low keeps the outer ring of directions alone. velBias, divisions, rings, depth of each.
     const float avoidance[8] = {0.5f, 5, 2, 1, 0.5f, 5, 1, 1};
@@ -136,6 +139,18 @@ class Crowd {
     a.position = pos;
     return slot;
   }
+  float maxRadius() const { return maxRadius_; }
+  // Held where Drive puts it (Detour's crowd leaves an agent that is not walking where it is).
+  int AddDriven(const Vec3& pos, float radius, float height) {
+    const int slot = hr_nav_crowd_add_driven(this, &pos.x, radius, height);
+    if (slot < 0 || slot >= capacity_) return -1;
+    Agent& a = agents_[static_cast<std::size_t>(slot)];
+    a = Agent{};
+    a.active = true;
+    a.position = pos;
+    return slot;
+  }
+  void Drive(int slot, const Vec3& pos, const Vec3& vel) { hr_nav_crowd_drive(this, slot, &pos.x, &vel.x); }
   void Remove(int slot) {
     hr_nav_crowd_remove(this, slot);
     agents_[static_cast<std::size_t>(slot)] = Agent{};
@@ -190,6 +205,7 @@ class Crowd {
         agents_(static_cast<std::size_t>(capacity)),
         state_(static_cast<std::size_t>(capacity) * kStride, 0.0f) {}
   int capacity_;
+  float maxRadius_ = 0;
   bool made_ = false;
   std::vector<Agent> agents_;
   std::vector<float> state_;
@@ -303,6 +319,7 @@ void NavigationSystem::LendThreads() {}
 
 void NavigationSystem::DropCrowd() {
   for (NavAgent* a : agents_) a->slot_ = -1;
+  DropObstacles();
   crowd_.reset();
 }
 
@@ -310,6 +327,7 @@ void NavigationSystem::BuildCrowd(int capacity) {
   DropCrowd();
   float maxRadius = 2.0f;
   for (NavAgent* a : agents_) maxRadius = std::max(maxRadius, NavAgentRules::NonNegative(a->radius));
+  maxRadius = std::max(maxRadius, WidestObstacle());
   capacity = std::min(capacity, Crowd::kMaxAgents);
   crowd_ = Crowd::Create(capacity, maxRadius, *mesh_);
   if (!crowd_) {
@@ -318,7 +336,20 @@ void NavigationSystem::BuildCrowd(int capacity) {
   }
   capacity_ = capacity;
   for (NavAgent* a : agents_) AddToCrowd(*a);
+  AddObstaclesToCrowd();
 }
+
+static_assert(NavigationSystem::kMaxCrowdSlots == Crowd::kMaxAgents);
+
+int NavigationSystem::AddDriven(const Vec3& at, float radius, float height) {
+  return crowd_->AddDriven(at, radius, height);
+}
+
+void NavigationSystem::Drive(int slot, const Vec3& at, const Vec3& velocity) { crowd_->Drive(slot, at, velocity); }
+
+void NavigationSystem::RemoveSlot(int slot) { crowd_->Remove(slot); }
+
+float NavigationSystem::crowdMaxRadius() const { return crowd_->maxRadius(); }
 
 void NavigationSystem::RemoveFromCrowd(NavAgent& a) {
   if (crowd_ && a.slot_ >= 0) crowd_->Remove(a.slot_);
@@ -393,6 +424,7 @@ void NavigationSystem::UpdateCrowd(float dt) {
   later_.assign(agents.size(), Later::None);
   for (std::size_t i = 0; i < agents.size(); ++i) later_[i] = Prepare(*agents[i]);
   for (std::size_t i = 0; i < agents.size(); ++i) Settle(*agents[i], later_[i]);
+  DriveObstacles(dt);
   crowd_->Update(dt);
   const std::vector<NavAgent*> moved = agents_;
   later_.assign(moved.size(), Later::None);

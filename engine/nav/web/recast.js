@@ -279,6 +279,51 @@ mergeInto(LibraryManager.library, {
     if (c) c.crowd.resetMoveTarget(idx);
   },
 
+  // An agent the crowd never moves: held (not walking) where hr_nav_crowd_drive puts it, while
+  // the walkers' neighbour search, avoidance and collisions see it like any other agent.
+  hr_nav_crowd_add_driven__deps: ['$HrNav'],
+  hr_nav_crowd_add_driven: function (key, posPtr, radius, height) {
+    const c = HrNav.crowds[key];
+    if (!c) return -1;
+    const R = Module['hrRecast'];
+    const p = new R.dtCrowdAgentParams();
+    p.set_radius(radius);
+    p.set_height(height);
+    p.set_maxAcceleration(0);
+    p.set_maxSpeed(0);
+    p.set_collisionQueryRange(radius * 5);
+    p.set_pathOptimizationRange(0);
+    p.set_separationWeight(0);
+    p.set_updateFlags(0);
+    p.set_obstacleAvoidanceType(0);
+    p.set_queryFilterType(0);
+    try {
+      const pos = HrNav.floats(posPtr, 3);
+      const idx = c.crowd.addAgent(pos, p);
+      if (idx < 0) return -1;
+      const ag = c.crowd.getEditableAgent(idx);
+      ag.set_state(0);
+      for (let i = 0; i < 3; ++i) ag.set_npos(i, pos[i]);
+      return idx;
+    } finally {
+      R.destroy(p);
+    }
+  },
+
+  hr_nav_crowd_drive__deps: ['$HrNav'],
+  hr_nav_crowd_drive: function (key, idx, posPtr, velPtr) {
+    const c = HrNav.crowds[key];
+    if (!c) return;
+    const ag = c.crowd.getEditableAgent(idx);
+    const pos = HrNav.floats(posPtr, 3), vel = HrNav.floats(velPtr, 3);
+    for (let i = 0; i < 3; ++i) {
+      ag.set_npos(i, pos[i]);
+      ag.set_vel(i, vel[i]);
+      ag.set_dvel(i, vel[i]);
+      ag.set_nvel(i, vel[i]);
+    }
+  },
+
   // Every velocity of the agent to zero: a hold or an arrival stops it at once.
   hr_nav_crowd_halt__deps: ['$HrNav'],
   hr_nav_crowd_halt: function (key, idx) {
