@@ -40,18 +40,13 @@ void Push(Footprint& f, glm::vec2 by) {
     if (auto* knock = f.owner->GetComponent<Knockback>()) knock->Stop();
 }
 
-// A person on its feet and a bull: left to pass. The crowd's paths do not know where the bull
-// is, so a person pushed off its path by the bull would walk back into it every step, held
-// there, or be carried along in front of the horns; that changes who is hit and who escapes.
 // The player's bull and an obstacle are the physics' business: its push-out slides the bull along
 // the obstacle and keeps the contact that costs the bull its damage.
 bool LeftToPass(const Footprint& a, const Footprint& b) {
   using K = FigureKind;
-  auto standing = [](const Footprint& f) { return f.kind == K::person && !f.flying; };
   auto driven = [](const Footprint& f) {
     return f.kind == K::bull && (f.owner == nullptr || f.owner->GetComponent<hr::NavAgent>() == nullptr);
   };
-  if ((a.kind == K::bull && standing(b)) || (b.kind == K::bull && standing(a))) return true;
   return (driven(a) && b.kind == K::obstacle) || (driven(b) && a.kind == K::obstacle);
 }
 

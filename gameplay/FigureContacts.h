@@ -1,10 +1,11 @@
 // Keeps the level's bodies from showing inside each other. Once everything has moved for the
-// frame (the crowd included), overlapping figures are pushed apart: a bull shoves fallen bodies
-// aside and the runner out of its way, bulls shove each other, people step clear of each other
+// frame (the crowd included), overlapping figures are pushed apart: a bull shoves people, fallen
+// bodies and the runner out of its way, bulls shove each other, people step clear of each other
 // and of the fallen, a thrown body stops at whoever or whatever it meets, and nobody stays
-// inside an obstacle. People on their feet still pass through a bull (see LeftToPass). Agents are moved along the
-// navigation mesh, so their walk goes on. Hits, damage and counts are left to the triggers, which are larger than the
-// bodies.
+// inside an obstacle. The crowd steers round the player's bull (a NavObstacle), so a person
+// shoved off its path does not walk straight back into it. Agents are moved along the navigation
+// mesh, so their walk goes on. Hits, damage and counts are left to the triggers, which are larger
+// than the bodies.
 #pragma once
 #include <cstdint>
 

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavObstacle.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
@@ -199,6 +200,10 @@ GameObject& BuildPlayerBull(std::size_t i, const gameplay::BullDef& def, Image& 
   body.size = {1.2f, 1.4f, 2.4f};
   body.center = {0.0f, 0.7f, 0.0f};
   bull.AddComponent<Rigidbody>();
+  // The crowd steers round the bull the player drives, as it does round its own agents.
+  auto& obstacle = bull.AddComponent<NavObstacle>();
+  obstacle.size = body.size;
+  obstacle.center = body.center;
   bull.AddComponent<AudioSource>().spatialBlend = 1.0f;
   bull.AddComponent<Animator>(AnimatorKind::Bull);
   auto& move = bull.AddComponent<BullMovement>();

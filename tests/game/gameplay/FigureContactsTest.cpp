@@ -1,6 +1,7 @@
 // Bodies never show inside each other: a thrown body stops at the person it flies into and at an
 // obstacle, fallen bodies are not left inside obstacles, and over whole levels played by the
-// expert bot no kind of pair sinks further into another than a few centimetres.
+// expert and the casual bot no kind of pair sinks further into another than a few centimetres,
+// the player's bull and the people in its way included.
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "game/gameplay/GameplayWorld.h"
 #include "gameplay/Autoplay.h"
+#include "gameplay/CasualBot.h"
 #include "gameplay/CrowdController.h"
 #include "gameplay/FigureContacts.h"
 #include "gameplay/FigureOverlaps.h"
@@ -86,43 +88,60 @@ TEST(FigureContacts, AThrownBodyStopsAtAnObstacleAndLiesOutsideIt) {
   EXPECT_LE(worst, kUnseen);
 }
 
+enum class Bot { expert, casual };
+
 struct Course {
   int mode;
   int level;
+  Bot bot;
+  unsigned seed;
   // Kinds of pairs held to the limit on it. The player's bull against an obstacle is left to the
-  // physics' push-out, which lets it in by a frame's run; a bull and people on their feet pass.
+  // physics' push-out, which lets it in by a frame's run.
   std::vector<OverlapPair> held;
 };
 
-class ExpertRun : public ::testing::TestWithParam<Course> {};
+class BotRun : public ::testing::TestWithParam<Course> {};
 
-TEST_P(ExpertRun, NoBodyShowsInsideAnother) {
+TEST_P(BotRun, NoBodyShowsInsideAnother) {
   const Course c = GetParam();
-  hr::Random::Seed(1);
+  hr::Random::Seed(c.seed);
   GameplayWorld w;
   w.Play(c.mode, c.level);
   gameplay::FigureSet figures;
   figures.Find();
   gameplay::OverlapTally tally(kUnseen);
-  gameplay::StartAutoplay();
+  if (c.bot == Bot::expert) gameplay::StartAutoplay();
+  else gameplay::StartCasualBot(c.seed);
   UIManager* ui = UIManager::Instance.get();
   for (int i = 0; i < 300 * 180 && !ui->levelWon() && !ui->levelFailed(); ++i) {
     w.Frames(1);
     tally.Add(figures.Footprints(), hr::Time::deltaTime, hr::Time::time);
   }
   gameplay::StopAutoplay();
-  EXPECT_TRUE(ui->levelWon());
+  gameplay::StopCasualBot();
+  // The casual bot may lose; it still has to have played into the crowd for the run to count.
+  if (c.bot == Bot::expert) {
+    EXPECT_TRUE(ui->levelWon());
+  } else if (c.mode == 0) {
+    EXPECT_GT(GamePlayHandler::instance->CrowdDeadCounter, 0);
+  }
   for (OverlapPair pair : c.held)
     EXPECT_LE(tally[pair].worst, kUnseen) << gameplay::OverlapPairName(pair) << ": " << tally.Line();
 }
 
-const std::vector<OverlapPair> kAttackHeld{OverlapPair::people, OverlapPair::fallen};
+const std::vector<OverlapPair> kAttackHeld{OverlapPair::people, OverlapPair::bullAndPeople, OverlapPair::fallen};
 const std::vector<OverlapPair> kSurvivalHeld{OverlapPair::bulls, OverlapPair::runner, OverlapPair::obstacles};
+// A casual player drives into the crowd from every side, where the expert's runs cut past it:
+// people left in the bull's way used to show through it by up to 0.9 units on these runs.
+const std::vector<OverlapPair> kCasualAttackHeld{OverlapPair::bullAndPeople};
 
-INSTANTIATE_TEST_SUITE_P(Levels, ExpertRun,
-                         ::testing::Values(Course{0, 3, kAttackHeld}, Course{0, 7, kAttackHeld},
-                                           Course{1, 3, kSurvivalHeld}, Course{1, 6, kSurvivalHeld},
-                                           Course{1, 9, kSurvivalHeld}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, BotRun,
+    ::testing::Values(Course{0, 3, Bot::expert, 1, kAttackHeld}, Course{0, 7, Bot::expert, 1, kAttackHeld},
+                      Course{1, 3, Bot::expert, 1, kSurvivalHeld}, Course{1, 6, Bot::expert, 1, kSurvivalHeld},
+                      Course{1, 9, Bot::expert, 1, kSurvivalHeld}, Course{0, 3, Bot::casual, 2, kCasualAttackHeld},
+                      Course{0, 5, Bot::casual, 4, kCasualAttackHeld},
+                      Course{0, 8, Bot::casual, 1, kCasualAttackHeld}));
 
 }  // namespace
 }  // namespace gameplaytest
