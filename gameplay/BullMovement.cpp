@@ -99,7 +99,10 @@ void BullMovement::UpdatePlayer() {
   if (staggerTime_ > 0.0f) {
     const float before = gameplay::StaggerYaw(staggerTime_);
     staggerTime_ += dt;
-    if (staggerTime_ >= gameplay::kStaggerSeconds) staggerTime_ = 0.0f;
+    if (staggerTime_ >= gameplay::kStaggerSeconds) {
+      staggerTime_ = 0.0f;
+      swungOff_.Reset();
+    }
     transform().Rotate({0.0f, gameplay::StaggerYaw(staggerTime_) - before, 0.0f});
   }
   transform().Translate(transform().forward() * (Vertical * Speed * dt));
@@ -153,9 +156,19 @@ void BullMovement::Die() {
 
 void BullMovement::OnCollisionEnter(hr::Collider& other) {
   if (State == BullState::player && other.gameObject().CompareTag("Hurdle")) {
+    // Swung off the obstacle by its own reel and back onto it: still the one blow.
+    if (staggering() && swungOff_.get() == &other.gameObject()) {
+      swungOff_.Reset();
+      return;
+    }
     TakeDamage(DamageAmount);
     if (!BullDeath) Stagger();
   }
+}
+
+void BullMovement::OnCollisionExit(hr::Collider& other) {
+  if (State == BullState::player && staggering() && other.gameObject().CompareTag("Hurdle"))
+    swungOff_ = &other.gameObject();
 }
 
 void BullMovement::Fields(hr::FieldList& f) {

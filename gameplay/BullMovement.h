@@ -79,6 +79,8 @@ class BullMovement : public hr::Component {
   float agentSpeed = 0;
   // Seconds into a stagger; 0 when none runs.
   float staggerTime_ = 0;
+  // The obstacle the reel's swing took the bull off, while it reels.
+  hr::Ref<hr::GameObject> swungOff_;
 
  public:
   BullState State = BullState::player;
@@ -100,6 +102,7 @@ class BullMovement : public hr::Component {
   void Update() override;
   void OnDestroy() override;
   void OnCollisionEnter(hr::Collider& other) override;
+  void OnCollisionExit(hr::Collider& other) override;
   void Fields(hr::FieldList& fields) override;
   void Operations(hr::OpList& ops) override;
 

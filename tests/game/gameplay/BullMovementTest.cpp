@@ -102,6 +102,55 @@ TEST(BullMovement, ARealRunIntoAnObstacleCostsItsDamageOnce) {
   EXPECT_LT(bull.transform().position().z, hurdle.position().z);  // pushed out, not through
 }
 
+// A glancing run makes the reel swing the bull off the obstacle and back onto it: one blow all
+// the same, however the bull comes in.
+TEST(BullMovement, ARunIntoAnObstacleAtAnAngleCostsItsDamageOnce) {
+  for (float angle : {10.0f, 25.0f, 40.0f, 55.0f, 70.0f}) {
+    for (float side : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(std::to_string(angle * side) + " degrees");
+      GameplayWorld w;
+      w.Play(0, 0);
+      BullMovement& bull = *BullMovement::instance;
+      const float full = bull.currentHealth;
+      auto& hurdle = GameplayWorld::Object("Hurdle0").transform();
+      const float yaw = angle * side;
+      const glm::vec3 heading{std::sin(glm::radians(yaw)), 0.0f, std::cos(glm::radians(yaw))};
+      glm::vec3 from = hurdle.position() - heading * 4.0f;
+      from.y = 0;
+      bull.transform().SetPosition(from);
+      bull.transform().SetEulerAngles({0.0f, yaw, 0.0f});
+      hr::Input::SetAxis("Vertical", 1.0f);
+      w.RunFor(2.0);
+      hr::Input::SetAxis("Vertical", 0.0f);
+      EXPECT_FLOAT_EQ(bull.currentHealth, full - bull.DamageAmount);
+    }
+  }
+}
+
+TEST(BullMovement, SwungOffAnObstacleByItsReelAndBackIsTheSameBlow) {
+  GameplayWorld w;
+  w.Play(0, 2);
+  BullMovement& bull = *BullMovement::instance;
+  auto& hurdle = *GameplayWorld::Object("Hurdle0").GetComponent<hr::Collider>();
+  auto& other = *GameplayWorld::Object("Hurdle1").GetComponent<hr::Collider>();
+  const float full = bull.currentHealth;
+  bull.OnCollisionEnter(hurdle);
+  w.Frames(5);
+  ASSERT_TRUE(bull.staggering());
+  bull.OnCollisionExit(hurdle);
+  bull.OnCollisionEnter(hurdle);
+  EXPECT_FLOAT_EQ(bull.currentHealth, full - bull.DamageAmount);
+  // Another obstacle met while reeling is a blow of its own.
+  bull.OnCollisionEnter(other);
+  EXPECT_FLOAT_EQ(bull.currentHealth, full - 2 * bull.DamageAmount);
+  // Once the reel is over, leaving and ramming the first one again costs again.
+  w.RunFor(1.0);
+  ASSERT_FALSE(bull.staggering());
+  bull.OnCollisionExit(hurdle);
+  bull.OnCollisionEnter(hurdle);
+  EXPECT_FLOAT_EQ(bull.currentHealth, full - 3 * bull.DamageAmount);
+}
+
 struct EnemyCase {
   int level;
   float distance;
