@@ -40,16 +40,6 @@ void Push(Footprint& f, glm::vec2 by) {
     if (auto* knock = f.owner->GetComponent<Knockback>()) knock->Stop();
 }
 
-// The player's bull and an obstacle are the physics' business: its push-out slides the bull along
-// the obstacle and keeps the contact that costs the bull its damage.
-bool LeftToPass(const Footprint& a, const Footprint& b) {
-  using K = FigureKind;
-  auto driven = [](const Footprint& f) {
-    return f.kind == K::bull && (f.owner == nullptr || f.owner->GetComponent<hr::NavAgent>() == nullptr);
-  };
-  return (driven(a) && b.kind == K::obstacle) || (driven(b) && a.kind == K::obstacle);
-}
-
 }  // namespace
 
 std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
@@ -66,7 +56,7 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
         const float reach = ba.z + bb.z;
         const glm::vec2 gap{ba.x - bb.x, ba.y - bb.y};
         if (glm::dot(gap, gap) >= reach * reach) continue;
-        if (gameplay::OverlapDepth(a, b) <= kSlack || LeftToPass(a, b)) continue;
+        if (gameplay::OverlapDepth(a, b) <= kSlack) continue;
         glm::vec2 out = gameplay::Separation(a, b);
         const float length = glm::length(out);
         if (!(length > kSkin)) continue;

@@ -2,8 +2,10 @@
 // frame (the crowd included), overlapping figures are pushed apart: a bull shoves people, fallen
 // bodies and the runner out of its way, bulls shove each other, people step clear of each other
 // and of the fallen, a thrown body stops at whoever or whatever it meets, and nobody stays
-// inside an obstacle. The crowd steers round the player's bull (a NavObstacle), so a person
-// shoved off its path does not walk straight back into it. Agents are moved along the navigation
+// inside an obstacle: the player's bull is pushed out every frame, where the physics' push-out
+// comes only at its steps, leaving the same skin so that the contact that costs it its damage
+// goes on. The crowd steers round the player's bull (a NavObstacle), so a person shoved off its
+// path does not walk straight back into it. Agents are moved along the navigation
 // mesh, so their walk goes on. Hits, damage and counts are left to the triggers, which are larger
 // than the bodies.
 #pragma once

@@ -95,8 +95,7 @@ struct Course {
   int level;
   Bot bot;
   unsigned seed;
-  // Kinds of pairs held to the limit on it. The player's bull against an obstacle is left to the
-  // physics' push-out, which lets it in by a frame's run.
+  // Kinds of pairs held to the limit on it.
   std::vector<OverlapPair> held;
 };
 
@@ -129,11 +128,13 @@ TEST_P(BotRun, NoBodyShowsInsideAnother) {
     EXPECT_LE(tally[pair].worst, kUnseen) << gameplay::OverlapPairName(pair) << ": " << tally.Line();
 }
 
-const std::vector<OverlapPair> kAttackHeld{OverlapPair::people, OverlapPair::bullAndPeople, OverlapPair::fallen};
+const std::vector<OverlapPair> kAttackHeld{OverlapPair::people, OverlapPair::bullAndPeople, OverlapPair::fallen,
+                                           OverlapPair::obstacles};
 const std::vector<OverlapPair> kSurvivalHeld{OverlapPair::bulls, OverlapPair::runner, OverlapPair::obstacles};
 // A casual player drives into the crowd from every side, where the expert's runs cut past it:
-// people left in the bull's way used to show through it by up to 0.9 units on these runs.
-const std::vector<OverlapPair> kCasualAttackHeld{OverlapPair::bullAndPeople};
+// people left in the bull's way used to show through it by up to 0.9 units on these runs, and
+// its charges into the obstacles by up to 0.25.
+const std::vector<OverlapPair> kCasualAttackHeld{OverlapPair::bullAndPeople, OverlapPair::obstacles};
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, BotRun,
