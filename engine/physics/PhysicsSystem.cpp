@@ -257,29 +257,27 @@ void PhysicsSystem::Step(float dt) {
 
 void PhysicsSystem::ApplyPushOut() {
   // Each body moves by the largest push any of its solid colliders received.
-  std::vector<std::pair<Rigidbody*, Vec3>> pushes;
+  pushes_.clear();
+  pushAt_.clear();
   for (Collider* c : colliders_) {
     if (c->body_ == 0 || c->owner_ == nullptr || c->isTrigger || !world_.Enabled(c->body_)) continue;
     const Vec3 delta = world_.Position(c->body_) - c->lastPosition_;
     if (delta == Vec3(0.0f)) continue;
-    auto it = std::find_if(pushes.begin(), pushes.end(), [&](const auto& p) { return p.first == c->owner_; });
-    if (it == pushes.end()) {
-      pushes.emplace_back(c->owner_, delta);
-    } else if (glm::length(delta) > glm::length(it->second)) {
-      it->second = delta;
+    const auto [at, first] = pushAt_.try_emplace(c->owner_, pushes_.size());
+    if (first) {
+      pushes_.emplace_back(c->owner_, delta);
+    } else if (Vec3& push = pushes_[at->second].second; glm::length(delta) > glm::length(push)) {
+      push = delta;
     }
   }
-  for (auto& [rb, delta] : pushes) {
+  for (auto& [rb, delta] : pushes_) {
     Transform& t = rb->transform();
     t.SetPosition(t.position() + delta);
   }
-  if (pushes.empty()) return;
+  if (pushes_.empty()) return;
   // Keep the colliders' recorded poses in step with the moved transforms.
-  for (Collider* c : colliders_) {
-    if (c->owner_ == nullptr) continue;
-    if (std::none_of(pushes.begin(), pushes.end(), [&](const auto& p) { return p.first == c->owner_; })) continue;
-    Sync(*c);
-  }
+  for (Collider* c : colliders_)
+    if (c->owner_ != nullptr && pushAt_.contains(c->owner_)) Sync(*c);
 }
 
 void PhysicsSystem::Deliver(const ContactEvent& e) {

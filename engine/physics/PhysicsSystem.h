@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ParallelLoop.h"
@@ -58,6 +59,10 @@ class PhysicsSystem final : public System {
   std::vector<Rigidbody*> bodies_;
   std::vector<ContactEvent> events_;
   std::vector<unsigned char> slowSync_;  // by place in colliders_: Sync it on this thread
+  // This step's pushes, one a body in the order its first pushed collider came, and where each
+  // body's stands in that list.
+  std::vector<std::pair<Rigidbody*, Vec3>> pushes_;
+  std::unordered_map<const Rigidbody*, std::size_t> pushAt_;
   std::shared_ptr<ParallelLoop> loop_;
   bool ownersDirty_ = true;
 };

@@ -211,6 +211,57 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PushedOutOfAWall,
                                            WallCase{"Capsule", 2, 0.4f}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+struct Pressed {
+  const char* name;
+  float depth;       // how far its sphere starts inside its wall
+  float otherDepth;  // a second sphere of the same body, further along; 0: none
+};
+
+// Many bodies pressed into walls in one step: each comes out by the largest push one of its own
+// solid colliders took, however many others were pushed beside it, and stays out after.
+TEST_F(PhysicsWorld, BodiesPushedInOneStepEachMoveByTheirOwnLargestPush) {
+  const Pressed cases[] = {{"Shallow", 0.05f, 0.0f},   {"Deep", 0.4f, 0.0f},      {"TwoDeepFirst", 0.3f, 0.1f},
+                           {"TwoDeepLast", 0.1f, 0.35f}, {"TwoEqual", 0.2f, 0.2f}, {"Touching", 0.002f, 0.0f}};
+  struct Placed {
+    const Pressed* c;
+    GameObject* body;
+    float startX;
+  };
+  std::vector<Placed> placed;
+  // Each case a few times over, so that dozens of bodies are pushed in the same step.
+  for (int copy = 0; copy < 8; ++copy) {
+    for (const Pressed& c : cases) {
+      const float z = static_cast<float>(placed.size()) * 6.0f;
+      StaticBox(std::string("Wall") + c.name, {6, 0, z}, {2, 4, 4}, false);  // face at x = 5
+      GameObject& body = GameObject::Create(c.name);
+      body.AddComponent<Rigidbody>();
+      body.transform().SetPosition({4.5f + c.depth, 0, z});
+      GameObject& front = GameObject::Create("Front", &body);
+      front.AddComponent<SphereCollider>().radius = 0.5f;
+      if (c.otherDepth > 0.0f) {
+        GameObject& back = GameObject::Create("Back", &body);
+        back.transform().localPosition = {c.otherDepth - c.depth, 0, 1.2f};
+        back.AddComponent<SphereCollider>().radius = 0.5f;
+      }
+      placed.push_back({&c, &body, 4.5f + c.depth});
+    }
+  }
+  Steps(1);
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.c->name);
+    const float deepest = std::max(p.c->depth, p.c->otherDepth);
+    const float expected = deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
+    EXPECT_NEAR(p.body->transform().position().x, expected, 1e-3f);
+  }
+  Steps(3);
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.c->name);
+    const float deepest = std::max(p.c->depth, p.c->otherDepth);
+    const float expected = deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
+    EXPECT_NEAR(p.body->transform().position().x, expected, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsWorld, ABodyMovesWithItsChildCollidersAndHearsTheirContacts) {
   StaticBox("Wall", {6, 0, 0}, {2, 4, 4}, false);
   StaticBox("Gate", {0, 0, 3}, {1, 1, 1}, true);
