@@ -311,6 +311,7 @@ struct CollisionWorld::Impl {
   std::vector<std::uint32_t> freeSlots;
   std::size_t count = 0;
 
+  std::vector<unsigned char> solid;  // by slot: a moving solid in the world, pushed out of scenery
   std::vector<Pair> previous;
   std::vector<Pair> current;
   std::vector<ContactEvent> events;
@@ -593,9 +594,16 @@ std::size_t CollisionWorld::Count() const { return impl_->count; }
 const std::vector<ContactEvent>& CollisionWorld::Step(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) throw std::invalid_argument("physics: step length must be positive");
   Impl& m = *impl_;
-  for (auto& slot : m.slots) {
-    if (slot && slot->inWorld && slot->moving && !slot->trigger) m.PushOut(*slot);
-  }
+  // Which bodies to push, sorted out over the threads; the pushes in slot order on this one.
+  m.solid.resize(m.slots.size());
+  ParallelFor(m.world.loop, static_cast<int>(m.slots.size()), kMinChunk, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      const Body* b = m.slots[static_cast<std::size_t>(i)].get();
+      m.solid[static_cast<std::size_t>(i)] = b != nullptr && b->inWorld && b->moving && !b->trigger ? 1 : 0;
+    }
+  });
+  for (std::size_t i = 0; i < m.slots.size(); ++i)
+    if (m.solid[i] != 0) m.PushOut(*m.slots[i]);
   // Stale manifold points drift with the bodies and can keep a pair alive (or report odd
   // depths); every step measures afresh.
   for (int i = 0, n = m.dispatcher.getNumManifolds(); i < n; ++i)

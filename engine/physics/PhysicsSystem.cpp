@@ -256,13 +256,22 @@ void PhysicsSystem::Step(float dt) {
 }
 
 void PhysicsSystem::ApplyPushOut() {
-  // Each body moves by the largest push any of its solid colliders received.
+  // Each body moves by the largest push any of its solid colliders received. What each collider
+  // was pushed by is read over the threads: a crowd is thousands of colliders, few of them pushed.
+  moved_.resize(colliders_.size());
+  ParallelFor(loop_.get(), static_cast<int>(colliders_.size()), kMinBodyChunk, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      const Collider* c = colliders_[static_cast<std::size_t>(i)];
+      const bool pushable = c->body_ != 0 && c->owner_ != nullptr && !c->isTrigger && world_.Enabled(c->body_);
+      moved_[static_cast<std::size_t>(i)] = pushable ? world_.Position(c->body_) - c->lastPosition_ : Vec3(0.0f);
+    }
+  });
   pushes_.clear();
   pushAt_.clear();
-  for (Collider* c : colliders_) {
-    if (c->body_ == 0 || c->owner_ == nullptr || c->isTrigger || !world_.Enabled(c->body_)) continue;
-    const Vec3 delta = world_.Position(c->body_) - c->lastPosition_;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    const Vec3 delta = moved_[i];
     if (delta == Vec3(0.0f)) continue;
+    Collider* c = colliders_[i];
     const auto [at, first] = pushAt_.try_emplace(c->owner_, pushes_.size());
     if (first) {
       pushes_.emplace_back(c->owner_, delta);

@@ -62,6 +62,7 @@ class PhysicsSystem final : public System {
   // This step's pushes, one a body in the order its first pushed collider came, and where each
   // body's stands in that list.
   std::vector<std::pair<Rigidbody*, Vec3>> pushes_;
+  std::vector<Vec3> moved_;  // by place in colliders_: how far the world pushed it
   std::unordered_map<const Rigidbody*, std::size_t> pushAt_;
   std::shared_ptr<ParallelLoop> loop_;
   bool ownersDirty_ = true;
