@@ -141,8 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Course{0, 3, Bot::expert, 1, kAttackHeld}, Course{0, 7, Bot::expert, 1, kAttackHeld},
                       Course{1, 3, Bot::expert, 1, kSurvivalHeld}, Course{1, 6, Bot::expert, 1, kSurvivalHeld},
                       Course{1, 9, Bot::expert, 1, kSurvivalHeld}, Course{0, 3, Bot::casual, 2, kCasualAttackHeld},
-                      Course{0, 5, Bot::casual, 4, kCasualAttackHeld},
-                      Course{0, 8, Bot::casual, 1, kCasualAttackHeld}));
+                      Course{0, 5, Bot::casual, 4, kCasualAttackHeld}, Course{0, 8, Bot::casual, 1, kCasualAttackHeld}),
+    [](const ::testing::TestParamInfo<Course>& course) {
+      const Course& c = course.param;
+      return std::string(c.mode == 0 ? "Attack" : "Survival") + std::to_string(c.level) +
+             (c.bot == Bot::expert ? "Expert" : "Casual") + "Seed" + std::to_string(c.seed);
+    });
 
 }  // namespace
 }  // namespace gameplaytest
