@@ -1,6 +1,8 @@
 // The world simulation's budgets: one physics step over 1,000 colliders (goal under 1 ms), one
 // update of a 1,000-agent crowd on a 200 x 200 mesh with 50 obstacles (goal under 2 ms), and the
-// bake of that mesh (goal under 50 ms).
+// bake of that mesh (goal under 50 ms); also every agent of a crowd leaving.
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 #include "engine/core/World.h"
@@ -54,5 +56,22 @@ void BM_Bake(benchmark::State& state) {
   state.counters["polygons"] = nav.navMesh() ? nav.navMesh()->polygonCount() : 0;
 }
 BENCHMARK(BM_Bake)->Unit(benchmark::kMillisecond);
+
+// Every agent of a crowd leaving, first joined first (a scene unloading, a wave cleared).
+void BM_CrowdLeaves(benchmark::State& state) {
+  hr::Log::SetEcho(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<hr::World>();
+    auto agents = hr::Testbeds::BuildCrowd(static_cast<int>(state.range(0)), 200, 50);
+    state.ResumeTiming();
+    for (hr::NavAgent* a : agents) a->gameObject().SetActive(false);
+    state.PauseTiming();
+    if (world->GetSystem<hr::NavigationSystem>().agentCount() != 0) state.SkipWithError("agents left behind");
+    world.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CrowdLeaves)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -76,6 +76,7 @@ class NavAgent final : public Component {
   bool arrived_ = false;
   bool finalApproach_ = false;  // walking the last straight stretch by velocity
   bool sharesObject_ = false;   // another agent moved this object when this one joined
+  int listed_ = -1;             // its place in the system's agent list; -1: not in it
   Vec3 destination_{0.0f};
   Vec3 velocity_{0.0f};
   Vec3 written_{0.0f};

@@ -84,14 +84,36 @@ void NavigationSystem::Join(NavAgent& a) {
   a.sharesObject_ = false;
   for (const NavAgent* other : a.gameObject().GetComponents<NavAgent>())
     if (other != &a && other->isActiveAndEnabled()) a.sharesObject_ = true;
-  if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+  List(a);
   if (crowd_ && a.slot_ < 0) AddToCrowd(a);
 }
 
 void NavigationSystem::Leave(NavAgent& a) {
   RemoveFromCrowd(a);
   a.velocity_ = Vec3(0.0f);
-  std::erase(agents_, &a);
+  Unlist(a);
+}
+
+void NavigationSystem::List(NavAgent& a) {
+  if (a.listed_ >= 0) return;
+  a.listed_ = static_cast<int>(agents_.size());
+  agents_.push_back(&a);
+}
+
+void NavigationSystem::Unlist(NavAgent& a) {
+  if (a.listed_ < 0) return;
+  agents_[static_cast<std::size_t>(a.listed_)] = nullptr;
+  a.listed_ = -1;
+  ++holes_;
+  // Holes never outnumber the agents, even when nothing walks the list for a while.
+  if (holes_ * 2 > agents_.size()) CloseHoles();
+}
+
+void NavigationSystem::CloseHoles() {
+  if (holes_ == 0) return;
+  std::erase(agents_, nullptr);
+  for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->listed_ = static_cast<int>(i);
+  holes_ = 0;
 }
 
 void NavigationSystem::Place(NavAgent& a, const Vec3& position) {

@@ -36,7 +36,7 @@ void NavigationSystem::Leave(NavObstacle& o) {
 }
 
 int NavigationSystem::SlotsWanted() const {
-  return static_cast<int>(agents_.size() + obstacles_.size() * NavObstacle::kMaxCircles);
+  return static_cast<int>(agentCount() + obstacles_.size() * NavObstacle::kMaxCircles);
 }
 
 float NavigationSystem::WidestObstacle() const {

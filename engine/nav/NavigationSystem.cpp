@@ -47,6 +47,7 @@ void NavigationSystem::LendThreads() {
 int NavigationSystem::threads() const { return pool_->threads(); }
 
 void NavigationSystem::DropCrowd() {
+  CloseHoles();
   for (NavAgent* a : agents_) a->slot_ = -1;
   DropObstacles();
   crowd_.reset();
@@ -113,7 +114,7 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
       return;
     }
     // Full: a crowd twice the size takes everyone again, this agent included.
-    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    List(a);
     BuildCrowd(capacity_ * 2);
     return;
   }
@@ -151,6 +152,7 @@ void NavigationSystem::SyncParams(NavAgent& a) {
 
 void NavigationSystem::UpdateCrowd(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
+  CloseHoles();
   // An agent below another object reads that one's transform, which may be an agent's moving,
   // and two agents on one object write the same transform: such scenes keep to one thread.
   // Otherwise each agent's pass writes only its own object, agent and crowd slot, and what needs

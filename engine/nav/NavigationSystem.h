@@ -42,7 +42,7 @@ class NavigationSystem final : public System {
   void UpdateCrowd(float dt);
   std::optional<Vec3> SamplePosition(const Vec3& p) const;
   std::vector<Vec3> CalculatePath(const Vec3& from, const Vec3& to) const;
-  std::size_t agentCount() const { return agents_.size(); }
+  std::size_t agentCount() const { return agents_.size() - holes_; }
 
   /// Threads the crowd step spreads over, the main thread included; 1 keeps it all on the main
   /// thread. The physics step borrows them too. The count never changes what the crowd or the
@@ -119,7 +119,14 @@ class NavigationSystem final : public System {
   static constexpr float kCrowdStep = 0.02f;
   float pending_ = 0;  // game time not yet stepped
   bool crowdFullLogged_ = false;
-  std::vector<NavAgent*> agents_;        // enabled agents, in the crowd or waiting for a mesh
+  // A leaving agent leaves a hole, closed before the list is next walked and keeping the order
+  // the others joined in: tearing thousands down stays linear, and the crowd's slots (and so its
+  // results) are handed out in the same order as ever.
+  void List(NavAgent& a);
+  void Unlist(NavAgent& a);
+  void CloseHoles();
+  std::vector<NavAgent*> agents_;  // enabled agents, in the crowd or waiting for a mesh; null: left
+  std::size_t holes_ = 0;
   std::vector<Later> later_;             // by index in agents_
   std::vector<NavObstacle*> obstacles_;  // enabled obstacles, in the crowd or waiting for a mesh
   // Agents per chunk of the passes around the crowd step: a few microseconds' work each.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,87 @@ TEST_F(Navigation, AgentsJoinWhenEnabledLeaveWhenDisabledAndWaitForAMesh) {
   a.SetDestination({0, 0, 15});
   WalkUntilArrived(a, 10);
   EXPECT_NEAR(glm::length(a.transform().position() - Vec3(0, 0, 15)), 0.0f, 0.1f);
+}
+
+// Agents leave from anywhere in the list, disabled or destroyed, some coming back: the others
+// keep their own places and goals and walk on to them, and a newcomer walks to its own.
+TEST_F(Navigation, AgentsLeavingFromAnywhereLeaveTheRestWalkingToTheirOwnGoals) {
+  ASSERT_TRUE(nav().Bake());
+  constexpr int kAgents = 30;
+  enum class Gone { Disabled, Destroyed, Back };
+  struct Case {
+    std::string what;
+    std::function<bool(int)> leaves;
+    Gone how;
+  };
+  const Case cases[] = {
+      {"the first", [](int i) { return i == 0; }, Gone::Disabled},
+      {"the last", [](int i) { return i == kAgents - 1; }, Gone::Destroyed},
+      {"every third", [](int i) { return i % 3 == 0; }, Gone::Disabled},
+      {"every third, destroyed", [](int i) { return i % 3 == 2; }, Gone::Destroyed},
+      {"every third, back a frame later", [](int i) { return i % 3 == 1; }, Gone::Back},
+      {"all but one", [](int i) { return i != 17; }, Gone::Destroyed},
+      {"all", [](int) { return true; }, Gone::Disabled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Three rows of ten walking the same way at one speed, so nobody is in anybody's way.
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < kAgents; ++i) {
+      const float x = -15.0f + static_cast<float>(i % 10) * 3.0f;
+      const float z = -12.0f + static_cast<float>(i / 10) * 3.0f;
+      NavAgent& a = Agent("Walker" + std::to_string(i), {x, 0, z}, 3);
+      a.radius = 0.4f;
+      ASSERT_TRUE(a.SetDestination({x, 0, z + 12.0f}));
+      agents.push_back(&a);
+    }
+    for (int f = 0; f < 30; ++f) world.Frame();
+    std::vector<Vec3> goals, places;
+    int staying = 0;
+    for (int i = 0; i < kAgents; ++i) {
+      goals.push_back(agents[i]->destination());
+      places.push_back(agents[i]->transform().position());
+      if (!c.leaves(i) || c.how == Gone::Back) ++staying;
+    }
+    for (int i = 0; i < kAgents; ++i) {
+      if (!c.leaves(i)) continue;
+      if (c.how == Gone::Destroyed) {
+        GameObject::Destroy(&agents[i]->gameObject());
+        agents[i] = nullptr;
+      } else {
+        agents[i]->gameObject().SetActive(false);
+      }
+    }
+    world.Frame();
+    if (c.how == Gone::Back)
+      for (int i = 0; i < kAgents; ++i)
+        if (c.leaves(i)) agents[i]->gameObject().SetActive(true);
+    EXPECT_EQ(nav().agentCount(), static_cast<std::size_t>(staying));
+    for (int i = 0; i < kAgents; ++i) {
+      if (c.leaves(i) && c.how != Gone::Back) continue;
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(agents[i]->isOnNavMesh());
+      EXPECT_LT(glm::length(agents[i]->destination() - goals[i]), 1e-4f) << "its own goal";
+      EXPECT_LT(glm::length(agents[i]->transform().position() - places[i]), 0.2f) << "one frame's walk at most";
+    }
+
+    NavAgent& newcomer = Agent("Newcomer", {0, 0, 8}, 4);
+    ASSERT_TRUE(newcomer.SetDestination({-6, 0, 14}));
+    EXPECT_EQ(nav().agentCount(), static_cast<std::size_t>(staying + 1));
+    for (int f = 0; f < 8 * 60; ++f) world.Frame();
+    for (int i = 0; i < kAgents; ++i) {
+      if (c.leaves(i) && c.how != Gone::Back) continue;
+      SCOPED_TRACE(i);
+      EXPECT_LT(glm::length(agents[i]->transform().position() - goals[i]), 0.05f) << "at its own goal";
+    }
+    EXPECT_LT(glm::length(newcomer.transform().position() - Vec3(-6, 0, 14)), 0.05f);
+
+    for (NavAgent* a : agents)
+      if (a != nullptr) GameObject::Destroy(&a->gameObject());
+    GameObject::Destroy(&newcomer.gameObject());
+    world.Frame();
+    EXPECT_EQ(nav().agentCount(), 0u);
+  }
 }
 
 TEST_F(Navigation, PhysicsNudgesDoNotRestartAWalk) {

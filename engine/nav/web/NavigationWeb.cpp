@@ -318,6 +318,7 @@ int NavigationSystem::DefaultThreads() { return 1; }
 void NavigationSystem::LendThreads() {}
 
 void NavigationSystem::DropCrowd() {
+  CloseHoles();
   for (NavAgent* a : agents_) a->slot_ = -1;
   DropObstacles();
   crowd_.reset();
@@ -371,7 +372,7 @@ void NavigationSystem::AddToCrowd(NavAgent& a) {
                  a.gameObject().name + "' and any more stay put");
       return;
     }
-    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    List(a);
     BuildCrowd(capacity_ * 2);
     return;
   }
@@ -419,6 +420,7 @@ NavWalked NavigationSystem::Walked(const NavAgent& a) const {
 // The desktop's passes in the same order, on one thread.
 void NavigationSystem::UpdateCrowd(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
+  CloseHoles();
   // Copies: re-placing an agent may rebuild the crowd.
   const std::vector<NavAgent*> agents = agents_;
   later_.assign(agents.size(), Later::None);
