@@ -100,8 +100,8 @@ bool BoxMisses(const btCollisionObject& box, const btBroadphaseProxy& other) {
   const btMatrix3x3& basis = t.getBasis();
   for (int i = 0; i < 3; ++i) {
     const btVector3 axis = basis.getColumn(i);
-    const btScalar reach = half[i] + btFabs(axis.x()) * extent.x() + btFabs(axis.y()) * extent.y() +
-                           btFabs(axis.z()) * extent.z();
+    const btScalar reach =
+        half[i] + btFabs(axis.x()) * extent.x() + btFabs(axis.y()) * extent.y() + btFabs(axis.z()) * extent.z();
     if (btFabs(axis.dot(offset)) > reach) return true;
   }
   return false;

@@ -28,9 +28,9 @@ TEST(WorkerPool, EveryItemRunsExactlyOnceOnAWorkerOfThePool) {
   struct Case {
     int threads, n, minChunk;
   };
-  const Case cases[] = {{1, 100, 1},    {2, 1, 1},     {2, 2, 1},    {2, 1000, 1}, {4, 7, 1},       {4, 1000, 24},
-                        {8, 10007, 24}, {15, 240, 24}, {15, 47, 24}, {15, 48, 24}, {3, 100000, 500},
-                        {8, 8, 1},      {8, 3, 1},     {7, 10000, 256}};
+  const Case cases[] = {{1, 100, 1},      {2, 1, 1},      {2, 2, 1},     {2, 1000, 1},   {4, 7, 1},
+                        {4, 1000, 24},    {8, 10007, 24}, {15, 240, 24}, {15, 47, 24},   {15, 48, 24},
+                        {3, 100000, 500}, {8, 8, 1},      {8, 3, 1},     {7, 10000, 256}};
   for (const Case& c : cases) {
     WorkerPool pool(c.threads);
     std::vector<std::atomic<int>> hits(static_cast<std::size_t>(c.n));

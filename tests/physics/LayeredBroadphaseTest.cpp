@@ -181,9 +181,10 @@ TEST(LayeredBroadphase, RefitsAllAtOnceLeaveThePairsOfRefitsOneByOne) {
       if (next(3) == 0) continue;  // some stand still
       Probe& p = probes[i];
       // Mostly a short walk, now and then a jump across the field.
-      const btVector3 move = next(20) == 0 ? btVector3(static_cast<float>(next(9) - 4), 0, static_cast<float>(next(9) - 4))
-                                            : btVector3(static_cast<float>(next(5) - 2) * 0.05f, 0,
-                                                        static_cast<float>(next(5) - 2) * 0.05f);
+      const btVector3 move =
+          next(20) == 0
+              ? btVector3(static_cast<float>(next(9) - 4), 0, static_cast<float>(next(9) - 4))
+              : btVector3(static_cast<float>(next(5) - 2) * 0.05f, 0, static_cast<float>(next(5) - 2) * 0.05f);
       p.min += move;
       p.max += move;
       oneByOne.setAabb(a[i], p.min, p.max, nullptr);

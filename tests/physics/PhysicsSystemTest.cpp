@@ -220,7 +220,7 @@ struct Pressed {
 // Many bodies pressed into walls in one step: each comes out by the largest push one of its own
 // solid colliders took, however many others were pushed beside it, and stays out after.
 TEST_F(PhysicsWorld, BodiesPushedInOneStepEachMoveByTheirOwnLargestPush) {
-  const Pressed cases[] = {{"Shallow", 0.05f, 0.0f},   {"Deep", 0.4f, 0.0f},      {"TwoDeepFirst", 0.3f, 0.1f},
+  const Pressed cases[] = {{"Shallow", 0.05f, 0.0f},     {"Deep", 0.4f, 0.0f},     {"TwoDeepFirst", 0.3f, 0.1f},
                            {"TwoDeepLast", 0.1f, 0.35f}, {"TwoEqual", 0.2f, 0.2f}, {"Touching", 0.002f, 0.0f}};
   struct Placed {
     const Pressed* c;
@@ -250,14 +250,16 @@ TEST_F(PhysicsWorld, BodiesPushedInOneStepEachMoveByTheirOwnLargestPush) {
   for (const Placed& p : placed) {
     SCOPED_TRACE(p.c->name);
     const float deepest = std::max(p.c->depth, p.c->otherDepth);
-    const float expected = deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
+    const float expected =
+        deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
     EXPECT_NEAR(p.body->transform().position().x, expected, 1e-3f);
   }
   Steps(3);
   for (const Placed& p : placed) {
     SCOPED_TRACE(p.c->name);
     const float deepest = std::max(p.c->depth, p.c->otherDepth);
-    const float expected = deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
+    const float expected =
+        deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
     EXPECT_NEAR(p.body->transform().position().x, expected, 1e-3f);
   }
 }
@@ -411,17 +413,29 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, SceneryChanged,
     ::testing::Values(
         SceneryCase{"FieldMoved", false, true, []() -> Collider& { return ThinGate(); },
-                    [](Collider& g) { g.transform().localPosition = {1.5f, 0, 0}; }},
+                    [](Collider& g) {
+                      g.transform().localPosition = {1.5f, 0, 0};
+                    }},
         SceneryCase{"SetPosition", false, true, []() -> Collider& { return ThinGate(); },
-                    [](Collider& g) { g.transform().SetPosition({1.5f, 0, 0}); }},
+                    [](Collider& g) {
+                      g.transform().SetPosition({1.5f, 0, 0});
+                    }},
         SceneryCase{"Turned", false, true, []() -> Collider& { return ThinGate(); },
-                    [](Collider& g) { g.transform().SetEulerAngles({0, 90, 0}); }},
+                    [](Collider& g) {
+                      g.transform().SetEulerAngles({0, 90, 0});
+                    }},
         SceneryCase{"Scaled", false, true, []() -> Collider& { return ThinGate(); },
-                    [](Collider& g) { g.transform().localScale = {8, 1, 1}; }},
+                    [](Collider& g) {
+                      g.transform().localScale = {8, 1, 1};
+                    }},
         SceneryCase{"Resized", false, true, []() -> Collider& { return ThinGate(); },
-                    [](Collider& g) { static_cast<BoxCollider&>(g).size = {4, 0.5f, 4}; }},
+                    [](Collider& g) {
+                      static_cast<BoxCollider&>(g).size = {4, 0.5f, 4};
+                    }},
         SceneryCase{"CentreShifted", false, true, []() -> Collider& { return ThinGate(); },
-                    [](Collider& g) { g.center = {1.5f, 0, 0}; }},
+                    [](Collider& g) {
+                      g.center = {1.5f, 0, 0};
+                    }},
         SceneryCase{"CapsuleLaidAlongX", false, true,
                     []() -> Collider& {
                       auto& cap = GameObject::Create("Gate").AddComponent<CapsuleCollider>();
@@ -433,12 +447,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](Collider& g) { static_cast<CapsuleCollider&>(g).direction = 0; }},
         SceneryCase{"ParentMoved", false, true, []() -> Collider& { return ThinGate(&GameObject::Create("Frame")); },
-                    [](Collider& g) { FrameOf(g).localPosition = {1.5f, 0, 0}; }},
+                    [](Collider& g) {
+                      FrameOf(g).localPosition = {1.5f, 0, 0};
+                    }},
         SceneryCase{"GrandparentMoved", false, true,
-                    []() -> Collider& {
-                      return ThinGate(&GameObject::Create("Inner", &GameObject::Create("Frame")));
-                    },
-                    [](Collider& g) { FrameOf(g).parent()->localPosition = {1.5f, 0, 0}; }},
+                    []() -> Collider& { return ThinGate(&GameObject::Create("Inner", &GameObject::Create("Frame"))); },
+                    [](Collider& g) {
+                      FrameOf(g).parent()->localPosition = {1.5f, 0, 0};
+                    }},
         SceneryCase{"PutUnderAMovedParent", false, true, []() -> Collider& { return ThinGate(); },
                     [](Collider& g) {
                       GameObject& frame = GameObject::Create("Frame");
