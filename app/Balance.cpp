@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Cores.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -194,7 +195,7 @@ int RunBalance(int runs, std::uint64_t seed, std::ostream& out, std::ostream& er
     auto cost = [&](const Job& j) { return j.level * 2 + j.mode + (j.bot == BalanceBot::casual ? 1 : 0); };
     return cost(jobs[a]) > cost(jobs[b]);
   });
-  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  const long cores = UsableCores();
   const std::size_t workers = static_cast<std::size_t>(std::clamp<long>(cores, 1, static_cast<long>(jobs.size())));
 
   out.flush();

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/core/Cores.h"
+
 namespace hr {
 
 namespace {
@@ -20,10 +22,7 @@ inline void Relax() {
 }
 }  // namespace
 
-int DefaultWorkerThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 8u));
-}
+int DefaultWorkerThreads() { return std::clamp(UsableCores(), 1, 8); }
 
 WorkerPool::WorkerPool(int threads) {
   assert(threads >= 1 && threads <= kMaxThreads);

@@ -1,10 +1,15 @@
 #include "engine/nav/WorkerPool.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/core/Cores.h"
 
 namespace hr {
 namespace {
@@ -91,10 +96,25 @@ TEST(WorkerPool, DefaultIsTheCoresAtMostEight) {
   const int d = DefaultWorkerThreads();
   EXPECT_GE(d, 1);
   EXPECT_LE(d, 8);
-  const unsigned cores = std::thread::hardware_concurrency();
-  if (cores >= 1 && cores <= 8) {
-    EXPECT_EQ(d, static_cast<int>(cores));
-  }
+  EXPECT_EQ(d, std::min(UsableCores(), 8));
+}
+
+// A run pinned with taskset gets threads for the cores it was given, not for the whole machine.
+TEST(WorkerPool, DefaultFollowsTheCoresThisProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinnedCores = UsableCores();
+  const int pinnedDefault = DefaultWorkerThreads();
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinnedCores, 1);
+  EXPECT_EQ(pinnedDefault, 1);
+  EXPECT_EQ(UsableCores(), CPU_COUNT(&all));
 }
 
 }  // namespace
