@@ -220,7 +220,8 @@ void LayeredBroadphase::SetAabbs(const std::vector<Refit>& refits, btDispatcher*
   moved_.assign(n, 0);
   if (found_.size() < n) found_.resize(n);
   // Each lane's leaves in the list's order, then its step of upkeep, by whichever thread takes it.
-  ParallelFor(loop_, kLanes, 1, [&](int begin, int end) {
+  // A few refits are done here: waking the threads for eight lanes costs more than they do.
+  ParallelFor(n < 2 * kMinSearchChunk ? nullptr : loop_, kLanes, 1, [&](int begin, int end) {
     for (std::size_t i = 0; i < n; ++i) {
       const Refit& r = refits[i];
       if (TreeOf(r.proxy) == 0) continue;
