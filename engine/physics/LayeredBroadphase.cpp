@@ -18,6 +18,8 @@ constexpr btScalar kLonePrediction = 4.0f;
 // Moved leaves per chunk when their pairs are looked for over threads: each search is a
 // microsecond or so.
 constexpr int kMinSearchChunk = 32;
+// Fewer refits than this are done on the calling thread: waking the threads costs more.
+constexpr std::size_t kMinSpreadRefits = 64;
 
 struct PairWithLeaves : btDbvt::ICollide {
   btOverlappingPairCache* cache = nullptr;
@@ -220,8 +222,7 @@ void LayeredBroadphase::SetAabbs(const std::vector<Refit>& refits, btDispatcher*
   moved_.assign(n, 0);
   if (found_.size() < n) found_.resize(n);
   // Each lane's leaves in the list's order, then its step of upkeep, by whichever thread takes it.
-  // A few refits are done here: waking the threads for eight lanes costs more than they do.
-  ParallelFor(n < 2 * kMinSearchChunk ? nullptr : loop_, kLanes, 1, [&](int begin, int end) {
+  ParallelFor(n < kMinSpreadRefits ? nullptr : loop_, kLanes, 1, [&](int begin, int end) {
     for (std::size_t i = 0; i < n; ++i) {
       const Refit& r = refits[i];
       if (TreeOf(r.proxy) == 0) continue;
