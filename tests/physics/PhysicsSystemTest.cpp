@@ -246,22 +246,20 @@ TEST_F(PhysicsWorld, BodiesPushedInOneStepEachMoveByTheirOwnLargestPush) {
       placed.push_back({&c, &body, 4.5f + c.depth});
     }
   }
+  // Pushed out by its own largest push once, and no further on later steps.
+  auto expectPushedOut = [&] {
+    for (const Placed& p : placed) {
+      SCOPED_TRACE(p.c->name);
+      const float deepest = std::max(p.c->depth, p.c->otherDepth);
+      const float expected =
+          deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
+      EXPECT_NEAR(p.body->transform().position().x, expected, 1e-3f);
+    }
+  };
   Steps(1);
-  for (const Placed& p : placed) {
-    SCOPED_TRACE(p.c->name);
-    const float deepest = std::max(p.c->depth, p.c->otherDepth);
-    const float expected =
-        deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
-    EXPECT_NEAR(p.body->transform().position().x, expected, 1e-3f);
-  }
+  expectPushedOut();
   Steps(3);
-  for (const Placed& p : placed) {
-    SCOPED_TRACE(p.c->name);
-    const float deepest = std::max(p.c->depth, p.c->otherDepth);
-    const float expected =
-        deepest > CollisionWorld::kPushSkin ? p.startX - (deepest - CollisionWorld::kPushSkin) : p.startX;
-    EXPECT_NEAR(p.body->transform().position().x, expected, 1e-3f);
-  }
+  expectPushedOut();
 }
 
 TEST_F(PhysicsWorld, ABodyMovesWithItsChildCollidersAndHearsTheirContacts) {
