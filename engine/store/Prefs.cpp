@@ -19,7 +19,7 @@ struct Store {
   std::map<std::string, std::string> values;
   std::filesystem::path file;  // empty: memory only
 };
-Store& S() {
+Store& TheStore() {
   static Store s;
   return s;
 }
@@ -76,7 +76,7 @@ bool Prefs::WriteFileAtomic(const std::filesystem::path& path, const std::string
 }
 
 bool Prefs::Open(const std::filesystem::path& dir) {
-  Store& s = S();
+  Store& s = TheStore();
   s.values.clear();
   s.file.clear();
   std::error_code ec;
@@ -114,39 +114,39 @@ bool Prefs::Open(const std::filesystem::path& dir) {
   return true;
 }
 
-void Prefs::Close() { S() = Store{}; }
+void Prefs::Close() { TheStore() = Store{}; }
 
 std::string Prefs::GetString(const std::string& key, const std::string& fallback) {
-  auto& v = S().values;
+  auto& v = TheStore().values;
   auto it = v.find(key);
   return it == v.end() ? fallback : it->second;
 }
 
 std::optional<std::string> Prefs::Find(const std::string& key) {
-  auto& v = S().values;
+  auto& v = TheStore().values;
   auto it = v.find(key);
   if (it == v.end()) return std::nullopt;
   return it->second;
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
-  S().values[key] = value;
+  TheStore().values[key] = value;
   (void)Save();
 }
 
-bool Prefs::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+bool Prefs::HasKey(const std::string& key) { return TheStore().values.count(key) != 0; }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (S().values.erase(key)) (void)Save();
+  if (TheStore().values.erase(key)) (void)Save();
 }
 
 void Prefs::DeleteAll() {
-  S().values.clear();
+  TheStore().values.clear();
   (void)Save();
 }
 
 bool Prefs::Save() {
-  Store& s = S();
+  Store& s = TheStore();
   if (s.file.empty()) return true;
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : s.values) j[k] = v;
@@ -154,7 +154,7 @@ bool Prefs::Save() {
   return WriteFileAtomic(s.file, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-const std::map<std::string, std::string>& Prefs::All() { return S().values; }
-std::filesystem::path Prefs::FilePath() { return S().file; }
+const std::map<std::string, std::string>& Prefs::All() { return TheStore().values; }
+std::filesystem::path Prefs::FilePath() { return TheStore().file; }
 
 }  // namespace hr
