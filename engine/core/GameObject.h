@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -55,15 +54,8 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponent() const {
-    if constexpr (std::is_final_v<T> && requires { T::kTypeName; }) {
-      // A final class has no subclasses, so its own name, compared by address, finds it: a
-      // frame asks this thousands of times, and a failed dynamic_cast compares type names.
-      for (const auto& c : components_)
-        if (c->TypeName() == T::kTypeName && !c->IsDestroying()) return static_cast<T*>(c.get());
-    } else {
-      for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
-    }
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
     return nullptr;
   }
   template <class T>
