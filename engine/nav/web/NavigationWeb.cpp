@@ -130,19 +130,14 @@ class Crowd {
   Crowd(const Crowd&) = delete;
   Crowd& operator=(const Crowd&) = delete;
 
-  int Add(const Vec3& pos, const Params& p) {
-    const int slot = hr_nav_crowd_add(this, &pos.x, p.data());
-    if (slot < 0 || slot >= capacity_) return -1;
-    Agent& a = agents_[static_cast<std::size_t>(slot)];
-    a = Agent{};
-    a.active = true;
-    a.position = pos;
-    return slot;
-  }
+  int Add(const Vec3& pos, const Params& p) { return Track(hr_nav_crowd_add(this, &pos.x, p.data()), pos); }
   float maxRadius() const { return maxRadius_; }
   // Held where Drive puts it (Detour's crowd leaves an agent that is not walking where it is).
   int AddDriven(const Vec3& pos, float radius, float height) {
-    const int slot = hr_nav_crowd_add_driven(this, &pos.x, radius, height);
+    return Track(hr_nav_crowd_add_driven(this, &pos.x, radius, height), pos);
+  }
+  // A new agent's record, fresh where it was put; -1 for a slot the crowd refused.
+  int Track(int slot, const Vec3& pos) {
     if (slot < 0 || slot >= capacity_) return -1;
     Agent& a = agents_[static_cast<std::size_t>(slot)];
     a = Agent{};
