@@ -43,19 +43,23 @@ void Push(Footprint& f, glm::vec2 by) {
 }  // namespace
 
 std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
+  // Every pair is looked at each round, but few ever touch: their bounding circles are kept
+  // here and refreshed only for the figures a push moved.
+  std::vector<glm::vec3> bounds(figures.size());
+  for (std::size_t i = 0; i < figures.size(); ++i) bounds[i] = figures[i].Bounds();
   std::uint64_t pushes = 0;
   for (int round = 0; round < kRounds; ++round) {
     bool any = false;
     for (std::size_t i = 0; i < figures.size(); ++i) {
       for (std::size_t j = i + 1; j < figures.size(); ++j) {
+        const glm::vec3 ba = bounds[i], bb = bounds[j];
+        const float reach = ba.z + bb.z;
+        const glm::vec2 gap{ba.x - bb.x, ba.y - bb.y};
+        if (glm::dot(gap, gap) >= reach * reach) continue;
         Footprint& a = figures[i];
         Footprint& b = figures[j];
         gameplay::OverlapPair pair{};
         if (!gameplay::PairOf(a.kind, b.kind, pair)) continue;
-        const glm::vec3 ba = a.Bounds(), bb = b.Bounds();
-        const float reach = ba.z + bb.z;
-        const glm::vec2 gap{ba.x - bb.x, ba.y - bb.y};
-        if (glm::dot(gap, gap) >= reach * reach) continue;
         if (gameplay::OverlapDepth(a, b) <= kSlack) continue;
         glm::vec2 out = gameplay::Separation(a, b);
         const float length = glm::length(out);
@@ -66,6 +70,8 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
         if (!(total > 0.0f)) continue;
         Push(b, out * (shareB / total));
         Push(a, -out * (shareA / total));
+        bounds[j] = b.Bounds();
+        bounds[i] = a.Bounds();
         any = true;
         ++pushes;
       }
@@ -81,8 +87,8 @@ void FigureContacts::LateUpdate() {
     set_.Find();
     found_ = true;
   }
-  std::vector<Footprint> figures = set_.Footprints();
-  pushes_ += Resolve(figures);
+  set_.Footprints(figures_);
+  pushes_ += Resolve(figures_);
 }
 
 void FigureContacts::Fields(hr::FieldList& f) {

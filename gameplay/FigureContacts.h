@@ -34,6 +34,7 @@ class FigureContacts : public hr::Component {
 
  private:
   gameplay::FigureSet set_;
+  std::vector<gameplay::Footprint> figures_;  // this frame's, kept for their memory
   bool found_ = false;
   std::uint64_t pushes_ = 0;
 };

@@ -88,9 +88,20 @@ glm::vec2 FlatAxis(glm::vec3 v) {
   return n > 1e-6f ? f / n : glm::vec2(1.0f, 0.0f);
 }
 
-Footprint BoxPrint(hr::BoxCollider& c, FigureKind kind) {
+// The next footprint to fill, cleared, its disc list's memory kept: a frame's footprints are
+// built again every frame.
+Footprint& Next(std::vector<Footprint>& out, std::size_t& used) {
+  if (used == out.size()) out.emplace_back();
+  Footprint& f = out[used++];
+  std::vector<glm::vec2> discs = std::move(f.discs);
+  discs.clear();
+  f = Footprint{};
+  f.discs = std::move(discs);
+  return f;
+}
+
+void BoxPrint(hr::BoxCollider& c, FigureKind kind, Footprint& f) {
   const hr::WorldShape w = c.ComputeWorldShape();
-  Footprint f;
   f.kind = kind;
   f.box = true;
   f.centre = Flat(w.position);
@@ -100,38 +111,33 @@ Footprint BoxPrint(hr::BoxCollider& c, FigureKind kind) {
   f.low = w.position.y - w.shape.halfExtents.y;
   f.high = w.position.y + w.shape.halfExtents.y;
   f.owner = &c.gameObject();
-  return f;
 }
 
-Footprint Upright(hr::CapsuleCollider& c, FigureKind kind) {
+void Upright(hr::CapsuleCollider& c, FigureKind kind, Footprint& f) {
   const hr::WorldShape w = c.ComputeWorldShape();
-  Footprint f;
   f.kind = kind;
-  f.discs = {Flat(w.position)};
+  f.discs.push_back(Flat(w.position));
   f.radius = w.shape.radius;
   const float half = std::max(w.shape.height, 2.0f * w.shape.radius) * 0.5f;
   f.low = w.position.y - half;
   f.high = w.position.y + half;
   f.owner = &c.gameObject();
-  return f;
 }
 
 // Flat on the back: the legs ahead of where the person stood, the head well behind it.
-Footprint Lying(hr::GameObject& person) {
+void Lying(hr::GameObject& person, Footprint& f) {
   constexpr float kAlong[] = {0.5f, 0.0f, -0.5f, -0.95f};
   constexpr float kRadius = 0.22f;
   constexpr float kThickness = 0.4f;
   const hr::Transform& t = person.transform();
   const glm::vec2 at = Flat(t.position());
   const glm::vec2 ahead = FlatAxis(t.forward());
-  Footprint f;
   f.kind = FigureKind::fallen;
   for (float s : kAlong) f.discs.push_back(at + ahead * s);
   f.radius = kRadius;
   f.low = t.position().y;
   f.high = t.position().y + kThickness;
   f.owner = &person;
-  return f;
 }
 
 std::string Name(const Footprint& f) { return f.owner != nullptr ? f.owner->name : "?"; }
@@ -246,6 +252,12 @@ void FigureSet::Find() {
 
 std::vector<Footprint> FigureSet::Footprints() const {
   std::vector<Footprint> out;
+  Footprints(out);
+  return out;
+}
+
+void FigureSet::Footprints(std::vector<Footprint>& out) const {
+  std::size_t used = 0;
   for (const auto& ref : people_) {
     hr::GameObject* g = ref.get();
     if (g == nullptr || !g->activeInHierarchy()) continue;
@@ -253,23 +265,24 @@ std::vector<Footprint> FigureSet::Footprints() const {
     const Knockback* knock = g->GetComponent<Knockback>();
     const bool flying = knock != nullptr && knock->flying();
     if (person != nullptr && person->isdead && !flying) {
-      out.push_back(Lying(*g));
+      Lying(*g, Next(out, used));
     } else if (auto* body = g->GetComponent<hr::CapsuleCollider>()) {
-      out.push_back(Upright(*body, FigureKind::person));
-      out.back().flying = flying;
+      Footprint& f = Next(out, used);
+      Upright(*body, FigureKind::person, f);
+      f.flying = flying;
     }
   }
   for (const auto& ref : bulls_)
     if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
-      if (auto* body = g->GetComponent<hr::BoxCollider>()) out.push_back(BoxPrint(*body, FigureKind::bull));
+      if (auto* body = g->GetComponent<hr::BoxCollider>()) BoxPrint(*body, FigureKind::bull, Next(out, used));
   for (const auto& ref : runners_)
     if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
-      if (auto* body = g->GetComponent<hr::CapsuleCollider>()) out.push_back(Upright(*body, FigureKind::runner));
+      if (auto* body = g->GetComponent<hr::CapsuleCollider>()) Upright(*body, FigureKind::runner, Next(out, used));
   for (const auto& ref : obstacles_)
     if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
       if (auto* box = g->GetComponent<hr::BoxCollider>(); box != nullptr && box->isActiveAndEnabled())
-        out.push_back(BoxPrint(*box, FigureKind::obstacle));
-  return out;
+        BoxPrint(*box, FigureKind::obstacle, Next(out, used));
+  out.resize(used);
 }
 
 std::vector<Footprint> SceneFootprints() {

@@ -67,6 +67,8 @@ class FigureSet {
   void Find();
   /// Those shown now, people fallen once dead and down, in the order found.
   std::vector<Footprint> Footprints() const;
+  /// The same into `out`, reusing its memory.
+  void Footprints(std::vector<Footprint>& out) const;
 
  private:
   std::vector<hr::Ref<hr::GameObject>> people_, bulls_, runners_, obstacles_;
