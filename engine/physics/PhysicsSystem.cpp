@@ -305,20 +305,23 @@ void PhysicsSystem::Deliver(const ContactEvent& e) {
   Collider* b = ColliderOf(e.b);
   if (a == nullptr || b == nullptr) return;
   // A handler may switch either collider off; what it switched off hears no more of this pair.
-  auto live = [&] {
-    return a->isActiveAndEnabled() && b->isActiveAndEnabled() && ColliderOf(e.a) == a && ColliderOf(e.b) == b;
-  };
+  // A collider keeps its body's id for as long as it is listed under it, so comparing ids is the
+  // lookup without the map.
+  auto live = [&] { return a->isActiveAndEnabled() && b->isActiveAndEnabled() && a->body_ == e.a && b->body_ == e.b; };
   auto notify = [&](Collider& self, Collider& other) {
-    std::vector<GameObject*> targets{&self.gameObject()};
+    GameObject* targets[2] = {&self.gameObject(), nullptr};
     if (Rigidbody* rb = self.owner_; rb != nullptr && &rb->gameObject() != &self.gameObject())
-      targets.push_back(&rb->gameObject());
+      targets[1] = &rb->gameObject();
     for (GameObject* g : targets) {
-      std::vector<Ref<Component>> receivers;
-      for (const auto& c : g->components()) receivers.emplace_back(c.get());
-      for (auto& r : receivers) {
+      if (g == nullptr) continue;
+      // Those on the object now: one a handler adds hears from the next contact on. Components
+      // are freed only at the end of the frame, so the list's first entries stay as they are.
+      const auto& list = g->components();
+      const std::size_t count = list.size();
+      for (std::size_t k = 0; k < count && k < list.size(); ++k) {
         if (!live()) return;
-        Component* c = r.get();
-        if (c != nullptr && c->isActiveAndEnabled()) (c->*hook)(other);
+        Component* c = list[k].get();
+        if (c->isActiveAndEnabled()) (c->*hook)(other);
       }
     }
   };

@@ -52,6 +52,20 @@ class SwitchOff final : public Component {
   void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
 };
 
+// On its first trigger enter, adds a recorder to its object and destroys the recorder named.
+class Meddler final : public Component {
+  HR_COMPONENT(Meddler)
+
+ public:
+  Recorder* added = nullptr;
+  Recorder* doomed = nullptr;
+  void OnTriggerEnter(Collider&) override {
+    if (added != nullptr) return;
+    added = &gameObject().AddComponent<Recorder>();
+    if (doomed != nullptr) GameObject::Destroy(doomed);
+  }
+};
+
 class Forward final : public Component {
   HR_COMPONENT(Forward)
 
@@ -152,6 +166,28 @@ TEST_F(PhysicsWorld, AHandlerThatDisablesItsColliderOnEnterHearsNothingMore) {
   EXPECT_TRUE(lineEars.heard.empty()) << lineEars.Last();
   EXPECT_TRUE(ballEars.heard.empty()) << ballEars.Last();
   EXPECT_FALSE(ball.GetComponent<SphereCollider>()->enabled());
+}
+
+TEST_F(PhysicsWorld, AComponentAddedByAHandlerHearsFromTheNextContactOnAndADestroyedOneHearsNoMore) {
+  GameObject& gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  auto& before = gate.AddComponent<Recorder>();
+  auto& meddler = gate.AddComponent<Meddler>();
+  auto& after = gate.AddComponent<Recorder>();
+  auto& doomed = gate.AddComponent<Recorder>();
+  meddler.doomed = &doomed;
+  // Thirty-two components in all, so that the one added grows the list, which then moves.
+  for (int i = 0; i < 26; ++i) gate.AddComponent<Recorder>();
+  ASSERT_EQ(gate.components().size(), 32u);
+  GameObject& ball = Mover("Ball", {0, 0, 0});
+  auto& ballEars = ball.AddComponent<Recorder>();
+  Steps(3);
+  ASSERT_NE(meddler.added, nullptr);
+  const std::vector<std::string> all{"TriggerEnter:Ball", "TriggerStay:Ball", "TriggerStay:Ball"};
+  EXPECT_EQ(before.heard, all);
+  EXPECT_EQ(after.heard, all);
+  EXPECT_EQ(ballEars.heard, (std::vector<std::string>{"TriggerEnter:Gate", "TriggerStay:Gate", "TriggerStay:Gate"}));
+  EXPECT_EQ(meddler.added->heard, (std::vector<std::string>{"TriggerStay:Ball", "TriggerStay:Ball"}));
+  EXPECT_TRUE(doomed.heard.empty()) << doomed.Last();
 }
 
 struct WallCase {
