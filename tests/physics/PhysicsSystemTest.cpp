@@ -52,13 +52,24 @@ class SwitchOff final : public Component {
   void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
 };
 
-// On its first trigger enter, adds a recorder to its object and destroys the recorder named.
+// Counts the trigger notifications it hears into a count that outlives it.
+class Counter final : public Component {
+  HR_COMPONENT(Counter)
+
+ public:
+  int* heard = nullptr;
+  void OnTriggerEnter(Collider&) override { ++*heard; }
+  void OnTriggerStay(Collider&) override { ++*heard; }
+  void OnTriggerExit(Collider&) override { ++*heard; }
+};
+
+// On its first trigger enter, adds a recorder to its object and destroys the component named.
 class Meddler final : public Component {
   HR_COMPONENT(Meddler)
 
  public:
   Recorder* added = nullptr;
-  Recorder* doomed = nullptr;
+  Component* doomed = nullptr;
   void OnTriggerEnter(Collider&) override {
     if (added != nullptr) return;
     added = &gameObject().AddComponent<Recorder>();
@@ -173,7 +184,9 @@ TEST_F(PhysicsWorld, AComponentAddedByAHandlerHearsFromTheNextContactOnAndADestr
   auto& before = gate.AddComponent<Recorder>();
   auto& meddler = gate.AddComponent<Meddler>();
   auto& after = gate.AddComponent<Recorder>();
-  auto& doomed = gate.AddComponent<Recorder>();
+  int doomedHeard = 0;
+  auto& doomed = gate.AddComponent<Counter>();
+  doomed.heard = &doomedHeard;
   meddler.doomed = &doomed;
   // Thirty-two components in all, so that the one added grows the list, which then moves.
   for (int i = 0; i < 26; ++i) gate.AddComponent<Recorder>();
@@ -187,7 +200,9 @@ TEST_F(PhysicsWorld, AComponentAddedByAHandlerHearsFromTheNextContactOnAndADestr
   EXPECT_EQ(after.heard, all);
   EXPECT_EQ(ballEars.heard, (std::vector<std::string>{"TriggerEnter:Gate", "TriggerStay:Gate", "TriggerStay:Gate"}));
   EXPECT_EQ(meddler.added->heard, (std::vector<std::string>{"TriggerStay:Ball", "TriggerStay:Ball"}));
-  EXPECT_TRUE(doomed.heard.empty()) << doomed.Last();
+  // Destroyed on the enter, before its turn came: it is gone after that frame.
+  EXPECT_EQ(doomedHeard, 0);
+  EXPECT_EQ(gate.GetComponent<Counter>(), nullptr);
 }
 
 struct WallCase {
