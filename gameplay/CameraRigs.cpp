@@ -43,15 +43,17 @@ void BullCamera::LateUpdate() {
   hr::Transform* focus = Player.get();
   if (focus == nullptr || hr::HitStop::Held()) return;
   const float dt = hr::Time::deltaTime;
-  const float wantedHeight = focus->position().y + Height;
+  // Read once: the focus sits below the bull, so each read multiplies out its parents.
+  const glm::vec3 at = focus->position();
+  const float wantedHeight = at.y + Height;
   const float yaw = gameplay::WrapLerp(transform().eulerAngles().y, Rotation_Vector, RotationDamping * dt);
   // The height follows on from where the rig put it last, not from where a shake moved it.
   const float height = gameplay::WrapLerp(transform().position().y - shake_.y, wantedHeight, HeightDamping * dt);
   const float r = glm::radians(yaw);
-  glm::vec3 p = focus->position() - glm::vec3(std::sin(r), 0.0f, std::cos(r)) * Distance;
+  glm::vec3 p = at - glm::vec3(std::sin(r), 0.0f, std::cos(r)) * Distance;
   p.y = height;
   transform().SetPosition(p);
-  transform().LookAt(focus->position());
+  transform().LookAt(at);
   shake_ = transform().rotation() * gameplay::CameraShake::Offset();
   transform().SetPosition(p + shake_);
 }

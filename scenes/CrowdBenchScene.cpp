@@ -1,9 +1,12 @@
 #include "scenes/CrowdBenchScene.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
@@ -91,14 +94,23 @@ class FrameLabel final : public Component {
   HR_COMPONENT(FrameLabel)
 
  public:
+  void Start() override { text_ = gameObject().GetComponent<Text>(); }
+  // Written every frame, as a game's counter is; the digits by hand, since a formatted print
+  // cost more than the rest of the label's frame.
   void Update() override {
-    if (auto* text = gameObject().GetComponent<Text>()) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "frame %lld  waypoints %lld", static_cast<long long>(Time::frameCount),
-                    counters.waypoints);
-      text->text = buf;
-    }
+    Text* text = text_.get();
+    if (text == nullptr) return;
+    char buf[96];
+    char* at = Put(buf, "frame ");
+    at = std::to_chars(at, buf + 40, static_cast<long long>(Time::frameCount)).ptr;
+    at = Put(at, "  waypoints ");
+    at = std::to_chars(at, buf + sizeof buf, counters.waypoints).ptr;
+    text->text.assign(buf, at);
   }
+
+ private:
+  Ref<Text> text_;
+  static char* Put(char* at, std::string_view s) { return std::copy(s.begin(), s.end(), at); }
 };
 
 void Build() {

@@ -144,9 +144,15 @@ NavStep NavAgentRules::Follow(NavAgent& a, const NavWalked& w, float dt) {
     Transform& t = a.transform();
     const float from = t.rotation() == a.turnedTo_ ? a.yaw_ : t.eulerAngles().y;
     const float yaw = Turn(from, want, NonNegative(a.angularSpeed) * dt);
-    t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
-    a.turnedTo_ = t.rotation();
-    a.yaw_ = yaw;
+    // Most steps face the way the last one did (a straight walk's heading keeps its bits): the
+    // rotation written then is the one this would write, unless a parent turns it.
+    const bool asWritten =
+        t.parent() == nullptr && t.localRotation == a.turnedTo_ && a.turnedTo_ != Quat(0.0f, 0.0f, 0.0f, 0.0f);
+    if (yaw != a.yaw_ || !asWritten) {
+      t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+      a.turnedTo_ = t.rotation();
+      a.yaw_ = yaw;
+    }
   }
   return step;
 }

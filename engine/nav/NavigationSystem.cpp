@@ -173,10 +173,13 @@ void NavigationSystem::UpdateCrowd(float dt) {
     for (int i = begin; i < end; ++i)
       later_[static_cast<std::size_t>(i)] = Prepare(*agents_[static_cast<std::size_t>(i)]);
   });
-  // Copy: re-placing an agent may rebuild the crowd.
-  const std::vector<NavAgent*> agents = agents_;
-  const std::vector<Later> later = later_;
-  for (std::size_t i = 0; i < agents.size(); ++i) Settle(*agents[i], later[i]);
+  auto anyLeft = [this](Later which) { return std::find(later_.begin(), later_.end(), which) != later_.end(); };
+  if (anyLeft(Later::Place) || anyLeft(Later::Send)) {
+    // Copy: re-placing an agent may rebuild the crowd.
+    const std::vector<NavAgent*> agents = agents_;
+    const std::vector<Later> later = later_;
+    for (std::size_t i = 0; i < agents.size(); ++i) Settle(*agents[i], later[i]);
+  }
 
   DriveObstacles(dt);
   crowd_->Update(dt, *pool_);
@@ -186,6 +189,7 @@ void NavigationSystem::UpdateCrowd(float dt) {
     for (int i = begin; i < end; ++i)
       later_[static_cast<std::size_t>(i)] = Follow(*agents_[static_cast<std::size_t>(i)], dt);
   });
+  if (!anyLeft(Later::Place)) return;
   const std::vector<NavAgent*> moved = agents_;
   const std::vector<Later> arrive = later_;
   for (std::size_t i = 0; i < moved.size(); ++i)
