@@ -159,6 +159,40 @@ TEST_F(NavAgentRulesTest, AnAgentTurnsTowardWhereItWalksAndAHeldOneDoesNot) {
   }
 }
 
+TEST_F(NavAgentRulesTest, AnAgentTurnedSinceItsLastStepTurnsOnFromWhereItNowFaces) {
+  struct Case {
+    std::string what;
+    bool underParent;
+    bool byHand;  // its own rotation set to `turn` once it faces north; else its parent's
+    Vec3 turn;    // Euler degrees
+    float yaw;    // world yaw after one more quarter second at 90 degrees a second, walking north
+  };
+  // Tipped over but still facing north: the heading reads exactly as it was written, and only
+  // the rotation itself tells that it has to be written again.
+  for (const Case& c : {Case{"set by hand to where it faces", false, true, {0, 0, 0}, 0},
+                        Case{"turned east by hand", false, true, {0, 90, 0}, 67.5f},
+                        Case{"turned west by hand", false, true, {0, 270, 0}, 292.5f},
+                        Case{"tipped over by hand", false, true, {30, 0, 0}, 0},
+                        Case{"under a parent left alone", true, false, {0, 0, 0}, 0},
+                        Case{"its parent turned east", true, false, {0, 90, 0}, 67.5f},
+                        Case{"its parent tipped over", true, false, {30, 0, 0}, 0}}) {
+    SCOPED_TRACE(c.what);
+    NavAgent& a = Walker({0, 0, 0}, {0, 0, 9});
+    GameObject& parent = GameObject::Create("Parent");
+    if (c.underParent) a.transform().SetParent(&parent.transform());
+    const Report r({0, 0, 0}, {0, 0, 2}, true, {{{0, 0, 9}, true}});
+    // Several steps that face the way the last one did.
+    for (int i = 0; i < 4; ++i) NavAgentRules::Follow(a, r.walked, 0.25f);
+    if (c.byHand) a.transform().SetEulerAngles(c.turn);
+    else parent.transform().SetEulerAngles(c.turn);
+    NavAgentRules::Follow(a, r.walked, 0.25f);
+    const Vec3 e = a.transform().eulerAngles();
+    const float yaw = std::fmod(e.y + 360.0f, 360.0f);
+    EXPECT_NEAR(std::min(std::abs(yaw - c.yaw), 360.0f - std::abs(yaw - c.yaw)), 0.0f, 0.01f);
+    EXPECT_NEAR(std::min(e.x, 360.0f - e.x), 0.0f, 0.01f) << "stands upright again";
+  }
+}
+
 TEST_F(NavAgentRulesTest, TurnsTheShortWayRoundByAtMostTheStep) {
   struct Case {
     float from, to, step, got;
