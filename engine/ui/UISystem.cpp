@@ -7,11 +7,21 @@
 namespace hr {
 namespace {
 
-void CollectDepthFirst(GameObject& g, std::vector<Graphic*>& out) {
+struct Drawn {
+  Graphic* graphic;
+  int order;  // its canvas's sortingOrder
+};
+
+// Carries the nearest canvas down the tree, so that no graphic looks for its own: the same test
+// as Graphic::IsShown, which walks up from each one.
+void CollectDepthFirst(GameObject& g, Canvas* above, std::vector<Drawn>& out) {
   if (!g.activeInHierarchy()) return;
-  for (Graphic* gr : g.GetComponents<Graphic>())
-    if (gr->IsShown()) out.push_back(gr);
-  for (Transform* child : g.transform().children()) CollectDepthFirst(child->gameObject(), out);
+  Canvas* canvas = g.GetComponent<Canvas>();
+  if (canvas == nullptr) canvas = above;
+  if (canvas != nullptr && canvas->enabled())
+    for (Graphic* gr : g.GetComponents<Graphic>())
+      if (gr->isActiveAndEnabled()) out.push_back({gr, canvas->sortingOrder});
+  for (Transform* child : g.transform().children()) CollectDepthFirst(child->gameObject(), canvas, out);
 }
 
 Button* ButtonOf(Graphic* g) {
@@ -26,15 +36,14 @@ Button* ButtonOf(Graphic* g) {
 }  // namespace
 
 std::vector<Graphic*> UISystem::DrawOrder() {
-  std::vector<Graphic*> out;
+  std::vector<Drawn> drawn;
   World::Current().ForEachObject([&](GameObject& g) {
-    if (g.transform().parent() == nullptr) CollectDepthFirst(g, out);
+    if (g.transform().parent() == nullptr) CollectDepthFirst(g, nullptr, drawn);
   });
-  std::stable_sort(out.begin(), out.end(), [](Graphic* a, Graphic* b) {
-    Canvas* ca = a->canvas();
-    Canvas* cb = b->canvas();
-    return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
-  });
+  std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.order < b.order; });
+  std::vector<Graphic*> out;
+  out.reserve(drawn.size());
+  for (const Drawn& d : drawn) out.push_back(d.graphic);
   return out;
 }
 

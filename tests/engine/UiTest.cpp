@@ -290,6 +290,48 @@ TEST_F(Ui, AButtonThatIsNotInteractableOrHiddenIgnoresClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Names of the graphics in draw order, each agreeing with Graphic::IsShown.
+std::string DrawnNames() {
+  std::string names;
+  for (hr::Graphic* g : hr::UISystem::DrawOrder()) {
+    EXPECT_TRUE(g->IsShown()) << g->gameObject().name;
+    names += (names.empty() ? "" : " ") + g->gameObject().name;
+  }
+  return names;
+}
+
+TEST_F(Ui, TheDrawOrderGoesByCanvasOrderThenHierarchyAndKeepsOnlyWhatIsShown) {
+  auto image = [](const char* name, hr::GameObject* parent) -> hr::GameObject& {
+    auto& g = hr::GameObject::Create(name, parent);
+    g.AddComponent<hr::Image>();
+    return g;
+  };
+  hr::GameObject& a = image("A", canvas);
+  hr::GameObject& a1 = image("A1", &a);
+  // A canvas above the first, created before it: drawn after it all the same.
+  auto& top = hr::GameObject::Create("Top");
+  top.AddComponent<hr::Canvas>().sortingOrder = 5;
+  image("T", &top);
+  // A canvas below it, nested in the first: its own order counts, not the first's.
+  auto& low = hr::GameObject::Create("Low", canvas);
+  low.AddComponent<hr::Canvas>().sortingOrder = -1;
+  image("L", &low);
+  hr::GameObject& b = image("B", canvas);
+  // An image under no canvas is never drawn.
+  image("Loose", nullptr);
+  EXPECT_EQ(DrawnNames(), "L A A1 B T");
+
+  a1.GetComponent<hr::Image>()->SetEnabled(false);
+  b.SetActive(false);
+  EXPECT_EQ(DrawnNames(), "L A T");
+  // A canvas switched off hides what is on it, but not a canvas of its own inside it.
+  canvas->GetComponent<hr::Canvas>()->SetEnabled(false);
+  EXPECT_EQ(DrawnNames(), "L T");
+  low.GetComponent<hr::Canvas>()->SetEnabled(false);
+  top.GetComponent<hr::Canvas>()->SetEnabled(false);
+  EXPECT_EQ(DrawnNames(), "");
+}
+
 TEST_F(Ui, EventListRunsListenersInTheOrderAdded) {
   hr::EventList list;
   std::string order;
