@@ -18,7 +18,7 @@ class NavAgent;
 class CapsuleCollider;
 }  // namespace hr
 
-class CrowdController : public hr::Component {
+class CrowdController final : public hr::Component {
   HR_COMPONENT(CrowdController)
 
  public:

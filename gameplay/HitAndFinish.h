@@ -22,7 +22,7 @@ class BullHit : public hr::Component {
   void Fields(hr::FieldList& fields) override;
 };
 
-class FinishPoint : public hr::Component {
+class FinishPoint final : public hr::Component {
   HR_COMPONENT(FinishPoint)
 
  private:

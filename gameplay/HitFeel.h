@@ -61,7 +61,7 @@ inline constexpr float kStaggerDegrees = 9.0f;
 /// On a crowd person: carries the throw of a horn hit. The person's navigation agent is switched
 /// off while it flies and on again once it lands. The body waits out the hit-stop before it
 /// flies, counted in game time: where it lands is the game's business, not the clock on the wall.
-class Knockback : public hr::Component {
+class Knockback final : public hr::Component {
   HR_COMPONENT(Knockback)
 
  public:

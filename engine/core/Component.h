@@ -24,10 +24,18 @@ inline constexpr unsigned kEveryFrameHook = 7u;
 
 // A hook the class, or a base between it and Component, declares has that class's member pointer type.
 // A subclass without its own HR_COMPONENT may add hooks, so it is called for every one.
+// The key is a static local of an inline function: one object, so one address, in the whole
+// program (a constexpr name's literal may sit at another address in each unit).
 #define HR_COMPONENT(NAME)                                                                      \
  public:                                                                                        \
   static constexpr const char* kTypeName = #NAME;                                               \
   const char* TypeName() const override { return kTypeName; }                                   \
+  using HrSelf = NAME;                                                                          \
+  static const void* StaticTypeKey() {                                                          \
+    static const char key = 0;                                                                  \
+    return &key;                                                                                \
+  }                                                                                             \
+  const void* TypeKey() const override { return StaticTypeKey(); }                              \
   unsigned FrameHooks() const override {                                                        \
     using Hook = void (::hr::Component::*)();                                                   \
     if (typeid(*this) != typeid(NAME)) return ::hr::kEveryFrameHook;                            \
@@ -53,6 +61,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   /// Whether the world calls this component's per-frame hooks at all (data components say no).
   virtual bool WantsUpdates() const { return true; }
+  /// The nearest class with its own HR_COMPONENT, as a key no other class shares.
+  virtual const void* TypeKey() const { return nullptr; }
   /// Which of FixedUpdate, Update and LateUpdate the class has (HR_COMPONENT works it out).
   virtual unsigned FrameHooks() const { return kEveryFrameHook; }
 
@@ -98,5 +108,20 @@ class Component : public Object {
   std::size_t slot_ = static_cast<std::size_t>(-1);  // index in the world's behaviour list
   unsigned frameHooks_ = 0;
 };
+
+/// c as a T, or null. A final class with its own HR_COMPONENT is told by its key: dynamic_cast
+/// compares class names as strings here, and finds on a busy level spent a third of the frame in
+/// it. A key that matches is T's own, so c is a T; for other classes dynamic_cast decides.
+template <class T>
+T* ComponentCast(Component* c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (requires { typename U::HrSelf; }) {
+    if constexpr (std::is_same_v<typename U::HrSelf, U>) {
+      if (c->TypeKey() == U::StaticTypeKey()) return static_cast<T*>(c);
+      if constexpr (std::is_final_v<U>) return nullptr;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
 
 }  // namespace hr
