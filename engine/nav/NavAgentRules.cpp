@@ -94,6 +94,12 @@ void NavAgentRules::Arrived(NavAgent& a) {
   a.velocity_ = Vec3(0.0f);
 }
 
+void NavAgentRules::Moved(NavAgent& a, const Vec3& by) {
+  if (!AllFinite(by)) return;
+  a.transform().SetPosition(a.transform().position() + by);
+  a.written_ += by;
+}
+
 NavStep NavAgentRules::Follow(NavAgent& a, const NavWalked& w, float dt) {
   const Vec3 pos = w.position;
   a.transform().SetPosition(pos);

@@ -58,6 +58,9 @@ class NavAgentRules {
   static void Held(NavAgent& a);
   /// At the goal, or as near as it was asked to come: it holds there, keeping the destination.
   static void Arrived(NavAgent& a);
+  /// The crowd moved it by this much outside a step (a shove): its transform moves by as much,
+  /// keeping any nudge since the crowd last wrote it. [units]
+  static void Moved(NavAgent& a, const Vec3& by);
 
   /// After a step: moves the transform to the crowd's position, measures the way left, decides
   /// an arrival or the last stretch, and turns the agent toward where it walks.

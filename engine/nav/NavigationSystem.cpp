@@ -140,8 +140,9 @@ void NavigationSystem::Move(NavAgent& a, const Vec3& offset) {
   crowd_->MovePosition(a.slot_, &to.x);
   const CrowdAgent& ag = crowd_->agent(a.slot_);
   const Vec3 now(ag.npos[0], ag.npos[1], ag.npos[2]);
-  a.transform().SetPosition(now);
-  a.written_ = now;
+  // The shown body takes the crowd's move from where it stands: a physics nudge since the crowd
+  // last wrote it (off a wall, say) is not undone by a shove of a few millimetres.
+  NavAgentRules::Moved(a, now - from);
 }
 
 void NavigationSystem::SyncParams(NavAgent& a) {

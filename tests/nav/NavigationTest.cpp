@@ -384,6 +384,40 @@ TEST_F(Navigation, AMoveShiftsAWalkingAgentAlongTheMeshAndItWalksOnAtItsSpeed) {
   EXPECT_NEAR(glm::length(a.transform().position() - Vec3(10, 0, 0)), 0.0f, 0.1f);
 }
 
+TEST_F(Navigation, AMoveStartsWhereTheBodyIsShownNotWhereTheCrowdLastPutIt) {
+  // A wall 2 units off: the mesh's edge runs short of its face (z = 2).
+  Box("Wall", {0, 1, 3}, {30, 2, 2});
+  ASSERT_TRUE(nav().Bake());
+  NavAgent& a = Agent("Person", {0, 0, -3}, 4);
+  for (int i = 0; i < 3; ++i) world.Frame();
+  a.Move({0.0f, 0.0f, 5.0f});
+  const float edge = a.transform().position().z;
+  ASSERT_GT(edge, 0.5f);
+  ASSERT_LT(edge, 2.0f);
+  struct Case {
+    const char* what;
+    Vec3 at;     // where the crowd has it
+    Vec3 nudge;  // how far the shown body was put off that since (a push-out off the wall)
+    Vec3 shove;
+    Vec3 moves;  // how far the shown body goes
+  };
+  const Case cases[] = {
+      {"on open ground", {0, 0, -3}, {0, 0, 0.15f}, {0.006f, 0, 0}, {0.006f, 0, 0}},
+      {"at the edge, along it", {0, 0, edge}, {0, 0, -0.15f}, {0.006f, 0, 0}, {0.006f, 0, 0}},
+      {"at the edge, on into the wall", {0, 0, edge}, {0, 0, -0.15f}, {0, 0, 0.006f}, {0, 0, 0}},
+      {"at the edge, at a slant: along it", {0, 0, edge}, {0, 0, -0.15f}, {0.006f, 0, 0.006f}, {0.006f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    a.Warp(c.at);
+    const Vec3 shown = a.transform().position() + c.nudge;
+    a.transform().SetPosition(shown);
+    a.Move(c.shove);
+    const Vec3 moved = a.transform().position() - shown;
+    EXPECT_NEAR(moved.x, c.moves.x, 1e-3f) << c.what;
+    EXPECT_NEAR(moved.z, c.moves.z, 1e-3f) << c.what;
+  }
+}
+
 TEST_F(Navigation, AgentsCrossingEachOtherKeepApart) {
   ASSERT_TRUE(nav().Bake());
   NavAgent& a = Agent("A", {-8, 0, 0}, 4);

@@ -388,10 +388,18 @@ void NavigationSystem::SendTarget(NavAgent& a) {
 
 // The browser's crowd module cannot move an agent's corridor along the surface, so a moved agent
 // joins the crowd again where it was put (clamped onto the mesh) and picks its path up from there.
+// The shown body moves by as much as the crowd's agent did, from where it stands.
 void NavigationSystem::Move(NavAgent& a, const Vec3& offset) {
   if (!crowd_ || a.slot_ < 0 || !Finite(offset)) return;
-  const auto to = mesh_->NearestPoint(a.transform().position() + offset);
-  if (to) Place(a, *to);
+  const Vec3 from = crowd_->agent(a.slot_).position;
+  const auto to = mesh_->NearestPoint(from + offset);
+  if (!to) return;
+  const Vec3 shown = a.transform().position();
+  const Vec3 written = a.written_;
+  Place(a, *to);
+  a.transform().SetPosition(shown);
+  a.written_ = written;
+  NavAgentRules::Moved(a, *to - from);
 }
 
 void NavigationSystem::SyncParams(NavAgent& a) {
