@@ -11,6 +11,9 @@ namespace {
 using gameplay::FigureKind;
 using gameplay::Footprint;
 
+// A shortfall this small is left: the mesh query's own rounding.
+constexpr float kShort = 1e-4f;
+
 // How much of a push each side takes: obstacles never move, a bull gives way only to an obstacle
 // or another bull, a standing person steps round the fallen, and a thrown body takes it all.
 float ShareOf(const Footprint& self, const Footprint& other) {
@@ -26,9 +29,9 @@ float ShareOf(const Footprint& self, const Footprint& other) {
 }
 
 // Moves the figure's object and its footprint by the part of the push it can take: an agent
-// along the mesh, anything else by its transform.
-void Push(Footprint& f, glm::vec2 by) {
-  if (f.owner == nullptr || by == glm::vec2(0.0f)) return;
+// along the mesh, anything else by its transform. How far it went.
+glm::vec2 Shove(Footprint& f, glm::vec2 by) {
+  if (f.owner == nullptr || by == glm::vec2(0.0f)) return glm::vec2(0.0f);
   hr::Transform& t = f.owner->transform();
   const glm::vec3 before = t.position();
   hr::NavAgent* agent = f.owner->GetComponent<hr::NavAgent>();
@@ -38,6 +41,28 @@ void Push(Footprint& f, glm::vec2 by) {
   f.Shift({moved.x, moved.z});
   if (f.flying)
     if (auto* knock = f.owner->GetComponent<Knockback>()) knock->Stop();
+  return {moved.x, moved.z};
+}
+
+// A shove, and then out of any obstacle it took the figure into: pressed on an obstacle, a body
+// slides along its face and goes no further, where it would otherwise be pushed in and out again.
+glm::vec2 Push(const std::vector<Footprint>& figures, const std::vector<glm::vec3>& bounds, Footprint& f,
+               glm::vec2 by) {
+  glm::vec2 moved = Shove(f, by);
+  if (moved == glm::vec2(0.0f)) return moved;
+  const glm::vec3 bf = f.Bounds();
+  for (std::size_t k = 0; k < figures.size(); ++k) {
+    const Footprint& o = figures[k];
+    if (o.kind != FigureKind::obstacle) continue;
+    const glm::vec3 bo = bounds[k];
+    const glm::vec2 gap{bo.x - bf.x, bo.y - bf.y};
+    if (glm::dot(gap, gap) >= (bo.z + bf.z) * (bo.z + bf.z)) continue;
+    if (gameplay::OverlapDepth(o, f) <= FigureContacts::kSlack) continue;
+    const glm::vec2 out = gameplay::Separation(o, f);
+    const float length = glm::length(out);
+    if (length > FigureContacts::kSkin) moved += Shove(f, out * ((length - FigureContacts::kSkin) / length));
+  }
+  return moved;
 }
 
 }  // namespace
@@ -48,6 +73,20 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
   std::vector<glm::vec3> bounds(figures.size());
   for (std::size_t i = 0; i < figures.size(); ++i) bounds[i] = figures[i].Bounds();
   std::uint64_t pushes = 0;
+  // A figure pushed back the way it came this frame is caught between two others (a thrown body
+  // between the bull and a person): it holds where it is for the rest of the frame, and those
+  // pressing on it give way instead, rather than it being pushed to and fro.
+  std::vector<glm::vec2> pushed(figures.size(), glm::vec2(0.0f));
+  std::vector<char> caught(figures.size(), 0);
+  auto move = [&](std::size_t k, glm::vec2 by) {
+    if (caught[k] != 0) return glm::vec2(0.0f);
+    const glm::vec2 moved = Push(figures, bounds, figures[k], by);
+    if (moved == glm::vec2(0.0f)) return moved;
+    bounds[k] = figures[k].Bounds();
+    if (glm::dot(moved, pushed[k]) < 0.0f) caught[k] = 1;
+    pushed[k] += moved;
+    return moved;
+  };
   for (int round = 0; round < kRounds; ++round) {
     bool any = false;
     for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -61,17 +100,20 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
         gameplay::OverlapPair pair{};
         if (!gameplay::PairOf(a.kind, b.kind, pair)) continue;
         if (gameplay::OverlapDepth(a, b) <= kSlack) continue;
-        glm::vec2 out = gameplay::Separation(a, b);
+        const glm::vec2 out = gameplay::Separation(a, b);
         const float length = glm::length(out);
         if (!(length > kSkin)) continue;
-        out *= (length - kSkin) / length;
         const float shareA = ShareOf(a, b), shareB = ShareOf(b, a);
         const float total = shareA + shareB;
         if (!(total > 0.0f)) continue;
-        Push(b, out * (shareB / total));
-        Push(a, -out * (shareA / total));
-        bounds[j] = b.Bounds();
-        bounds[i] = a.Bounds();
+        const glm::vec2 n = out / length;
+        const float wantB = (length - kSkin) * (shareB / total), wantA = (length - kSkin) * (shareA / total);
+        const float shortB = wantB - glm::dot(move(j, n * wantB), n);
+        const float shortA = wantA + glm::dot(move(i, -n * wantA), n);
+        // What one side could not take (a body pinned on an obstacle or at the mesh's edge, or
+        // caught), the other does, so a bull driving on is held by the body as by an obstacle.
+        if (shortB > kShort && a.kind != FigureKind::obstacle) move(i, -n * shortB);
+        if (shortA > kShort && b.kind != FigureKind::obstacle) move(j, n * shortA);
         any = true;
         ++pushes;
       }

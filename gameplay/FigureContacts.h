@@ -6,8 +6,9 @@
 // comes only at its steps, leaving the same skin so that the contact that costs it its damage
 // goes on. The crowd steers round the player's bull (a NavObstacle), so a person shoved off its
 // path does not walk straight back into it. Agents are moved along the navigation
-// mesh, so their walk goes on. Hits, damage and counts are left to the triggers, which are larger
-// than the bodies.
+// mesh, so their walk goes on. A body that cannot give way (pinned on an obstacle, at the mesh's
+// edge, or caught between two others) holds whoever presses on it, a bull included. Hits, damage
+// and counts are left to the triggers, which are larger than the bodies.
 #pragma once
 #include <cstdint>
 

@@ -80,6 +80,77 @@ glm::vec2 DiscOut(glm::vec2 c, float r, const Footprint& a) {
   return best;
 }
 
+// Where, moving along the unit direction n, the disc (c, r) is inside the box b: from t.x to t.y;
+// false when that line never meets it.
+bool SpanInBox(glm::vec2 c, float r, const Footprint& b, glm::vec2 n, glm::vec2& t) {
+  const glm::vec2 d = c - b.centre;
+  const glm::vec2 p{glm::dot(d, b.axisX), glm::dot(d, b.axisZ)};
+  const glm::vec2 v{glm::dot(n, b.axisX), glm::dot(n, b.axisZ)};
+  const glm::vec2 wide = b.half + r;
+  float enter = -1e30f, exit = 1e30f;
+  for (int k = 0; k < 2; ++k) {
+    if (std::abs(v[k]) < 1e-9f) {
+      if (std::abs(p[k]) >= wide[k]) return false;
+      continue;
+    }
+    const float t1 = (-wide[k] - p[k]) / v[k], t2 = (wide[k] - p[k]) / v[k];
+    enter = std::max(enter, std::min(t1, t2));
+    exit = std::min(exit, std::max(t1, t2));
+  }
+  if (!(exit > enter)) return false;
+  // Crossing a corner's square, the line meets the rounded corner or misses the box.
+  auto corner = [&](float at, bool in, float& out) {
+    const glm::vec2 q = p + v * at;
+    if (!(std::abs(q.x) > b.half.x && std::abs(q.y) > b.half.y)) return true;
+    const glm::vec2 w = p - glm::vec2(q.x < 0.0f ? -b.half.x : b.half.x, q.y < 0.0f ? -b.half.y : b.half.y);
+    const float along = glm::dot(w, v), disc = along * along - (glm::dot(w, w) - r * r);
+    if (!(disc > 0.0f)) return false;
+    out = -along + (in ? -1.0f : 1.0f) * std::sqrt(disc);
+    return true;
+  };
+  if (!corner(enter, true, enter) || !corner(exit, false, exit)) return false;
+  t = {enter, exit};
+  return exit > enter;
+}
+
+// The same for the disc (c, r) and the disc (e, s).
+bool SpanInDisc(glm::vec2 c, float r, glm::vec2 e, float s, glm::vec2 n, glm::vec2& t) {
+  const glm::vec2 w = c - e;
+  const float reach = r + s;
+  const float along = glm::dot(w, n), disc = along * along - (glm::dot(w, w) - reach * reach);
+  if (!(disc > 0.0f)) return false;
+  t = {-along - std::sqrt(disc), -along + std::sqrt(disc)};
+  return true;
+}
+
+// How far b must go along the unit direction n to be clear of a, where one of them is discs: the
+// least move that leaves no disc inside, including discs that this way would run into.
+float Clearance(const Footprint& a, const Footprint& b, glm::vec2 n) {
+  std::vector<glm::vec2> spans;
+  glm::vec2 t;
+  if (a.box) {
+    for (glm::vec2 c : b.discs)
+      if (SpanInBox(c, b.radius, a, n, t)) spans.push_back(t);
+  } else if (b.box) {
+    for (glm::vec2 c : a.discs)
+      if (SpanInBox(c, a.radius, b, -n, t)) spans.push_back(t);
+  } else {
+    for (glm::vec2 c : b.discs)
+      for (glm::vec2 e : a.discs)
+        if (SpanInDisc(c, b.radius, e, a.radius, n, t)) spans.push_back(t);
+  }
+  float at = 0.0f;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (glm::vec2 span : spans)
+      if (span.x < at && at < span.y) {
+        at = span.y;
+        moved = true;
+      }
+  }
+  return at;
+}
+
 glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
 
 glm::vec2 FlatAxis(glm::vec3 v) {
@@ -170,19 +241,28 @@ glm::vec2 Separation(const Footprint& a, const Footprint& b) {
     }
     return out;
   }
+  // The ways out that each disc would take alone, and a box's sides: of those, the one that takes
+  // every disc clear in the shortest move, so that a row of discs is not pushed out of a box
+  // through one side for one disc and another side for the next.
+  std::vector<glm::vec2> ways;
   if (b.box) {
-    // Move the box the opposite way to the push that would take a's deepest disc out of it.
-    glm::vec2 best{0.0f};
-    for (glm::vec2 c : a.discs) {
-      const glm::vec2 push = DiscOut(c, a.radius, b);
-      if (glm::length(push) > glm::length(best)) best = push;
-    }
-    return -best;
+    for (glm::vec2 c : a.discs) ways.push_back(-DiscOut(c, a.radius, b));
+  } else {
+    for (glm::vec2 c : b.discs) ways.push_back(DiscOut(c, b.radius, a));
   }
+  for (const Footprint* f : {&a, &b})
+    if (f->box) ways.insert(ways.end(), {f->axisX, -f->axisX, f->axisZ, -f->axisZ});
   glm::vec2 best{0.0f};
-  for (glm::vec2 c : b.discs) {
-    const glm::vec2 push = DiscOut(c, b.radius, a);
-    if (glm::length(push) > glm::length(best)) best = push;
+  float shortest = 1e30f;
+  for (glm::vec2 way : ways) {
+    const float length = glm::length(way);
+    if (!(length > 1e-6f)) continue;
+    const glm::vec2 n = way / length;
+    const float t = Clearance(a, b, n);
+    if (t > 0.0f && t < shortest) {
+      shortest = t;
+      best = n * t;
+    }
   }
   return best;
 }

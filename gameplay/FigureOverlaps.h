@@ -50,7 +50,7 @@ struct Footprint {
 float OverlapDepth(const Footprint& a, const Footprint& b);
 
 /// The shortest move on the ground plane that takes b clear of a, zero when they do not overlap.
-/// For a row of discs, the move that clears its deepest disc. [units]
+/// For a row of discs, the move that clears them all. [units]
 glm::vec2 Separation(const Footprint& a, const Footprint& b);
 
 /// The kinds of pairs the tally keeps apart.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/gameplay/GameplayWorld.h"
@@ -88,6 +89,70 @@ TEST(FigureContacts, AThrownBodyStopsAtAnObstacleAndLiesOutsideIt) {
   EXPECT_LE(worst, kUnseen);
 }
 
+TEST(FigureContacts, ABodyPinnedOnAnObstacleHoldsTheBullOrSlidesAlongTheFace) {
+  struct Case {
+    const char* what;
+    float yaw;  // the bull's heading, from straight at the obstacle's face [degrees]
+    bool slides;
+  };
+  const Case cases[] = {{"head on", 0.0f, false}, {"at a slant", 45.0f, true}};
+  for (const Case& c : cases) {
+    hr::World world;
+    hr::GameObject& body = hr::GameObject::Create("Body");
+    hr::GameObject& bull = hr::GameObject::Create("Bull");
+    hr::GameObject& wall = hr::GameObject::Create("Wall");
+    Footprint lying;
+    lying.kind = gameplay::FigureKind::fallen;
+    lying.radius = 0.22f;
+    // Flat along the face, just clear of it.
+    for (float x : {-0.95f, -0.5f, 0.0f, 0.5f}) lying.discs.push_back({x, 0.5f - 0.23f});
+    lying.low = 0.0f;
+    lying.high = 0.4f;
+    lying.owner = &body;
+    Footprint face;
+    face.kind = gameplay::FigureKind::obstacle;
+    face.box = true;
+    face.centre = {0.0f, 1.5f};
+    face.half = {4.0f, 1.0f};
+    face.high = 1.0f;
+    face.owner = &wall;
+    Footprint bulk;
+    bulk.kind = gameplay::FigureKind::bull;
+    bulk.box = true;
+    const float a = glm::radians(c.yaw);
+    const glm::vec2 ahead{std::sin(a), std::cos(a)};
+    bulk.axisZ = ahead;
+    bulk.axisX = {ahead.y, -ahead.x};
+    bulk.half = {0.6f, 1.2f};
+    bulk.centre = glm::vec2(0.0f, -0.1f) - ahead * 1.3f;
+    bulk.high = 1.4f;
+    bulk.owner = &bull;
+    bull.transform().SetPosition({bulk.centre.x, 0.0f, bulk.centre.y});
+    std::vector<Footprint> figures{lying, bulk, face};
+    float worstBull = 0.0f, worstWall = 0.0f;
+    // The bull drives on at 6 units a second for a second, a frame at a time.
+    for (int frame = 0; frame < 300; ++frame) {
+      const glm::vec2 step = ahead * 0.02f;
+      bull.transform().SetPosition(bull.transform().position() + glm::vec3(step.x, 0.0f, step.y));
+      figures[1].Shift(step);
+      FigureContacts::Resolve(figures);
+      worstBull = std::max(worstBull, gameplay::OverlapDepth(figures[0], figures[1]));
+      worstWall = std::max(worstWall, gameplay::OverlapDepth(figures[0], figures[2]));
+    }
+    EXPECT_LE(worstBull, 0.01f) << c.what << ": the bull went into the body";
+    EXPECT_LE(worstWall, 0.01f) << c.what << ": the body went into the obstacle";
+    EXPECT_LE(gameplay::OverlapDepth(figures[1], figures[2]), 0.01f) << c.what;
+    const glm::vec3 at = body.transform().position();
+    EXPECT_NEAR(at.z, 0.01f, 0.01f) << c.what << ": the body stays on the face";
+    if (c.slides) {
+      EXPECT_GT(at.x, 1.0f) << c.what << ": the body slides along the face";
+    } else {
+      EXPECT_NEAR(at.x, 0.0f, 0.01f) << c.what << ": nowhere to go, the body holds the bull";
+      EXPECT_NEAR(bull.transform().position().z, 0.05f - 1.2f, 0.02f) << c.what << ": held where it met the body";
+    }
+  }
+}
+
 enum class Bot { expert, casual };
 
 struct Course {
@@ -135,13 +200,19 @@ const std::vector<OverlapPair> kSurvivalHeld{OverlapPair::bulls, OverlapPair::ru
 // people left in the bull's way used to show through it by up to 0.9 units on these runs, and
 // its charges into the obstacles by up to 0.25.
 const std::vector<OverlapPair> kCasualAttackHeld{OverlapPair::bullAndPeople, OverlapPair::obstacles};
+// On the longest course the casual bot pins bodies on the obstacles with the bull: a fallen body
+// by a hurdle used to let the bull into it by up to a quarter of a unit (0.09 on the first run
+// here, 0.05 on the second).
+const std::vector<OverlapPair> kCasualPinnedHeld{OverlapPair::bullAndPeople, OverlapPair::fallen,
+                                                 OverlapPair::obstacles};
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, BotRun,
     ::testing::Values(Course{0, 3, Bot::expert, 1, kAttackHeld}, Course{0, 7, Bot::expert, 1, kAttackHeld},
                       Course{1, 3, Bot::expert, 1, kSurvivalHeld}, Course{1, 6, Bot::expert, 1, kSurvivalHeld},
                       Course{1, 9, Bot::expert, 1, kSurvivalHeld}, Course{0, 3, Bot::casual, 2, kCasualAttackHeld},
-                      Course{0, 5, Bot::casual, 4, kCasualAttackHeld}, Course{0, 8, Bot::casual, 1, kCasualAttackHeld}),
+                      Course{0, 5, Bot::casual, 4, kCasualAttackHeld}, Course{0, 8, Bot::casual, 1, kCasualAttackHeld},
+                      Course{0, 9, Bot::casual, 4, kCasualPinnedHeld}, Course{0, 9, Bot::casual, 5, kCasualPinnedHeld}),
     [](const ::testing::TestParamInfo<Course>& course) {
       const Course& c = course.param;
       return std::string(c.mode == 0 ? "Attack" : "Survival") + std::to_string(c.level) +
