@@ -68,10 +68,27 @@ glm::vec2 Push(const std::vector<Footprint>& figures, const std::vector<glm::vec
 }  // namespace
 
 std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
-  // Every pair is looked at each round, but few ever touch: their bounding circles are kept
-  // here and refreshed only for the figures a push moved.
-  std::vector<glm::vec3> bounds(figures.size());
-  for (std::size_t i = 0; i < figures.size(); ++i) bounds[i] = figures[i].Bounds();
+  const std::size_t count = figures.size();
+  // Bounding circles, refreshed only for the figures a push moved, and the same side by side, so
+  // that the test of one figure against all after it is one tight loop.
+  std::vector<glm::vec3> bounds(count);
+  std::vector<float> x(count), z(count), r(count);
+  std::vector<std::int32_t> meets(count);  // not chars: a char store could alias the floats
+  auto refresh = [&](std::size_t k) {
+    bounds[k] = figures[k].Bounds();
+    x[k] = bounds[k].x;
+    z[k] = bounds[k].y;
+    r[k] = bounds[k].z;
+  };
+  // Whether figure i's circle meets each one's from `from` on.
+  auto row = [&](std::size_t i, std::size_t from) {
+    const float xi = x[i], zi = z[i], ri = r[i];
+    for (std::size_t j = from; j < count; ++j) {
+      const float gx = xi - x[j], gz = zi - z[j], reach = ri + r[j];
+      meets[j] = !(gx * gx + gz * gz >= reach * reach);
+    }
+  };
+  for (std::size_t k = 0; k < count; ++k) refresh(k);
   std::uint64_t pushes = 0;
   // A figure pushed back the way it came this frame is caught between two others (a thrown body
   // between the bull and a person): it holds where it is for the rest of the frame, and those
@@ -82,19 +99,17 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
     if (caught[k] != 0) return glm::vec2(0.0f);
     const glm::vec2 moved = Push(figures, bounds, figures[k], by);
     if (moved == glm::vec2(0.0f)) return moved;
-    bounds[k] = figures[k].Bounds();
+    refresh(k);
     if (glm::dot(moved, pushed[k]) < 0.0f) caught[k] = 1;
     pushed[k] += moved;
     return moved;
   };
   for (int round = 0; round < kRounds; ++round) {
     bool any = false;
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-      for (std::size_t j = i + 1; j < figures.size(); ++j) {
-        const glm::vec3 ba = bounds[i], bb = bounds[j];
-        const float reach = ba.z + bb.z;
-        const glm::vec2 gap{ba.x - bb.x, ba.y - bb.y};
-        if (glm::dot(gap, gap) >= reach * reach) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      row(i, i + 1);
+      for (std::size_t j = i + 1; j < count; ++j) {
+        if (!meets[j]) continue;
         Footprint& a = figures[i];
         Footprint& b = figures[j];
         gameplay::OverlapPair pair{};
@@ -114,6 +129,8 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
         // caught), the other does, so a bull driving on is held by the body as by an obstacle.
         if (shortB > kShort && a.kind != FigureKind::obstacle) move(i, -n * shortB);
         if (shortA > kShort && b.kind != FigureKind::obstacle) move(j, n * shortA);
+        // Figure i may have moved: the rest of its pairs are looked at where it now stands.
+        row(i, j + 1);
         any = true;
         ++pushes;
       }
