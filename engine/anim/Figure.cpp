@@ -22,8 +22,7 @@ const glm::mat4 kIdentity(1.0f);
 
 }  // namespace
 
-float Figure::AnimationStep() {
-  const Animator* anim = gameObject().GetComponent<Animator>();
+float Figure::AnimationStep(const Animator* anim) {
   if (anim == nullptr || !anim->isActiveAndEnabled()) return std::max(0.0f, Time::deltaTime);
   // The Animator's own time, so a hold on it holds the figure too; a new state starts from zero.
   float step = anim->state() == lastState_ && anim->stateTime() >= lastStateTime_ ? anim->stateTime() - lastStateTime_
@@ -57,11 +56,12 @@ void Figure::MeasureSpeed() {
 
 void Figure::LateUpdate() {
   MeasureSpeed();
-  if (Animator* anim = gameObject().GetComponent<Animator>(); anim != nullptr && anim->IsTriggerSet(kStaggerTrigger)) {
+  Animator* anim = gameObject().GetComponent<Animator>();
+  if (anim != nullptr && anim->IsTriggerSet(kStaggerTrigger)) {
     anim->ResetTrigger(kStaggerTrigger);
     Stagger();
   }
-  Advance(AnimationStep(), measured_);
+  Advance(anim, AnimationStep(anim), measured_);
 }
 
 void Figure::Stagger() {
@@ -69,11 +69,12 @@ void Figure::Stagger() {
   dirty_ = true;
 }
 
-void Figure::Advance(float step, float speed) {
+void Figure::Advance(float step, float speed) { Advance(gameObject().GetComponent<Animator>(), step, speed); }
+
+void Figure::Advance(const Animator* anim, float step, float speed) {
   // No animation time, no change at all: a held figure holds its whole pose.
   if (!std::isfinite(step) || step <= 0) return;
   speed_ = std::isfinite(speed) ? std::max(0.0f, speed) : 0.0f;
-  const Animator* anim = gameObject().GetComponent<Animator>();
   const std::string_view state = anim ? std::string_view(anim->state()) : std::string_view();
   const float pace = std::max(speed_, anim::NominalSpeed(rig, state));
   // The stride cycle follows the distance covered, so feet do not slide.

@@ -13,6 +13,8 @@
 
 namespace hr {
 
+class Animator;
+
 class Figure final : public Component {
   HR_COMPONENT(Figure)
 
@@ -47,7 +49,9 @@ class Figure final : public Component {
   void Fields(FieldList& fields) override;
 
  private:
-  float AnimationStep();
+  // The object's Animator is looked up once a frame and handed down.
+  float AnimationStep(const Animator* anim);
+  void Advance(const Animator* anim, float step, float speed);
   void MeasureSpeed();
 
   float speed_ = 0;
