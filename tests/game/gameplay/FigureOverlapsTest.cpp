@@ -43,6 +43,10 @@ TEST(FigureOverlaps, DepthIsTheSmallerOfTheSidewaysAndTheVerticalOverlap) {
   };
   Footprint lying = Disc({0, 0}, 0.2f, 0.0f, 0.4f, FigureKind::fallen);
   lying.discs = {{0, 0}, {0, 0.5f}, {0, 1.0f}};
+  // One disc nearest the bull's front, the next nearest its side: out through either alone leaves
+  // the other in.
+  Footprint acrossCorner = lying;
+  acrossCorner.discs = {{0.3f, 1.05f}, {0.65f, 0.7f}};
   const Case cases[] = {
       {"two people apart", Disc({0, 0}, 0.4f), Disc({1, 0}, 0.4f), 0.0f},
       {"two people touching", Disc({0, 0}, 0.4f), Disc({0.8f, 0}, 0.4f), 0.0f},
@@ -60,6 +64,7 @@ TEST(FigureOverlaps, DepthIsTheSmallerOfTheSidewaysAndTheVerticalOverlap) {
       {"a fallen body under a bull, as deep as it is thick", lying, Box({0, 1.9f}, {0.6f, 1.2f}), 0.4f},
       {"a fallen body's head under a bull's rump", lying, Box({0, 2.3f}, {0.6f, 1.2f}), 0.1f},
       {"a fallen body clear of a bull", lying, Box({0, 2.5f}, {0.6f, 1.2f}), 0.0f},
+      {"a fallen body across a bull's corner", acrossCorner, Box({0, 0}, {0.6f, 1.2f}), 0.35f},
       {"not finite", Disc({NAN, 0}, 0.4f), Disc({0, 0}, 0.4f), 0.0f},
   };
   for (const Case& c : cases) {
