@@ -74,6 +74,9 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
   std::vector<glm::vec3> bounds(count);
   std::vector<float> x(count), z(count), r(count);
   std::vector<std::int32_t> meets(count);  // not chars: a char store could alias the floats
+  // Two obstacles are never pushed apart, so their pairs are not even looked at.
+  std::vector<std::int32_t> fixed(count);
+  for (std::size_t k = 0; k < count; ++k) fixed[k] = figures[k].kind == FigureKind::obstacle ? 1 : 0;
   auto refresh = [&](std::size_t k) {
     bounds[k] = figures[k].Bounds();
     x[k] = bounds[k].x;
@@ -83,9 +86,10 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
   // Whether figure i's circle meets each one's from `from` on.
   auto row = [&](std::size_t i, std::size_t from) {
     const float xi = x[i], zi = z[i], ri = r[i];
+    const std::int32_t fi = fixed[i];
     for (std::size_t j = from; j < count; ++j) {
       const float gx = xi - x[j], gz = zi - z[j], reach = ri + r[j];
-      meets[j] = !(gx * gx + gz * gz >= reach * reach);
+      meets[j] = static_cast<std::int32_t>(!(gx * gx + gz * gz >= reach * reach)) & ~(fi & fixed[j]);
     }
   };
   for (std::size_t k = 0; k < count; ++k) refresh(k);
@@ -109,6 +113,9 @@ std::uint64_t FigureContacts::Resolve(std::vector<Footprint>& figures) {
     for (std::size_t i = 0; i < count; ++i) {
       row(i, i + 1);
       for (std::size_t j = i + 1; j < count; ++j) {
+        // Most pairs are apart: four at a time are stepped over.
+        while (j + 4 <= count && (meets[j] | meets[j + 1] | meets[j + 2] | meets[j + 3]) == 0) j += 4;
+        if (j >= count) break;
         if (!meets[j]) continue;
         Footprint& a = figures[i];
         Footprint& b = figures[j];
