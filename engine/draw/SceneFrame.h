@@ -64,6 +64,9 @@ struct SceneFrame {
   LightSetup light;
   SkySetup sky;
   std::vector<DrawItem> items;
+  /// Window pixels (x0, y0, x1, y1 from the top left) that the interface hides completely: the
+  /// scene is not shaded there.
+  std::vector<glm::vec4> covered;
 };
 
 }  // namespace hr::render

@@ -17,6 +17,7 @@
 #include "engine/render/InputDevices.h"
 #include "engine/render/Multisample.h"
 #include "engine/render/WindowSystem.h"
+#include "engine/draw/UiCover.h"
 #include "engine/draw/WorldBar.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -114,6 +115,9 @@ void Renderer::Prepare(World& world) {
   // Coins under the world bars, both beneath the canvases.
   AddFlyingCoins(world, viewProjection, ui_);
   AddWorldBars(world, viewProjection, scene_.camera.position, ui_);
+  // Six pixels in from where a box is fully opaque: past the smoothing's reach (its taps go five
+  // out), so that what shows round a box comes out as before.
+  scene_.covered = OpaqueCovers(ui_, {window_->width(), window_->height()}, 6.0f, 8.0f);
   sceneRenderer_->Prepare(scene_, window_->width(), window_->height());
 }
 
@@ -172,8 +176,9 @@ void Renderer::Frame(World& world) {
   Prepare(world);
   ChooseTargets();
   if (multisampled_ || smoothed_) {
-    // Drawn off screen, the scene goes to the rasteriser at once, behind the last frame, while
-    // that one is shown: only the window's part has to wait for the showing.
+    // Drawn off screen, the scene goes to the rasteriser at once, right behind the last frame.
+    // Showing that one then waits for this scene too (a swap finishes everything queued), but
+    // the rasteriser is not left idle while the scene is set up.
     SubmitScene();
     glFlush();
     ShowPending();

@@ -551,6 +551,7 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   if (p.shadow.count == 0) p.shadows = false;
   p.patches = {indices_.size(), 0};
   if (p.shadows) AppendPatches();
+  AppendCovers(frame.covered);
   // The items belong to the frame; nothing refers to them past this point.
   opaque_.clear();
   blended_.clear();
@@ -580,10 +581,12 @@ void SceneRenderer::Submit(bool freshShadows) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // First, so that no shape, patch or sky pixel under the interface's opaque boxes is shaded.
+  if (p.covers.count > 0) DrawCovers();
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glDisable(GL_BLEND);
   vertexFog_.Use(p, viewProjection_);
   DrawRange(p.small);
   pixelFog_.Use(p, viewProjection_);
@@ -702,6 +705,29 @@ void SceneRenderer::DrawShadowPatches() {
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::AppendCovers(const std::vector<glm::vec4>& covered) {
+  const size_t first = indices_.size();
+  const float w = static_cast<float>(prepared_.width), h = static_cast<float>(prepared_.height);
+  for (const glm::vec4& r : covered) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    for (const glm::vec2 c : {glm::vec2(r.x, r.y), glm::vec2(r.z, r.y), glm::vec2(r.x, r.w), glm::vec2(r.z, r.w)})
+      vertices_.push_back({{c.x / w * 2.0f - 1.0f, 1.0f - c.y / h * 2.0f, -1.0f}, glm::vec3(0.0f), glm::vec4(1.0f)});
+    indices_.insert(indices_.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+  }
+  prepared_.covers = {first, indices_.size() - first};
+}
+
+void SceneRenderer::DrawCovers() {
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUseProgram(depthProgram_.id());
+  // The corners are in clip space already.
+  const glm::mat4 identity(1.0f);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(identity));
+  DrawRange(prepared_.covers);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void SceneRenderer::AppendPatches() {

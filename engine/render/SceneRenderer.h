@@ -72,6 +72,7 @@ class SceneRenderer {
     Range small, large, blended;  ///< opaque small shapes, opaque ground and walls, see-through
     Range shadow;                 ///< the casters' faces towards the sun
     Range patches;                ///< the ground round the casters' shadows
+    Range covers;                 ///< what the interface hides, in clip space on the near plane
     bool shadows = false;
     glm::mat4 lightViewProjection{1};
     glm::mat4 shadowMatrix{1};  ///< world to the depth map's coordinates
@@ -89,6 +90,10 @@ class SceneRenderer {
   bool FitShadow(const glm::mat4& inverseViewProjection);
   /// The ground patches round casterRects_, as vertices_ and indices_ of prepared_.patches.
   void AppendPatches();
+  /// The frame's covered rectangles as vertices_ and indices_ of prepared_.covers.
+  void AppendCovers(const std::vector<glm::vec4>& covered);
+  /// Puts the covers' depth on the near plane, which everything after fails.
+  void DrawCovers();
   /// Makes the map just drawn the one read next (and the place and sun it was drawn for).
   void KeepMap();
   void DrawShadowMap(const GlFramebuffer& target);

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <stb/stb_image.h>
 
 #include "engine/anim/Figure.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/FrameBuilder.h"
+#include "engine/render/Gl.h"
 #include "engine/draw/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "render/GlTestSupport.h"
@@ -331,6 +334,42 @@ TEST_F(RenderGlTest, InterfaceBoxesLabelsAndFillsLandWhereTheirRectsAre) {
   EXPECT_GT(filled.r, 200);
   EXPECT_LT(filled.b, 60);
   EXPECT_GT(empty.b, 60) << "the unfilled half shows the scene behind";
+}
+
+TEST_F(RenderGlTest, TheSceneIsNotDrawnWhereTheInterfaceCoversItAndIsAllAroundIt) {
+  HR_REQUIRE_GL(renderer);
+  // A red wall filling the view, over a dark backdrop.
+  SceneFrame frame;
+  frame.camera.position = {0, 0, -6};
+  frame.sky.enabled = false;
+  DrawItem wall;
+  wall.mesh = static_cast<MeshId>(MeshKind::Box);
+  wall.model = glm::scale(glm::mat4(1.0f), glm::vec3(40, 40, 1));
+  wall.colour = {0.9f, 0.1f, 0.1f, 1};
+  frame.items.push_back(wall);
+  const int w = renderer->window().width(), h = renderer->window().height();
+  auto draw = [&](std::vector<glm::vec4> covered) {
+    frame.covered = std::move(covered);
+    renderer->window().MakeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer->sceneRenderer().Draw(frame, w, h);
+    PixelImage img;
+    EXPECT_TRUE(renderer->window().ReadPixels(img));
+    return img;
+  };
+  const auto at = [](const PixelImage& img, int x, int y) {
+    const auto p = img.At(x, y);
+    return Rgb{p.r, p.g, p.b};
+  };
+  // A quarter of the window in its top-left corner, in pixels from the top left.
+  const PixelImage covered = draw({{0, 0, static_cast<float>(w / 2), static_cast<float>(h / 2)}});
+  EXPECT_FALSE(Reddish(at(covered, w / 4, h / 4))) << "under the cover";
+  EXPECT_LT(at(covered, w / 4, h / 4).r, 60) << "the backdrop";
+  EXPECT_TRUE(Reddish(at(covered, w / 2 + 2, h / 4))) << "right of it";
+  EXPECT_TRUE(Reddish(at(covered, w / 4, h / 2 + 2))) << "below it";
+  EXPECT_TRUE(Reddish(at(covered, 3 * w / 4, 3 * h / 4)));
+  const PixelImage open = draw({});
+  EXPECT_TRUE(Reddish(at(open, w / 4, h / 4))) << "drawn once nothing covers it";
 }
 
 TEST_F(RenderGlTest, ButtonLooksDifferInEachState) {
