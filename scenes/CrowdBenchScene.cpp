@@ -215,9 +215,10 @@ void RegisterCrowdBenchScene(int people) {
   SceneManager::Register(kCrowdBenchScene, Build);
 }
 
-CrowdBenchResult RunCrowdBench(int people, int frames, int warmupFrames) {
+CrowdBenchResult RunCrowdBench(int people, int frames, int warmupFrames, bool cornersEveryStep) {
   RegisterCrowdBenchScene(people);
   World& world = World::Current();
+  world.GetSystem<NavigationSystem>().ReuseFarCorners(!cornersEveryStep);
   world.LoadSceneNow(kCrowdBenchScene);
   CrowdBenchResult r;
   r.baked = world.GetSystem<NavigationSystem>().navMesh() != nullptr;

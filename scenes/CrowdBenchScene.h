@@ -21,6 +21,7 @@ struct CrowdBenchResult {
 /// Registers the scene with this many people (the builder reads it when the scene loads).
 void RegisterCrowdBenchScene(int people);
 /// Builds the scene in the current world, runs warmup frames, then measures frames.
-CrowdBenchResult RunCrowdBench(int people, int frames, int warmupFrames = 300);
+/// cornersEveryStep: the crowd looks for every agent's corners every step (the counts compare).
+CrowdBenchResult RunCrowdBench(int people, int frames, int warmupFrames = 300, bool cornersEveryStep = false);
 
 }  // namespace hr::bench

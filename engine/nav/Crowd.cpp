@@ -28,6 +28,8 @@ constexpr float kCollisionResolveFactor = 0.7f;
 // searches and avoidance cost microseconds an agent, integration and pushes a fraction of one.
 constexpr int kMinChunkSearch = 24;
 constexpr int kMinChunkLight = 256;
+// Steps an agent's corners may stand for while the corner ahead is far.
+constexpr unsigned kCornerSteps = 4;
 
 float Dist2DSqr(const float* a, const float* b) {
   const float dx = b[0] - a[0], dz = b[2] - a[2];
@@ -150,6 +152,7 @@ int Crowd::Add(const float* pos, const CrowdAgentParams& params) {
   ag.targetReplanTime = 0;
   ag.neighbourCount = 0;
   ag.cornerCount = 0;
+  ag.cornersStand = false;
   dtVset(ag.dvel, 0, 0, 0);
   dtVset(ag.nvel, 0, 0, 0);
   dtVset(ag.vel, 0, 0, 0);
@@ -198,11 +201,13 @@ void Crowd::Remove(int slot) {
 
 void Crowd::SetParams(int slot, const CrowdAgentParams& params) {
   agents_[static_cast<std::size_t>(slot)].params = params;
+  agents_[static_cast<std::size_t>(slot)].cornersStand = false;
 }
 
 bool Crowd::RequestMoveTarget(int slot, dtPolyRef ref, const float* pos) {
   if (ref == 0) return false;
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  ag.cornersStand = false;
   ag.targetRef = ref;
   ag.targetChecked = false;
   dtVcopy(ag.targetPos, pos);
@@ -213,6 +218,7 @@ bool Crowd::RequestMoveTarget(int slot, dtPolyRef ref, const float* pos) {
 
 void Crowd::RequestMoveVelocity(int slot, const float* vel) {
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  ag.cornersStand = false;
   ag.targetRef = 0;
   dtVcopy(ag.targetPos, vel);
   ag.targetReplan = false;
@@ -221,6 +227,7 @@ void Crowd::RequestMoveVelocity(int slot, const float* vel) {
 
 void Crowd::ResetMoveTarget(int slot) {
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  ag.cornersStand = false;
   ag.targetRef = 0;
   dtVset(ag.targetPos, 0, 0, 0);
   dtVset(ag.dvel, 0, 0, 0);
@@ -230,6 +237,7 @@ void Crowd::ResetMoveTarget(int slot) {
 
 void Crowd::Halt(int slot) {
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  ag.cornersStand = false;
   dtVset(ag.vel, 0, 0, 0);
   dtVset(ag.dvel, 0, 0, 0);
   dtVset(ag.nvel, 0, 0, 0);
@@ -237,6 +245,7 @@ void Crowd::Halt(int slot) {
 
 void Crowd::MovePosition(int slot, const float* pos) {
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
+  ag.cornersStand = false;
   if (!ag.active || !ag.walking) return;
   ag.corridor.movePosition(pos, scratch_[0]->query.get(), &filter_);
   dtVcopy(ag.npos, ag.corridor.getPos());
@@ -294,12 +303,18 @@ void Crowd::Update(float dt, WorkerPool& pool) {
     grid_->addItem(static_cast<unsigned short>(slot), at.x - r, at.z - r, at.x + r, at.z + r);
   }
 
-  // Neighbours and walls, corners and the wanted velocity: each reads only positions.
+  // Neighbours and walls, corners and the wanted velocity: each reads only positions. An agent
+  // with nobody near and its corner ahead out of reach keeps the corners its last search found
+  // for a few steps.
+  ++steps_;
   ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int slot, CrowdAgent& ag) {
     FindNeighbours(s, slot);
-    FindCorners(s, ag);
+    const bool fresh = !reuseFarCorners_ || !ag.cornersStand || ag.targetState != CrowdTarget::Valid ||
+                       ag.neighbourCount > 0 || (static_cast<unsigned>(slot) + steps_) % kCornerSteps == 0;
+    if (fresh) FindCorners(s, ag);
     Steer(ag);
     dtVcopy(motions_[static_cast<std::size_t>(slot)].dvel, ag.dvel);
+    if (fresh) ag.cornersStand = CornersStand(ag, dt);
   });
   // Avoidance reads the neighbours' wanted velocities, all written by now.
   ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int, CrowdAgent& ag) { PlanVelocity(s, ag); });
@@ -353,6 +368,7 @@ void Crowd::CheckPathValidity(Scratch& s, CrowdAgent& ag, float dt) {
     }
     // Only the start is mended; the rest of the path helps the new search.
     ag.corridor.fixPathStart(agentRef, agentPos);
+    ag.cornersStand = false;
     ag.boundary.reset();
     dtVcopy(ag.npos, agentPos);
     replan = true;
@@ -412,6 +428,7 @@ void Crowd::UpdateMoveRequest(Scratch& s, CrowdAgent& ag) {
   }
   ag.corridor.setCorridor(reqPos, s.path, n);
   ag.boundary.reset();
+  ag.cornersStand = false;
   ag.partial = s.path[n - 1] != ag.targetRef;
   ag.targetReplan = false;
   ag.targetState = CrowdTarget::Valid;
@@ -438,6 +455,7 @@ void Crowd::OptimizeTopology(float dt, WorkerPool& pool) {
   CrowdAgent& ag = agents_[static_cast<std::size_t>(active_[best])];
   ag.corridor.optimizePathTopology(scratch_[0]->query.get(), &filter_);
   ag.topologyOptTime = 0;
+  ag.cornersStand = false;
 }
 
 void Crowd::FindNeighbours(Scratch& s, int slot) {
@@ -605,6 +623,22 @@ void Crowd::SeparationPush(int slot, const float* from, float* to) {
   }
   if (w > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / w);
   dtVadd(&to[static_cast<std::size_t>(slot) * 3], pos, ag.disp);
+}
+
+// The corners a search gave stand while the corner ahead (or the slowing down before the end)
+// stays out of the agent's reach for the next few steps and nobody is near to push it aside:
+// walking on towards it turns up no new corner, and the wanted velocity is still worked out
+// afresh from where it stands. (Kept with neighbours about, a dense crowd's counts drift.)
+bool Crowd::CornersStand(const CrowdAgent& ag, float dt) {
+  if (ag.targetState != CrowdTarget::Valid || ag.cornerCount == 0 || ag.neighbourCount > 0) return false;
+  const float reach = ag.params.collisionQueryRange + ag.params.maxSpeed * dt * static_cast<float>(kCornerSteps);
+  if (Dist2DSqr(ag.npos, &ag.cornerVerts[0]) <= reach * reach) return false;
+  if ((ag.cornerFlags[ag.cornerCount - 1] & DT_STRAIGHTPATH_END) != 0) {
+    const float end = reach + ag.params.radius * 2.0f;
+    if (Dist2DSqr(ag.npos, &ag.cornerVerts[static_cast<std::size_t>(ag.cornerCount - 1) * 3]) <= end * end)
+      return false;
+  }
+  return true;
 }
 
 void Crowd::MoveAlongSurface(Scratch& s, CrowdAgent& ag) {

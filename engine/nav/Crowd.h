@@ -38,6 +38,8 @@ struct CrowdAgent {
   // (AddDriven): held where it is put, while the others steer round it and are pushed off it.
   bool walking = false;
   bool partial = false;  // the corridor ends short of the target
+  // Nobody near and the corner ahead far at its last search: the next steps may keep its corners.
+  bool cornersStand = false;
   CrowdAgentParams params;
   dtPathCorridor corridor;
   dtLocalBoundary boundary;
@@ -104,6 +106,13 @@ class Crowd {
   /// One step of dt seconds for every active agent, its loops spread over the pool.
   void Update(float dt, WorkerPool& pool);
 
+  /// An agent with nobody within its collision query range, whose corner ahead (and the end of
+  /// its path) stays out of that range for the next few steps, searches for its corners every
+  /// fourth step only and keeps them between; its neighbours, walls and velocities are worked out
+  /// every step. On by default. Which agents keep their corners depends only on the crowd's
+  /// state, so the thread count still changes nothing.
+  void ReuseFarCorners(bool reuse) { reuseFarCorners_ = reuse; }
+
   /// Whether every polygon passes the crowd's filter. The mesh never changes under a crowd, so
   /// then a polygon reference the queries gave stays valid and is not looked up again each step.
   bool refsStayValid() const { return refsStayValid_; }
@@ -128,6 +137,7 @@ class Crowd {
   void PlanVelocity(Scratch& s, CrowdAgent& ag);
   void SeparationPush(int slot, const float* from, float* to);
   void MoveAlongSurface(Scratch& s, CrowdAgent& ag);
+  static bool CornersStand(const CrowdAgent& ag, float dt);
 
   template <class Fn>
   void ForEachWalking(WorkerPool& pool, int minChunk, Fn&& fn);
@@ -165,6 +175,8 @@ class Crowd {
   nav::ProximityGridHandle grid_;
   dtQueryFilter filter_;
   bool refsStayValid_ = false;
+  bool reuseFarCorners_ = true;
+  unsigned steps_ = 0;  // wraps, a multiple of the corners' period
   dtObstacleAvoidanceParams avoidance_[kAvoidanceSetups]{};
   float placementHalfExtents_[3] = {};
 };

@@ -46,6 +46,11 @@ void NavigationSystem::LendThreads() {
 
 int NavigationSystem::threads() const { return pool_->threads(); }
 
+void NavigationSystem::ReuseFarCorners(bool reuse) {
+  reuseFarCorners_ = reuse;
+  if (crowd_) crowd_->ReuseFarCorners(reuse);
+}
+
 void NavigationSystem::DropCrowd() {
   CloseHoles();
   for (NavAgent* a : agents_) a->slot_ = -1;
@@ -65,6 +70,7 @@ void NavigationSystem::BuildCrowd(int capacity) {
     return;
   }
   capacity_ = capacity;
+  crowd_->ReuseFarCorners(reuseFarCorners_);
   // A light avoidance set-up: big crowds stay cheap and small ones still steer clear.
   dtObstacleAvoidanceParams& p = crowd_->avoidance(CrowdAgentParams::kMediumSetup);
   p.velBias = 0.5f;

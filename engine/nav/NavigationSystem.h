@@ -57,6 +57,12 @@ class NavigationSystem final : public System {
   /// to the machine's cores, at most 8.
   static void SetDefaultThreads(int threads);
   static int DefaultThreads();
+  /// An agent with nobody near, whose next corner and goal stay far off for the next few steps,
+  /// looks for its corners every fourth step only, keeping them between (its neighbours, walls
+  /// and velocity are worked out every step). On by default: the reference crowd's counts come
+  /// out as when searching every step, and the thread count still changes nothing. False: every
+  /// step, as Detour's own crowd does. The browser's crowd always searches every step.
+  void ReuseFarCorners(bool reuse);
 
   // Used by NavAgent.
   void Join(NavAgent& a);
@@ -115,6 +121,7 @@ class NavigationSystem final : public System {
   [[maybe_unused]] PhysicsSystem* lentTo_ = nullptr;
   std::unique_ptr<Crowd> crowd_;
   int capacity_ = 0;
+  bool reuseFarCorners_ = true;
   /// Game seconds between crowd steps.
   static constexpr float kCrowdStep = 0.02f;
   float pending_ = 0;  // game time not yet stepped

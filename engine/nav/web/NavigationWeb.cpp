@@ -308,6 +308,8 @@ void NavigationSystem::SetThreads(int) {}
 int NavigationSystem::threads() const { return 1; }
 void NavigationSystem::SetDefaultThreads(int) {}
 int NavigationSystem::DefaultThreads() { return 1; }
+// The browser's crowd is Detour's own, which looks for every agent's corners every step.
+void NavigationSystem::ReuseFarCorners(bool reuse) { reuseFarCorners_ = reuse; }
 
 // The page runs the game on one thread: no workers to lend the physics step.
 void NavigationSystem::LendThreads() {}

@@ -1,6 +1,11 @@
+#include <cmath>
+#include <string>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "scenes/CrowdBenchScene.h"
 #include "support/WorldFixture.h"
@@ -22,6 +27,34 @@ TEST_F(CrowdBenchScene, PeopleWalkTheRouteAndTheBullMeetsThem) {
     EXPECT_LE(std::abs(p.x), 100.0f);
     EXPECT_LE(std::abs(p.z), 100.0f);
     EXPECT_TRUE(g->GetComponent<hr::NavAgent>()->isOnNavMesh());
+  }
+}
+
+// Keeping a far corner for a few steps moves the people a little differently; the reference
+// scene's counts must stay within 2 % of looking for every corner every step.
+TEST(CrowdBenchSceneCounts, KeepingFarCornersStaysWithinTwoPercentOfSearchingEveryStep) {
+  struct Case {
+    int people;
+    int frames;
+  };
+  for (const Case& c : {Case{30, 20000}, Case{300, 3000}}) {
+    SCOPED_TRACE(std::to_string(c.people) + " people, " + std::to_string(c.frames) + " frames");
+    hr::bench::CrowdBenchResult every, kept;
+    {
+      hr::World world;
+      every = hr::bench::RunCrowdBench(c.people, c.frames, 300, true);
+    }
+    {
+      hr::World world;
+      kept = hr::bench::RunCrowdBench(c.people, c.frames, 300, false);
+    }
+    ASSERT_GT(every.waypointsReached, 0);
+    ASSERT_GT(every.finishCrossings, 0);
+    for (auto [what, a, b] : {std::tuple{"waypoints", every.waypointsReached, kept.waypointsReached},
+                              std::tuple{"trigger entries", every.triggerEntries, kept.triggerEntries},
+                              std::tuple{"finish crossings", every.finishCrossings, kept.finishCrossings}})
+      EXPECT_LE(std::abs(static_cast<double>(a - b)), 0.02 * static_cast<double>(a))
+          << what << ": " << a << " and " << b;
   }
 }
 
