@@ -462,9 +462,12 @@ void Crowd::FindNeighbours(Scratch& s, int slot) {
   CrowdAgent& ag = agents_[static_cast<std::size_t>(slot)];
   const float range = ag.params.collisionQueryRange;
   // Walls are gathered again only after a quarter of the range walked, or when they went stale.
+  // When every polygon passes, walls are stale only when they hold none: emptied (their centre
+  // then lies out of reach) or gathered round a position that is not finite, so their polygons
+  // need no looking up.
   const float updateThr = range * 0.25f;
   if (Dist2DSqr(ag.npos, ag.boundary.getCenter()) > updateThr * updateThr ||
-      !ag.boundary.isValid(s.query.get(), &filter_))
+      (refsStayValid_ ? !dtVisfinite(ag.boundary.getCenter()) : !ag.boundary.isValid(s.query.get(), &filter_)))
     ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, s.query.get(), &filter_);
 
   const int found = grid_->queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range,
