@@ -328,6 +328,33 @@ void FigureSet::Find() {
       moves = t->gameObject().GetComponent<hr::Rigidbody>() != nullptr;
     if (!moves) obstacles_.emplace_back(&box->gameObject());
   }
+  memos_.assign(obstacles_.size(), ObstacleMemo{});
+}
+
+bool FigureSet::ObstacleMemo::Holds(const hr::BoxCollider& c) const {
+  if (box != &c || c.size != size || c.center != center) return false;
+  const hr::Transform* t = &c.transform();
+  for (const Pose& p : chain) {
+    if (t != p.transform || t->localPosition != p.position || t->localRotation != p.rotation || t->localScale != p.scale)
+      return false;
+    t = t->parent();
+  }
+  return t == nullptr;
+}
+
+void FigureSet::ObstaclePrint(hr::BoxCollider& box, ObstacleMemo& memo, Footprint& f) const {
+  if (memo.Holds(box)) {
+    f = memo.print;
+    return;
+  }
+  BoxPrint(box, FigureKind::obstacle, f);
+  memo.box = &box;
+  memo.size = box.size;
+  memo.center = box.center;
+  memo.chain.clear();
+  for (const hr::Transform* t = &box.transform(); t != nullptr; t = t->parent())
+    memo.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  memo.print = f;
 }
 
 std::vector<Footprint> FigureSet::Footprints() const {
@@ -358,10 +385,11 @@ void FigureSet::Footprints(std::vector<Footprint>& out) const {
   for (const auto& ref : runners_)
     if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
       if (auto* body = g->GetComponent<hr::CapsuleCollider>()) Upright(*body, FigureKind::runner, Next(out, used));
-  for (const auto& ref : obstacles_)
-    if (hr::GameObject* g = ref.get(); g != nullptr && g->activeInHierarchy())
+  memos_.resize(obstacles_.size());
+  for (std::size_t k = 0; k < obstacles_.size(); ++k)
+    if (hr::GameObject* g = obstacles_[k].get(); g != nullptr && g->activeInHierarchy())
       if (auto* box = g->GetComponent<hr::BoxCollider>(); box != nullptr && box->isActiveAndEnabled())
-        BoxPrint(*box, FigureKind::obstacle, Next(out, used));
+        ObstaclePrint(*box, memos_[k], Next(out, used));
   out.resize(used);
 }
 

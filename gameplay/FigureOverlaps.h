@@ -10,11 +10,14 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Object.h"
 
 namespace hr {
+class BoxCollider;
 class GameObject;
+class Transform;
 }
 
 namespace gameplay {
@@ -71,7 +74,27 @@ class FigureSet {
   void Footprints(std::vector<Footprint>& out) const;
 
  private:
+  // An obstacle's footprint as last worked out and what it was worked out from: its box's size
+  // and centre, and the local pose of its transform and of each one above it. Obstacles stand
+  // still, and working one out walks its transforms up to the root.
+  struct Pose {
+    const hr::Transform* transform;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  struct ObstacleMemo {
+    const hr::BoxCollider* box = nullptr;
+    glm::vec3 size{0.0f};
+    glm::vec3 center{0.0f};
+    std::vector<Pose> chain;
+    Footprint print;
+    bool Holds(const hr::BoxCollider& c) const;
+  };
+  void ObstaclePrint(hr::BoxCollider& box, ObstacleMemo& memo, Footprint& f) const;
+
   std::vector<hr::Ref<hr::GameObject>> people_, bulls_, runners_, obstacles_;
+  mutable std::vector<ObstacleMemo> memos_;  // by place in obstacles_
 };
 
 /// The footprints of the scene as it is now.

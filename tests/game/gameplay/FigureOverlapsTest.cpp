@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/FigureOverlaps.h"
+#include "support/WorldFixture.h"
 
 namespace gameplaytest {
 namespace {
@@ -132,6 +136,62 @@ TEST(FigureOverlaps, TheTallyKeepsTheWorstTheTotalAndTheFramesOverTheTolerance) 
   EXPECT_NEAR(other[OverlapPair::people].worst, 0.2f, 1e-4f);
   EXPECT_EQ(other[OverlapPair::people].framesOver, 2u);
   EXPECT_NE(other.Line().find("people 0.200 m"), std::string::npos) << other.Line();
+}
+
+class FigureSetScene : public hrtest::WorldFixture {};
+
+void ExpectSamePrints(const std::vector<Footprint>& got, const std::vector<Footprint>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const Footprint &g = got[i], &w = want[i];
+    EXPECT_EQ(g.owner, w.owner) << what;
+    EXPECT_EQ(g.centre, w.centre) << what << ": " << w.owner->name;
+    EXPECT_EQ(g.axisX, w.axisX) << what << ": " << w.owner->name;
+    EXPECT_EQ(g.axisZ, w.axisZ) << what << ": " << w.owner->name;
+    EXPECT_EQ(g.half, w.half) << what << ": " << w.owner->name;
+    EXPECT_EQ(g.low, w.low) << what << ": " << w.owner->name;
+    EXPECT_EQ(g.high, w.high) << what << ": " << w.owner->name;
+  }
+}
+
+// An obstacle's footprint is remembered between frames: whatever moves, turns, scales, resizes or
+// re-parents it, or the object it stands on, is seen at once, as a set found afresh sees it.
+TEST_F(FigureSetScene, AnObstacleIsFoundWhereItStandsNowWhateverChangedSinceTheLastFrame) {
+  struct Change {
+    const char* what;
+    std::function<void(hr::GameObject& holder, hr::GameObject& box, hr::GameObject& other)> apply;
+  };
+  const std::vector<Change> changes{
+      {"moved", [](auto&, hr::GameObject& box, auto&) { box.transform().localPosition += glm::vec3(0.5f, 0.0f, 0.0f); }},
+      {"turned", [](auto&, hr::GameObject& box, auto&) { box.transform().SetEulerAngles({0.0f, 30.0f, 0.0f}); }},
+      {"scaled", [](auto&, hr::GameObject& box, auto&) { box.transform().localScale = {2.0f, 1.0f, 1.0f}; }},
+      {"resized", [](auto&, hr::GameObject& box, auto&) { box.GetComponent<hr::BoxCollider>()->size.z = 3.0f; }},
+      {"re-centred", [](auto&, hr::GameObject& box, auto&) { box.GetComponent<hr::BoxCollider>()->center.x = 0.7f; }},
+      {"its holder moved", [](hr::GameObject& holder, auto&, auto&) { holder.transform().localPosition.z += 2.0f; }},
+      {"its holder turned", [](hr::GameObject& holder, auto&, auto&) { holder.transform().SetEulerAngles({0.0f, -45.0f, 0.0f}); }},
+      {"re-parented", [](auto&, hr::GameObject& box, hr::GameObject& other) { box.transform().SetParent(&other.transform(), false); }},
+  };
+  for (const Change& c : changes) {
+    hr::GameObject& holder = hr::GameObject::Create(std::string("Holder ") + c.what);
+    holder.transform().SetPosition({3.0f, 0.0f, 1.0f});
+    hr::GameObject& other = hr::GameObject::Create(std::string("Other ") + c.what);
+    other.transform().SetPosition({-4.0f, 0.5f, 2.0f});
+    other.transform().SetEulerAngles({0.0f, 60.0f, 0.0f});
+    hr::GameObject& box = hr::GameObject::Create(std::string("Box ") + c.what, &holder);
+    box.transform().localPosition = {1.0f, 0.5f, 0.0f};
+    box.AddComponent<hr::BoxCollider>().size = {1.0f, 1.0f, 2.0f};
+    gameplay::FigureSet set;
+    set.Find();
+    const std::vector<Footprint> before = set.Footprints();
+    ExpectSamePrints(before, gameplay::SceneFootprints(), c.what);
+    c.apply(holder, box, other);
+    ExpectSamePrints(set.Footprints(), gameplay::SceneFootprints(), c.what);
+    const auto was = std::find_if(before.begin(), before.end(), [&](const Footprint& f) { return f.owner == &box; });
+    ASSERT_NE(was, before.end()) << c.what;
+    const Footprint now = gameplay::SceneFootprints()[static_cast<std::size_t>(was - before.begin())];
+    EXPECT_TRUE(now.centre != was->centre || now.axisX != was->axisX || now.half != was->half || now.low != was->low)
+        << c.what << " changed nothing";
+  }
 }
 
 }  // namespace
