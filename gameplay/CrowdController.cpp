@@ -11,6 +11,7 @@
 #include "gameplay/FxHooks.h"
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/GameplayRules.h"
+#include "gameplay/HitFeel.h"
 #include "screens/LevelEnd.h"
 
 namespace {
@@ -36,6 +37,12 @@ void CrowdController::Start() {
   BullIsNear = false;
   hr::Log::Info("isDead");
   capsule_ = gameObject().GetComponent<hr::CapsuleCollider>();
+  if (hr::CapsuleCollider* body = capsule_.get(); body != nullptr && !lying_) {
+    standingRadius_ = body->radius;
+    standingHeight_ = body->height;
+    standingCenter_ = body->center;
+    standingDirection_ = body->direction;
+  }
   currentHealth = MaxHealth;
   agent = gameObject().GetComponent<hr::NavAgent>();
   anim = gameObject().GetComponent<hr::Animator>();
@@ -52,6 +59,7 @@ void CrowdController::Start() {
 }
 
 void CrowdController::FixedUpdate() {
+  FitBody();
   if (Marker.empty()) return;
   const glm::vec3 here = transform().position();
   // A scene value past the route (or below it) starts the person at the first marker.
@@ -109,6 +117,30 @@ void CrowdController::Die() {
   hr::Log::Info(kDeathLine);
   if (agent) agent->speed = 0;
   if (anim) anim->SetTrigger("Die");
+}
+
+void CrowdController::FitBody() {
+  hr::CapsuleCollider* body = capsule_.get();
+  if (body == nullptr) return;
+  const Knockback* knock = gameObject().GetComponent<Knockback>();
+  const bool down = isdead && !(knock != nullptr && knock->flying());
+  if (down == lying_) return;
+  lying_ = down;
+  if (down) {
+    // Out of the crowd for good: its agent keeps to the mesh, which stands off obstacles by a
+    // standing person's width, and would pull a body lying closer than that back every step.
+    if (agent) agent->SetEnabled(false);
+    constexpr float length = gameplay::kLyingAhead + gameplay::kLyingBehind;
+    body->direction = 2;
+    body->radius = gameplay::kLyingRadius;
+    body->height = length + 2.0f * gameplay::kLyingRadius;
+    body->center = {0.0f, gameplay::kLyingRadius, (gameplay::kLyingAhead - gameplay::kLyingBehind) * 0.5f};
+  } else {
+    body->direction = standingDirection_;
+    body->radius = standingRadius_;
+    body->height = standingHeight_;
+    body->center = standingCenter_;
+  }
 }
 
 void CrowdController::Fields(hr::FieldList& f) {

@@ -18,6 +18,14 @@ class NavAgent;
 class CapsuleCollider;
 }  // namespace hr
 
+namespace gameplay {
+/// A body down on its back: its feet this far ahead of where it stood, its head this far behind,
+/// as thick as twice this radius. [units]
+inline constexpr float kLyingAhead = 0.5f;
+inline constexpr float kLyingBehind = 0.95f;
+inline constexpr float kLyingRadius = 0.22f;
+}  // namespace gameplay
+
 class CrowdController final : public hr::Component {
   HR_COMPONENT(CrowdController)
 
@@ -43,6 +51,9 @@ class CrowdController final : public hr::Component {
   void Escape() { escaped = true; }
   /// Neither dead nor escaped: a horn hit on it counts.
   bool CanBeHit() const { return !isdead && !escaped; }
+  /// Lays the body's capsule along it while it is dead and down, and stands it up again while it
+  /// flies: the physics pushes off obstacles the body that is shown, not one standing in its place.
+  void FitBody();
 
   void Awake() override;
   void Start() override;
@@ -53,6 +64,12 @@ class CrowdController final : public hr::Component {
 
  private:
   hr::Ref<hr::CapsuleCollider> capsule_;
+  // The capsule as the scene made it, for a body that gets up into a throw.
+  float standingRadius_ = 0;
+  float standingHeight_ = 0;
+  glm::vec3 standingCenter_{0.0f};
+  int standingDirection_ = 1;
+  bool lying_ = false;
 };
 
 class crowdDamage : public hr::Component {

@@ -197,8 +197,8 @@ void Upright(hr::CapsuleCollider& c, FigureKind kind, Footprint& f) {
 
 // Flat on the back: the legs ahead of where the person stood, the head well behind it.
 void Lying(hr::GameObject& person, Footprint& f) {
-  constexpr float kAlong[] = {0.5f, 0.0f, -0.5f, -0.95f};
-  constexpr float kRadius = 0.22f;
+  constexpr float kAlong[] = {gameplay::kLyingAhead, 0.0f, -0.5f, -gameplay::kLyingBehind};
+  constexpr float kRadius = gameplay::kLyingRadius;
   constexpr float kThickness = 0.4f;
   const hr::Transform& t = person.transform();
   const glm::vec2 at = Flat(t.position());

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/time/Time.h"
+#include "gameplay/CrowdController.h"
 
 namespace gameplay {
 
@@ -104,8 +105,11 @@ void Knockback::FixedUpdate() {
   glm::vec3 p = transform().position();
   gameplay::StepFling(fling_, p, hr::Time::fixedDeltaTime);
   transform().SetPosition(p);
-  if (!fling_.flying)
-    if (auto* agent = gameObject().GetComponent<hr::NavAgent>()) agent->SetEnabled(true);
+  if (fling_.flying) return;
+  // Landed dead, it lies down before the physics' next push-out, and stays out of the crowd.
+  auto* person = gameObject().GetComponent<CrowdController>();
+  if (person != nullptr && person->isdead) person->FitBody();
+  else if (auto* agent = gameObject().GetComponent<hr::NavAgent>()) agent->SetEnabled(true);
 }
 
 void Knockback::Fields(hr::FieldList& f) {

@@ -4,6 +4,9 @@
 // the player's bull and the people in its way included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
@@ -217,6 +220,84 @@ INSTANTIATE_TEST_SUITE_P(
       const Course& c = course.param;
       return std::string(c.mode == 0 ? "Attack" : "Survival") + std::to_string(c.level) +
              (c.bot == Bot::expert ? "Expert" : "Casual") + "Seed" + std::to_string(c.seed);
+    });
+
+// A fallen body lies still unless something pushes it. One that is nudged one way and put back
+// the next frame is seen to jump to and fro: the worst such back-and-forth, the shorter of the
+// two steps, over a run.
+class BodyWatch {
+ public:
+  // A step this short is the rounding of a body at rest, not a move.
+  static constexpr float kStill = 1e-4f;
+
+  void Look() {
+    std::unordered_map<const CrowdController*, Seen> now;
+    for (CrowdController* person : hr::FindObjectsOfType<CrowdController>(true)) {
+      const Knockback* knock = person->gameObject().GetComponent<Knockback>();
+      if (!person->isdead || !person->gameObject().activeInHierarchy() || (knock != nullptr && knock->flying()))
+        continue;
+      const glm::vec3 at = person->transform().position();
+      Seen s{{at.x, at.z}, {0.0f, 0.0f}};
+      if (auto was = seen_.find(person); was != seen_.end()) {
+        const glm::vec2 step = s.at - was->second.at;
+        const glm::vec2 before = was->second.step;
+        s.step = glm::length(step) > kStill ? step : before;
+        if (glm::dot(before, step) < 0.0f) worst = std::max(worst, std::min(glm::length(before), glm::length(step)));
+      }
+      now.emplace(person, s);
+    }
+    seen_ = std::move(now);
+  }
+  float worst = 0.0f;
+
+ private:
+  struct Seen {
+    glm::vec2 at, step;
+  };
+  std::unordered_map<const CrowdController*, Seen> seen_;
+};
+
+// Bodies lying by a hurdle, closer than the crowd's mesh comes to it, were put back on the mesh
+// each crowd step and pushed out of the bull or the hurdle again: by 0.28 units on the fourth
+// seed of the longest course, 0.20 on the third of the first.
+struct StillCourse {
+  int mode;
+  int level;
+  Bot bot;
+  unsigned seed;
+};
+
+class FallenRun : public ::testing::TestWithParam<StillCourse> {};
+
+TEST_P(FallenRun, AFallenBodyDoesNotJumpToAndFro) {
+  const StillCourse c = GetParam();
+  hr::Random::Seed(c.seed);
+  GameplayWorld w;
+  w.Play(c.mode, c.level);
+  if (c.bot == Bot::expert) gameplay::StartAutoplay();
+  else gameplay::StartCasualBot(c.seed);
+  UIManager* ui = UIManager::Instance.get();
+  BodyWatch watch;
+  for (int i = 0; i < 300 * 180 && !ui->levelWon() && !ui->levelFailed(); ++i) {
+    w.Frames(1);
+    watch.Look();
+  }
+  gameplay::StopAutoplay();
+  gameplay::StopCasualBot();
+  ASSERT_GT(GamePlayHandler::instance->CrowdDeadCounter, 0) << "nobody fell: the run shows nothing";
+  EXPECT_LE(watch.worst, kUnseen) << "a fallen body jumped to and fro";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FallenRun,
+    ::testing::Values(StillCourse{0, 0, Bot::casual, 3}, StillCourse{0, 3, Bot::casual, 3},
+                      StillCourse{0, 7, Bot::casual, 3}, StillCourse{0, 9, Bot::casual, 1},
+                      StillCourse{0, 9, Bot::casual, 2}, StillCourse{0, 9, Bot::casual, 4},
+                      StillCourse{0, 7, Bot::expert, 1}, StillCourse{0, 9, Bot::expert, 1}),
+    [](const ::testing::TestParamInfo<StillCourse>& course) {
+      const StillCourse& c = course.param;
+      return "Attack" + std::to_string(c.level) + (c.bot == Bot::expert ? "Expert" : "Casual") + "Seed" +
+             std::to_string(c.seed);
     });
 
 }  // namespace
