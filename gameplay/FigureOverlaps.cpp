@@ -335,7 +335,8 @@ bool FigureSet::ObstacleMemo::Holds(const hr::BoxCollider& c) const {
   if (box != &c || c.size != size || c.center != center) return false;
   const hr::Transform* t = &c.transform();
   for (const Pose& p : chain) {
-    if (t != p.transform || t->localPosition != p.position || t->localRotation != p.rotation || t->localScale != p.scale)
+    if (t != p.transform || t->localPosition != p.position || t->localRotation != p.rotation ||
+        t->localScale != p.scale)
       return false;
     t = t->parent();
   }

@@ -18,7 +18,7 @@ namespace hr {
 class BoxCollider;
 class GameObject;
 class Transform;
-}
+}  // namespace hr
 
 namespace gameplay {
 

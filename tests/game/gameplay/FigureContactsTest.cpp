@@ -288,17 +288,16 @@ TEST_P(FallenRun, AFallenBodyDoesNotJumpToAndFro) {
   EXPECT_LE(watch.worst, kUnseen) << "a fallen body jumped to and fro";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, FallenRun,
-    ::testing::Values(StillCourse{0, 0, Bot::casual, 3}, StillCourse{0, 3, Bot::casual, 3},
-                      StillCourse{0, 7, Bot::casual, 3}, StillCourse{0, 9, Bot::casual, 1},
-                      StillCourse{0, 9, Bot::casual, 2}, StillCourse{0, 9, Bot::casual, 4},
-                      StillCourse{0, 7, Bot::expert, 1}, StillCourse{0, 9, Bot::expert, 1}),
-    [](const ::testing::TestParamInfo<StillCourse>& course) {
-      const StillCourse& c = course.param;
-      return "Attack" + std::to_string(c.level) + (c.bot == Bot::expert ? "Expert" : "Casual") + "Seed" +
-             std::to_string(c.seed);
-    });
+INSTANTIATE_TEST_SUITE_P(Levels, FallenRun,
+                         ::testing::Values(StillCourse{0, 0, Bot::casual, 3}, StillCourse{0, 3, Bot::casual, 3},
+                                           StillCourse{0, 7, Bot::casual, 3}, StillCourse{0, 9, Bot::casual, 1},
+                                           StillCourse{0, 9, Bot::casual, 2}, StillCourse{0, 9, Bot::casual, 4},
+                                           StillCourse{0, 7, Bot::expert, 1}, StillCourse{0, 9, Bot::expert, 1}),
+                         [](const ::testing::TestParamInfo<StillCourse>& course) {
+                           const StillCourse& c = course.param;
+                           return "Attack" + std::to_string(c.level) + (c.bot == Bot::expert ? "Expert" : "Casual") +
+                                  "Seed" + std::to_string(c.seed);
+                         });
 
 }  // namespace
 }  // namespace gameplaytest

@@ -162,14 +162,25 @@ TEST_F(FigureSetScene, AnObstacleIsFoundWhereItStandsNowWhateverChangedSinceTheL
     std::function<void(hr::GameObject& holder, hr::GameObject& box, hr::GameObject& other)> apply;
   };
   const std::vector<Change> changes{
-      {"moved", [](auto&, hr::GameObject& box, auto&) { box.transform().localPosition += glm::vec3(0.5f, 0.0f, 0.0f); }},
-      {"turned", [](auto&, hr::GameObject& box, auto&) { box.transform().SetEulerAngles({0.0f, 30.0f, 0.0f}); }},
-      {"scaled", [](auto&, hr::GameObject& box, auto&) { box.transform().localScale = {2.0f, 1.0f, 1.0f}; }},
+      {"moved",
+       [](auto&, hr::GameObject& box, auto&) { box.transform().localPosition += glm::vec3(0.5f, 0.0f, 0.0f); }},
+      {"turned",
+       [](auto&, hr::GameObject& box, auto&) {
+         box.transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+       }},
+      {"scaled",
+       [](auto&, hr::GameObject& box, auto&) {
+         box.transform().localScale = {2.0f, 1.0f, 1.0f};
+       }},
       {"resized", [](auto&, hr::GameObject& box, auto&) { box.GetComponent<hr::BoxCollider>()->size.z = 3.0f; }},
       {"re-centred", [](auto&, hr::GameObject& box, auto&) { box.GetComponent<hr::BoxCollider>()->center.x = 0.7f; }},
       {"its holder moved", [](hr::GameObject& holder, auto&, auto&) { holder.transform().localPosition.z += 2.0f; }},
-      {"its holder turned", [](hr::GameObject& holder, auto&, auto&) { holder.transform().SetEulerAngles({0.0f, -45.0f, 0.0f}); }},
-      {"re-parented", [](auto&, hr::GameObject& box, hr::GameObject& other) { box.transform().SetParent(&other.transform(), false); }},
+      {"its holder turned",
+       [](hr::GameObject& holder, auto&, auto&) {
+         holder.transform().SetEulerAngles({0.0f, -45.0f, 0.0f});
+       }},
+      {"re-parented",
+       [](auto&, hr::GameObject& box, hr::GameObject& other) { box.transform().SetParent(&other.transform(), false); }},
   };
   for (const Change& c : changes) {
     hr::GameObject& holder = hr::GameObject::Create(std::string("Holder ") + c.what);
