@@ -9,20 +9,16 @@
 
 namespace hr {
 
-namespace {
-NavigationSystem* FindNav() { return World::HasCurrent() ? World::Current().FindSystem<NavigationSystem>() : nullptr; }
-}  // namespace
-
 NavAgent::~NavAgent() = default;
 
 void NavAgent::OnEnable() { World::Current().GetSystem<NavigationSystem>().Join(*this); }
 
 void NavAgent::OnDisable() {
-  if (NavigationSystem* n = FindNav()) n->Leave(*this);
+  if (NavigationSystem* n = NavigationSystem::OfCurrentWorld()) n->Leave(*this);
 }
 
 void NavAgent::OnDestroy() {
-  if (NavigationSystem* n = FindNav()) n->Leave(*this);
+  if (NavigationSystem* n = NavigationSystem::OfCurrentWorld()) n->Leave(*this);
 }
 
 bool NavAgent::SetDestination(const Vec3& target) {
@@ -37,7 +33,7 @@ bool NavAgent::SetDestination(const Vec3& target) {
   finalApproach_ = false;
   // Until the crowd's next step measures the path, the straight line is the best guess.
   remaining_ = glm::length(destination_ - transform().position());
-  NavigationSystem* nav = FindNav();
+  NavigationSystem* nav = NavigationSystem::OfCurrentWorld();
   if (nav == nullptr || slot_ < 0) return false;
   if (!stopped_) nav->SendTarget(*this);
   remaining_ = glm::length(destination_ - transform().position());
@@ -57,12 +53,12 @@ void NavAgent::SetStopped(bool stopped) {
 void NavAgent::Warp(const Vec3& position) {
   if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
   transform().SetPosition(position);
-  if (NavigationSystem* nav = FindNav(); nav && slot_ >= 0) nav->Place(*this, position);
+  if (NavigationSystem* nav = NavigationSystem::OfCurrentWorld(); nav && slot_ >= 0) nav->Place(*this, position);
 }
 
 void NavAgent::Move(const Vec3& offset) {
   if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z)) return;
-  NavigationSystem* nav = FindNav();
+  NavigationSystem* nav = NavigationSystem::OfCurrentWorld();
   if (nav == nullptr || slot_ < 0) {
     transform().SetPosition(transform().position() + offset);
     return;
@@ -75,7 +71,8 @@ void NavAgent::ResetPath() {
   arrived_ = false;
   targetSent_ = false;
   remaining_ = 0;
-  if (NavigationSystem* nav = FindNav(); nav && slot_ >= 0) nav->Place(*this, transform().position());
+  if (NavigationSystem* nav = NavigationSystem::OfCurrentWorld(); nav && slot_ >= 0)
+    nav->Place(*this, transform().position());
 }
 
 const char* NavAvoidanceName(NavAvoidance avoidance) {

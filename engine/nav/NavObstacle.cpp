@@ -10,10 +10,6 @@
 namespace hr {
 
 namespace {
-NavigationSystem* NavOfObstacles() {
-  return World::HasCurrent() ? World::Current().FindSystem<NavigationSystem>() : nullptr;
-}
-
 float Extent(float v) { return std::isfinite(v) ? std::abs(v) : 0.0f; }
 }  // namespace
 
@@ -22,11 +18,11 @@ NavObstacle::~NavObstacle() = default;
 void NavObstacle::OnEnable() { World::Current().GetSystem<NavigationSystem>().Join(*this); }
 
 void NavObstacle::OnDisable() {
-  if (NavigationSystem* n = NavOfObstacles()) n->Leave(*this);
+  if (NavigationSystem* n = NavigationSystem::OfCurrentWorld()) n->Leave(*this);
 }
 
 void NavObstacle::OnDestroy() {
-  if (NavigationSystem* n = NavOfObstacles()) n->Leave(*this);
+  if (NavigationSystem* n = NavigationSystem::OfCurrentWorld()) n->Leave(*this);
 }
 
 NavObstacle::Circles NavObstacle::Footprint() const {

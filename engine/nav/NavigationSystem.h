@@ -53,6 +53,11 @@ class NavigationSystem final : public System {
   /// Agents and obstacle circles a crowd holds at most, in either build (Detour's neighbour grid
   /// numbers its entries in 16 bits and an agent takes up to four).
   static constexpr int kMaxCrowdSlots = 16383;
+  /// The current world's navigation, or null (no world, or none made yet): what an agent or
+  /// obstacle leaving at teardown asks for, so that leaving never makes one.
+  static NavigationSystem* OfCurrentWorld() {
+    return World::HasCurrent() ? World::Current().FindSystem<NavigationSystem>() : nullptr;
+  }
   /// The count systems made from now on start with (the command line's --threads); 0 goes back
   /// to the machine's cores, at most 8.
   static void SetDefaultThreads(int threads);
