@@ -19,7 +19,9 @@ void main() {
 // Both passes ask the same question of the four diagonal neighbours, so the blend pass gives the
 // same picture whether or not the marks keep it away from the flat pixels.
 const char* kEdge = R"(
-uniform sampler2D uScene;
+uniform sampler2D uScene;  // filtered, for the taps along an edge
+uniform sampler2D uTexels;  // the same picture texel by texel
+in vec2 vUv;
 out vec4 fragColour;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 struct Around {
@@ -28,16 +30,16 @@ struct Around {
   bool edge;
 };
 Around Look() {
-  // Plain fetches: a filtered lookup costs four on a software GL.
-  ivec2 at = ivec2(gl_FragCoord.xy);
-  ivec2 top = textureSize(uScene, 0) - 1;
+  // Unfiltered: a filtered lookup costs four on a software GL. Through a nearest sampler rather
+  // than texelFetch: the sampler clamps at the border itself, and that comes out cheaper there
+  // than the shader's own clamping.
   Around a;
-  a.m = texelFetch(uScene, at, 0).rgb;
+  a.m = texture(uTexels, vUv).rgb;
   float lm = Luma(a.m);
-  a.nw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), top), 0).rgb);
-  a.ne = Luma(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), top), 0).rgb);
-  a.sw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), top), 0).rgb);
-  a.se = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), top), 0).rgb);
+  a.nw = Luma(textureOffset(uTexels, vUv, ivec2(-1, 1)).rgb);
+  a.ne = Luma(textureOffset(uTexels, vUv, ivec2(1, 1)).rgb);
+  a.sw = Luma(textureOffset(uTexels, vUv, ivec2(-1, -1)).rgb);
+  a.se = Luma(textureOffset(uTexels, vUv, ivec2(1, -1)).rgb);
   a.lo = min(lm, min(min(a.nw, a.ne), min(a.sw, a.se)));
   a.hi = max(lm, max(max(a.nw, a.ne), max(a.sw, a.se)));
   // Little contrast (most of the picture: sky, ground, the sides of shapes): kept as it is.
@@ -58,7 +60,6 @@ void main() {
 // Two or four taps along the edge blend the pixel.
 const char* kBlend = R"(
 uniform vec2 uTexel;
-in vec2 vUv;
 void main() {
   Around a = Look();
   if (!a.edge) {
@@ -89,6 +90,7 @@ GlProgram Build(const char* main, std::string& error) {
   if (!program) return program;
   glUseProgram(program.id());
   glUniform1i(glGetUniformLocation(program.id(), "uScene"), 0);
+  glUniform1i(glGetUniformLocation(program.id(), "uTexels"), 1);
   glUseProgram(0);
   return program;
 }
@@ -103,6 +105,11 @@ std::unique_ptr<Fxaa> Fxaa::Create(std::string& error) {
   if (!self->blend_) return nullptr;
   self->blendTexel_ = glGetUniformLocation(self->blend_.id(), "uTexel");
   self->vao_ = MakeVertexArray();
+  self->texels_ = MakeSampler();
+  glSamplerParameteri(self->texels_.id(), GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(self->texels_.id(), GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(self->texels_.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(self->texels_.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return self;
 }
 
@@ -152,6 +159,10 @@ void Fxaa::Draw() {
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  // One texture on two units, read through two samplers.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, colour_.id());
+  glBindSampler(1, texels_.id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, colour_.id());
   glBindVertexArray(vao_.id());
@@ -170,6 +181,10 @@ void Fxaa::Draw() {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindSampler(1, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);

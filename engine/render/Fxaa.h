@@ -3,7 +3,7 @@
 // blend each pixel that sits on a strong edge with its neighbours along the edge, before the
 // interface goes on top. A software rasteriser runs both sides of a shader's branch, so the
 // costly blend is a second pass that the depth test keeps to the pixels the first pass marked as
-// edges. Textures, renderbuffers and depth output, as GLES 3.0 and WebGL 2 have.
+// edges. Textures, sampler objects, renderbuffers and depth output, as GLES 3.0 and WebGL 2 have.
 #pragma once
 #include <memory>
 #include <string>
@@ -33,6 +33,7 @@ class Fxaa {
   GlProgram blend_;  ///< smooths the marked pixels
   GLint blendTexel_ = -1;
   GlVertexArray vao_;
+  GlSampler texels_;  ///< nearest, for the edge test's lookups
   GlFramebuffer framebuffer_;
   GlTexture colour_;
   GlRenderbuffer depth_;

@@ -30,6 +30,12 @@ GlFramebuffer MakeFramebuffer() {
   return GlFramebuffer(id);
 }
 
+GlSampler MakeSampler() {
+  GLuint id = 0;
+  glGenSamplers(1, &id);
+  return GlSampler(id);
+}
+
 namespace {
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {

@@ -43,6 +43,7 @@ inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
 inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
 inline void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
 inline void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
+inline void DeleteSampler(GLuint id) { glDeleteSamplers(1, &id); }
 }  // namespace gl_detail
 
 using GlBuffer = GlName<gl_detail::DeleteBuffer>;
@@ -51,11 +52,13 @@ using GlTexture = GlName<gl_detail::DeleteTexture>;
 using GlProgram = GlName<gl_detail::DeleteProgram>;
 using GlFramebuffer = GlName<gl_detail::DeleteFramebuffer>;
 using GlRenderbuffer = GlName<gl_detail::DeleteRenderbuffer>;
+using GlSampler = GlName<gl_detail::DeleteSampler>;
 
 GlBuffer MakeBuffer();
 GlVertexArray MakeVertexArray();
 GlTexture MakeTexture();
 GlFramebuffer MakeFramebuffer();
+GlSampler MakeSampler();
 
 /// Compiles and links a vertex + fragment program; on failure returns an empty program and puts
 /// the compiler's log in `error`.
