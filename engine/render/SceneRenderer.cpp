@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -541,7 +542,13 @@ void SceneRenderer::Prepare(const SceneFrame& frame, int viewportWidth, int view
   // Pointer and count: the browser toolchain's span takes no iterator pair.
   const std::size_t small = static_cast<std::size_t>(firstLarge - opaque_.begin());
   p.small = Append({opaque_.data(), small}, p.shadows);
+  FitFogFree();
+  farIndices_.clear();
   p.large = Append({opaque_.data() + small, opaque_.size() - small}, false);
+  // What of the large shapes lies beyond the fog's start, drawn right after what lies before it.
+  p.largeFar = {indices_.size(), farIndices_.size()};
+  indices_.insert(indices_.end(), farIndices_.begin(), farIndices_.end());
+  fogFree_.reset();
   p.blended = Append(blended_, false);
   // The casters' faces towards the sun, from the vertices already placed for the view.
   p.shadow = {indices_.size(), casterIndices_.size()};
@@ -589,8 +596,10 @@ void SceneRenderer::Submit(bool freshShadows) {
   glFrontFace(GL_CCW);
   vertexFog_.Use(p, viewProjection_);
   DrawRange(p.small);
-  pixelFog_.Use(p, viewProjection_);
+  // Before the fog starts the cheap program is exact: its fog, worked out per corner, is none.
   DrawRange(p.large);
+  pixelFog_.Use(p, viewProjection_);
+  DrawRange(p.largeFar);
   // The last frame's map is read only if it was made from about the same place under the same
   // sun: after a jump (a new scene, a cut) it shows what was there, so that frame goes without.
   const bool mapFits = lastMapValid_ && glm::distance(lastEye_, p.camera.position) < kMapJump &&
@@ -889,6 +898,10 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items, bool c
         casterIndices_.insert(casterIndices_.end(), {offset + ix[t], offset + ix[t + 1], offset + ix[t + 2]});
       }
       if (glm::dot(inward, eye_ - a) > 0) continue;
+      if (q.large) {
+        AppendLarge(offset + ix[t], offset + ix[t + 1], offset + ix[t + 2]);
+        continue;
+      }
       indices_.insert(indices_.end(), {offset + ix[t], offset + ix[t + 1], offset + ix[t + 2]});
       ++triangles_;
     }
@@ -896,6 +909,48 @@ SceneRenderer::Range SceneRenderer::Append(std::span<const Queued> items, bool c
   }
   range.count = indices_.size() - range.first;
   return range;
+}
+
+void SceneRenderer::FitFogFree() {
+  fogFree_.reset();
+  const float start = prepared_.sky.fogStart * 0.999f;
+  if (!(start > 1.0f) || !std::isfinite(start)) return;
+  // A box round the eye whose corners are all nearer than the fog's start: tall enough for the
+  // ground under the eye and what stands on it, and as wide as that leaves room for.
+  const glm::vec3 eye = prepared_.camera.position;
+  const float up = std::clamp(std::fabs(eye.y) + 1.0f, 1.0f, start * 0.6f);
+  const float across = std::sqrt((start * start - up * up) * 0.5f);
+  if (!std::isfinite(eye.x + eye.y + eye.z)) return;
+  fogFree_ = SplitBox{eye - glm::vec3(across, up, across), eye + glm::vec3(across, up, across)};
+}
+
+void SceneRenderer::AppendLarge(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  if (!fogFree_) {
+    farIndices_.insert(farIndices_.end(), {a, b, c});
+    ++triangles_;
+    return;
+  }
+  const SplitBox& box = *fogFree_;
+  const std::array<SplitCorner, 3> corners = {SplitCorner{vertices_[a].position, vertices_[a].normal, vertices_[a].colour},
+                                              SplitCorner{vertices_[b].position, vertices_[b].normal, vertices_[b].colour},
+                                              SplitCorner{vertices_[c].position, vertices_[c].normal, vertices_[c].colour}};
+  if (!CrossesBox(box, corners[0].position, corners[1].position, corners[2].position)) {
+    const bool inside = InsideBox(box, (corners[0].position + corners[1].position + corners[2].position) / 3.0f);
+    std::vector<std::uint32_t>& out = inside ? indices_ : farIndices_;
+    out.insert(out.end(), {a, b, c});
+    ++triangles_;
+    return;
+  }
+  SplitByBox(corners, box, [this](std::span<const SplitCorner> piece, bool inside) {
+    if (vertices_.size() + piece.size() > std::numeric_limits<std::uint32_t>::max()) return;
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    for (const SplitCorner& k : piece) vertices_.push_back({k.position, k.normal, k.colour});
+    std::vector<std::uint32_t>& out = inside ? indices_ : farIndices_;
+    for (std::uint32_t k = 1; k + 1 < piece.size(); ++k) {
+      out.insert(out.end(), {base, base + k, base + k + 1});
+      ++triangles_;
+    }
+  });
 }
 
 void SceneRenderer::Upload() {

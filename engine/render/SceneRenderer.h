@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/BoxSplit.h"
 #include "engine/render/GlObjects.h"
 #include "engine/draw/MeshData.h"
 #include "engine/draw/SceneFrame.h"
@@ -70,6 +72,7 @@ class SceneRenderer {
     glm::vec3 lightDir{0, -1, 0};
     glm::vec3 lightColour{1};
     Range small, large, blended;  ///< opaque small shapes, opaque ground and walls, see-through
+    Range largeFar;               ///< what of the ground and walls lies past the fog's start
     Range shadow;                 ///< the casters' faces towards the sun
     Range patches;                ///< the ground round the casters' shadows
     Range covers;                 ///< what the interface hides, in clip space on the near plane
@@ -86,6 +89,11 @@ class SceneRenderer {
   /// With `casters`, the faces of those near enough that turn to the sun also go to casterIndices_.
   Range Append(std::span<const Queued> items, bool casters);
   bool MakeShadows(std::string& error);
+  /// The box round the eye inside which there is no fog (none when fog starts at the eye).
+  void FitFogFree();
+  /// Puts a large shape's triangle, or its pieces, inside fogFree_ into indices_ and the rest
+  /// into farIndices_.
+  void AppendLarge(std::uint32_t a, std::uint32_t b, std::uint32_t c);
   /// The sun's view fitted round the ground in view; false when this frame has no shadows.
   bool FitShadow(const glm::mat4& inverseViewProjection);
   /// The ground patches round casterRects_, as vertices_ and indices_ of prepared_.patches.
@@ -143,6 +151,8 @@ class SceneRenderer {
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<std::uint32_t> casterIndices_;
+  std::vector<std::uint32_t> farIndices_;
+  std::optional<SplitBox> fogFree_;  ///< while the large shapes are placed
   std::vector<glm::vec4> casterRects_;                           ///< x, z from and to on the ground
   std::unordered_map<std::uint64_t, std::size_t> casterGroups_;  ///< a group's index in casterRects_
   glm::mat4 viewProjection_{1};

@@ -1,4 +1,5 @@
 // Draws real frames offscreen and reads the pixels back.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -261,6 +262,69 @@ TEST_F(RenderGlTest, LayersLaidOnTheGroundShowWhicheverWayTheyAreListed) {
     const Rgb side = At(img, 0.1f, 0.8f);
     EXPECT_GT(side.g, side.r + 40) << "road first: " << roadFirst;
   }
+}
+
+TEST_F(RenderGlTest, TheGroundFadesIntoTheFogWithoutASeamWhereTheFogBegins) {
+  HR_REQUIRE_GL(renderer);
+  // Looking along a wide ground from 6 units up, just under the horizon: the near ground is
+  // drawn by a cheaper program than the ground past the fog's start, and the two must meet
+  // without a crack or a step, the far part fogged as much as its distance says.
+  constexpr float kHeight = 6.0f, kPitch = 8.0f;
+  const Rgba fog{0.1f, 0.1f, 0.12f, 1};
+  renderer->SetViewProvider([&](World&, SceneFrame& f) {
+    f.camera.position = {0, kHeight, 0};
+    f.camera.rotation = QuatFromEuler({kPitch, 0, 0});
+    f.camera.fieldOfView = 60;
+    f.camera.farClip = 1000;
+    f.sky.enabled = false;
+    f.sky.clear = fog;
+  });
+  GameObject& ground = GameObject::Create("Ground");
+  ground.AddComponent<MeshRenderer>(MeshKind::Box, Color(0.2f, 0.7f, 0.2f, 1));
+  ground.transform().SetPosition({0, -0.5f, 150});
+  ground.transform().localScale = Vec3(600, 1, 600);
+  world.Frame();
+  PixelImage img;
+  ASSERT_TRUE(renderer->Capture(world, img));
+  // Where the ray through the middle of a row meets the ground, and how far that is.
+  const float t = std::tan(glm::radians(30.0f)), pitch = glm::radians(kPitch);
+  auto distanceAt = [&](int row) {
+    const float ndc = 1.0f - 2.0f * (static_cast<float>(row) + 0.5f) / static_cast<float>(img.height);
+    const glm::vec2 ray(std::cos(pitch) + ndc * t * std::sin(pitch), ndc * t * std::cos(pitch) - std::sin(pitch));
+    return ray.y < 0 ? kHeight / -ray.y * glm::length(ray) : 1e9f;
+  };
+  auto pixel = [&](int x, int row) {
+    const auto p = img.At(x, row);
+    return glm::ivec3(p.r, p.g, p.b);
+  };
+  int nearRow = -1;
+  for (int row = img.height - 1; row >= 0 && distanceAt(row) < 55.0f; --row) nearRow = row;
+  ASSERT_GE(nearRow, 0) << "the near ground is in view";
+  const glm::ivec3 lit = pixel(img.width / 2, img.height - 1);
+  EXPECT_GT(lit.g, lit.b + 60) << "the near ground reads green, unfogged";
+  glm::ivec3 previous = lit;
+  int fogged = 0;
+  for (int row = img.height - 1; row >= 0 && distanceAt(row) < 200.0f; --row) {
+    const float d = distanceAt(row);
+    const glm::ivec3 c = pixel(img.width / 2, row);
+    // Up to where a row spans a few units of ground: every pixel is ground, and the fog grows
+    // by little from row to row.
+    if (d < 100.0f) {
+      for (int x = 0; x < img.width; ++x) {
+        const glm::ivec3 at = pixel(x, row);
+        ASSERT_GT(at.g, at.b + 20) << "ground, not the background, at " << x << ", " << row;
+      }
+      const glm::ivec3 diff = glm::abs(c - previous);
+      EXPECT_LE(std::max({diff.x, diff.y, diff.z}), 6) << "no step between rows at " << row << " (" << d << " units)";
+    }
+    previous = c;
+    if (d < 70.0f) continue;
+    const float amount = std::pow(std::clamp((d - 60.0f) / 200.0f, 0.0f, 1.0f), 2.0f);
+    const glm::vec3 expected = glm::vec3(lit) + (glm::vec3(fog.r, fog.g, fog.b) * 255.0f - glm::vec3(lit)) * amount;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], expected[k], 6.0f) << "channel " << k << " at " << d << " units";
+    ++fogged;
+  }
+  EXPECT_GT(fogged, 5) << "rows past the fog's start were looked at";
 }
 
 TEST_F(RenderGlTest, SkyRotationTurnsTheClouds) {
