@@ -63,11 +63,18 @@ void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
 template <class F>
 void World::ForEachSystem(F&& fn) {
   // A system made on first use inside a hook joins from the next pass: inserting it into the
-  // ordered list mid-pass would run a later system twice or skip one.
-  std::vector<System*> snapshot;
-  snapshot.reserve(systems_.size());
-  for (const auto& slot : systems_) snapshot.push_back(slot.system.get());
-  for (System* s : snapshot) fn(*s);
+  // ordered list mid-pass would run a later system twice or skip one. The copies share one
+  // buffer kept between passes (a pass inside a hook stacks its own above), since this runs
+  // several times a frame.
+  const std::size_t base = passSystems_.size();
+  for (const auto& slot : systems_) passSystems_.push_back(slot.system.get());
+  const std::size_t end = passSystems_.size();
+  struct Pop {
+    std::vector<System*>& v;
+    std::size_t to;
+    ~Pop() { v.resize(to); }
+  } pop{passSystems_, base};
+  for (std::size_t i = base; i < end; ++i) fn(*passSystems_[i]);
 }
 
 double World::HeadlessStep() const {

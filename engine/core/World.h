@@ -114,6 +114,7 @@ class World {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<SystemSlot> systems_;
+  std::vector<System*> passSystems_;  // ForEachSystem's copies of the list
   RoutineScheduler routines_;
   std::vector<Component*> behaviours_;
   bool behavioursDirty_ = false;
