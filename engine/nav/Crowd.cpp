@@ -30,6 +30,8 @@ constexpr int kMinChunkSearch = 24;
 constexpr int kMinChunkLight = 256;
 // Steps an agent's corners may stand for while the corner ahead is far.
 constexpr unsigned kCornerSteps = 4;
+// How far off the line to its corner ahead an agent may be and keep its corners, in radii.
+constexpr float kCornerLineShare = 0.05f;
 
 float Dist2DSqr(const float* a, const float* b) {
   const float dx = b[0] - a[0], dz = b[2] - a[2];
@@ -304,13 +306,13 @@ void Crowd::Update(float dt, WorkerPool& pool) {
   }
 
   // Neighbours and walls, corners and the wanted velocity: each reads only positions. An agent
-  // with nobody near and its corner ahead out of reach keeps the corners its last search found
-  // for a few steps.
+  // whose corner ahead is out of reach and who keeps to the line towards it keeps the corners its
+  // last search found for a few steps.
   ++steps_;
   ForEachWalking(pool, kMinChunkSearch, [&](Scratch& s, int slot, CrowdAgent& ag) {
     FindNeighbours(s, slot);
     const bool fresh = !reuseFarCorners_ || !ag.cornersStand || ag.targetState != CrowdTarget::Valid ||
-                       ag.neighbourCount > 0 || (static_cast<unsigned>(slot) + steps_) % kCornerSteps == 0;
+                       !OnCornerLine(ag) || (static_cast<unsigned>(slot) + steps_) % kCornerSteps == 0;
     if (fresh) FindCorners(s, ag);
     Steer(ag);
     dtVcopy(motions_[static_cast<std::size_t>(slot)].dvel, ag.dvel);
@@ -500,6 +502,7 @@ void Crowd::FindNeighbours(Scratch& s, int slot) {
 
 void Crowd::FindCorners(Scratch& s, CrowdAgent& ag) {
   if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity) return;
+  dtVcopy(ag.cornersFrom, ag.npos);
   ag.cornerCount = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, CrowdAgent::kMaxCorners,
                                            s.query.get(), &filter_);
   // A later corner in plain sight: cut the corridor short to it.
@@ -629,11 +632,11 @@ void Crowd::SeparationPush(int slot, const float* from, float* to) {
 }
 
 // The corners a search gave stand while the corner ahead (or the slowing down before the end)
-// stays out of the agent's reach for the next few steps and nobody is near to push it aside:
-// walking on towards it turns up no new corner, and the wanted velocity is still worked out
-// afresh from where it stands. (Kept with neighbours about, a dense crowd's counts drift.)
+// stays out of the agent's reach for the next few steps and the agent keeps to the line towards
+// it (OnCornerLine): walking on towards it turns up no new corner, and the wanted velocity is
+// still worked out afresh from where it stands.
 bool Crowd::CornersStand(const CrowdAgent& ag, float dt) {
-  if (ag.targetState != CrowdTarget::Valid || ag.cornerCount == 0 || ag.neighbourCount > 0) return false;
+  if (ag.targetState != CrowdTarget::Valid || ag.cornerCount == 0) return false;
   const float reach = ag.params.collisionQueryRange + ag.params.maxSpeed * dt * static_cast<float>(kCornerSteps);
   if (Dist2DSqr(ag.npos, &ag.cornerVerts[0]) <= reach * reach) return false;
   if ((ag.cornerFlags[ag.cornerCount - 1] & DT_STRAIGHTPATH_END) != 0) {
@@ -642,6 +645,18 @@ bool Crowd::CornersStand(const CrowdAgent& ag, float dt) {
       return false;
   }
   return true;
+}
+
+// Off the line from where the corners were found to the corner ahead, a neighbour's push or a
+// swerve may have brought a later corner into sight or hidden this one: a twentieth of the
+// agent's radius either side (2 cm for a person) stays clear of both.
+bool Crowd::OnCornerLine(const CrowdAgent& ag) {
+  const float* c = &ag.cornerVerts[0];
+  const float ax = c[0] - ag.cornersFrom[0], az = c[2] - ag.cornersFrom[2];
+  const float bx = ag.npos[0] - ag.cornersFrom[0], bz = ag.npos[2] - ag.cornersFrom[2];
+  const float cross = ax * bz - az * bx;
+  const float tol = ag.params.radius * kCornerLineShare;
+  return cross * cross <= tol * tol * (ax * ax + az * az);
 }
 
 void Crowd::MoveAlongSurface(Scratch& s, CrowdAgent& ag) {

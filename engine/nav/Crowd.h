@@ -38,7 +38,7 @@ struct CrowdAgent {
   // (AddDriven): held where it is put, while the others steer round it and are pushed off it.
   bool walking = false;
   bool partial = false;  // the corridor ends short of the target
-  // Nobody near and the corner ahead far at its last search: the next steps may keep its corners.
+  // The corner ahead far at its last search: the next steps may keep its corners.
   bool cornersStand = false;
   CrowdAgentParams params;
   dtPathCorridor corridor;
@@ -58,6 +58,7 @@ struct CrowdAgent {
   unsigned char cornerFlags[kMaxCorners] = {};
   dtPolyRef cornerPolys[kMaxCorners] = {};
   int cornerCount = 0;
+  float cornersFrom[3] = {};  // where the agent stood when its corners were found
   CrowdTarget targetState = CrowdTarget::None;
   bool targetChecked = false;  // targetRef looked up on the mesh since it was asked for
   bool targetReplan = false;
@@ -137,6 +138,7 @@ class Crowd {
   void PlanVelocity(Scratch& s, CrowdAgent& ag);
   void SeparationPush(int slot, const float* from, float* to);
   void MoveAlongSurface(Scratch& s, CrowdAgent& ag);
+  static bool OnCornerLine(const CrowdAgent& ag);
   static bool CornersStand(const CrowdAgent& ag, float dt);
 
   template <class Fn>

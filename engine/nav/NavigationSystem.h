@@ -62,11 +62,12 @@ class NavigationSystem final : public System {
   /// to the machine's cores, at most 8.
   static void SetDefaultThreads(int threads);
   static int DefaultThreads();
-  /// An agent with nobody near, whose next corner and goal stay far off for the next few steps,
-  /// looks for its corners every fourth step only, keeping them between (its neighbours, walls
-  /// and velocity are worked out every step). On by default: the reference crowd's counts come
-  /// out as when searching every step, and the thread count still changes nothing. False: every
-  /// step, as Detour's own crowd does. The browser's crowd always searches every step.
+  /// An agent whose next corner and goal stay far off for the next few steps, and who keeps to
+  /// the line towards that corner, looks for its corners every fourth step only, keeping them
+  /// between (its neighbours, walls and velocity are worked out every step). On by default: the
+  /// reference crowd's counts come out as when searching every step, or within 1 % up to 1,000
+  /// people, and the thread count still changes nothing. False: every step, as Detour's own
+  /// crowd does. The browser's crowd always searches every step.
   void ReuseFarCorners(bool reuse);
 
   // Used by NavAgent.

@@ -1,5 +1,6 @@
 // Agents whose next corner is far keep the corners of their last search for a few steps: walking
-// round boxes, each one must go the way it goes when the corners are looked for every step.
+// round boxes, alone or beside another, each one must go the way it goes when the corners are
+// looked for every step.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -24,15 +25,20 @@ struct Walk {
 };
 
 // Far apart, so nobody steers round anybody, and each with boxes across the straight way.
-const Walk kWalks[] = {
+const std::vector<Walk> kWalks = {
     {{-35, 0, -30}, {30, 0, -18}}, {{-35, 0, 30}, {35, 0, 22}}, {{30, 0, 35}, {-5, 0, -5}}, {{-10, 0, 0}, {25, 0, 8}}};
+// Side by side a unit apart, within each other's reach the whole way: they steer round and push
+// each other while they walk round the boxes.
+const std::vector<Walk> kSideBySide = {{{-35, 0, -30}, {30, 0, -18}}, {{-35, 0, -29}, {30, 0, -17}},
+                                       {{-35, 0, 30}, {35, 0, 22}},   {{-35, 0, 31}, {35, 0, 23}},
+                                       {{30, 0, 35}, {-5, 0, -5}},    {{31, 0, 35}, {-4, 0, -5}}};
 
 struct Track {
   std::vector<std::vector<Vec3>> at;  // by frame, by walk
   std::vector<std::size_t> corners;   // points on each walk's path
 };
 
-Track WalkAll(bool reuse) {
+Track WalkAll(const std::vector<Walk>& walks, bool reuse) {
   World world;
   world.SetFixedFrameStep(kFrame);
   Log::SetEcho(false);
@@ -51,7 +57,7 @@ Track WalkAll(bool reuse) {
   EXPECT_TRUE(nav.Bake());
   Track t;
   std::vector<NavAgent*> agents;
-  for (const Walk& w : kWalks) {
+  for (const Walk& w : walks) {
     GameObject& g = GameObject::Create("Walker" + std::to_string(agents.size()));
     g.transform().SetPosition(w.from);
     NavAgent& a = g.AddComponent<NavAgent>();
@@ -71,10 +77,11 @@ Track WalkAll(bool reuse) {
   return t;
 }
 
-TEST(CrowdCorners, KeptFarCornersWalkTheWayCornersLookedForEveryStepDo) {
-  const Track every = WalkAll(false);
-  const Track kept = WalkAll(true);
-  for (std::size_t w = 0; w < std::size(kWalks); ++w) {
+// The furthest each walk came apart between the two ways, and where it ended against its goal.
+void ExpectSameWalks(const std::vector<Walk>& walks) {
+  const Track every = WalkAll(walks, false);
+  const Track kept = WalkAll(walks, true);
+  for (std::size_t w = 0; w < walks.size(); ++w) {
     SCOPED_TRACE("walk " + std::to_string(w));
     EXPECT_GE(every.corners[w], 3u) << "the way turns round a box";
     float worst = 0;
@@ -82,9 +89,13 @@ TEST(CrowdCorners, KeptFarCornersWalkTheWayCornersLookedForEveryStepDo) {
       worst = std::max(worst,
                        glm::length(every.at[static_cast<std::size_t>(f)][w] - kept.at[static_cast<std::size_t>(f)][w]));
     EXPECT_LT(worst, 0.01f) << "the furthest the two walks came apart";
-    EXPECT_LT(glm::length(kept.at.back()[w] - kWalks[w].to), 0.1f) << "it arrives";
+    EXPECT_LT(glm::length(kept.at.back()[w] - walks[w].to), 0.1f) << "it arrives";
   }
 }
+
+TEST(CrowdCorners, KeptFarCornersWalkTheWayCornersLookedForEveryStepDo) { ExpectSameWalks(kWalks); }
+
+TEST(CrowdCorners, KeptFarCornersWalkSideBySideTheWayCornersLookedForEveryStepDo) { ExpectSameWalks(kSideBySide); }
 
 }  // namespace
 }  // namespace hr
