@@ -24,7 +24,8 @@ struct Polygon {
 // Where the plane meets the edge p-q, worked out from the same end whichever way round the edge
 // is listed: the two triangles on either side of an edge get the very same point.
 SplitCorner Cut(const SplitCorner& p, const SplitCorner& q, int axis, float value) {
-  const bool swap = std::tie(q.position.x, q.position.y, q.position.z) < std::tie(p.position.x, p.position.y, p.position.z);
+  const bool swap =
+      std::tie(q.position.x, q.position.y, q.position.z) < std::tie(p.position.x, p.position.y, p.position.z);
   const SplitCorner& a = swap ? q : p;
   const SplitCorner& b = swap ? p : q;
   const float t = (value - a.position[axis]) / (b.position[axis] - a.position[axis]);
@@ -85,7 +86,8 @@ void SplitByBox(const std::array<SplitCorner, 3>& triangle, const SplitBox& box,
         Polygon below, above;
         Split(pieces[i], axis, value, below, above);
         bool aboveHasArea = false;
-        for (int k = 0; k < above.count; ++k) aboveHasArea |= above.corners[static_cast<std::size_t>(k)].position[axis] > value;
+        for (int k = 0; k < above.count; ++k)
+          aboveHasArea |= above.corners[static_cast<std::size_t>(k)].position[axis] > value;
         // A corner lying on the plane leaves a sliver of no width on its far side; a face lying
         // in the plane has nothing below it and stays whole.
         if (!aboveHasArea && below.count > 0) above.count = 0;

@@ -931,9 +931,10 @@ void SceneRenderer::AppendLarge(std::uint32_t a, std::uint32_t b, std::uint32_t 
     return;
   }
   const SplitBox& box = *fogFree_;
-  const std::array<SplitCorner, 3> corners = {SplitCorner{vertices_[a].position, vertices_[a].normal, vertices_[a].colour},
-                                              SplitCorner{vertices_[b].position, vertices_[b].normal, vertices_[b].colour},
-                                              SplitCorner{vertices_[c].position, vertices_[c].normal, vertices_[c].colour}};
+  const std::array<SplitCorner, 3> corners = {
+      SplitCorner{vertices_[a].position, vertices_[a].normal, vertices_[a].colour},
+      SplitCorner{vertices_[b].position, vertices_[b].normal, vertices_[b].colour},
+      SplitCorner{vertices_[c].position, vertices_[c].normal, vertices_[c].colour}};
   if (!CrossesBox(box, corners[0].position, corners[1].position, corners[2].position)) {
     const bool inside = InsideBox(box, (corners[0].position + corners[1].position + corners[2].position) / 3.0f);
     std::vector<std::uint32_t>& out = inside ? indices_ : farIndices_;

@@ -152,7 +152,7 @@ class SceneRenderer {
   std::vector<std::uint32_t> indices_;
   std::vector<std::uint32_t> casterIndices_;
   std::vector<std::uint32_t> farIndices_;
-  std::optional<SplitBox> fogFree_;  ///< while the large shapes are placed
+  std::optional<SplitBox> fogFree_;                              ///< while the large shapes are placed
   std::vector<glm::vec4> casterRects_;                           ///< x, z from and to on the ground
   std::unordered_map<std::uint64_t, std::size_t> casterGroups_;  ///< a group's index in casterRects_
   glm::mat4 viewProjection_{1};

@@ -38,7 +38,7 @@ struct SplitCase {
   std::string name;
   glm::vec3 a, b, c;  // wound as the shape has them
   bool crosses;
-  int insidePieces;   // pieces reported inside the box
+  int insidePieces;  // pieces reported inside the box
 };
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
