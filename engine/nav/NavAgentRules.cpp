@@ -18,13 +18,22 @@ constexpr float kTeleportDistance = 0.5f;
 
 bool AllFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// std::fmod(x, 360) without the library call for the angles a turn meets, every agent every
+// step: x - 360 is exact for x in [360, 720), and fmod's result there is just that.
+float Mod360(float x) {
+  if (x >= 0.0f && x < 360.0f) return x;
+  if (x >= 360.0f && x < 720.0f) return x - 360.0f;
+  if (x > -360.0f && x < 0.0f) return x;
+  return std::fmod(x, 360.0f);
+}
+
 }  // namespace
 
 float NavAgentRules::NonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 
 float NavAgentRules::Turn(float from, float to, float step) {
-  const float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
-  const float r = std::fmod(from + std::clamp(d, -step, step), 360.0f);
+  const float d = Mod360(to - from + 540.0f) - 180.0f;
+  const float r = Mod360(from + std::clamp(d, -step, step));
   return r < 0.0f ? r + 360.0f : r;
 }
 

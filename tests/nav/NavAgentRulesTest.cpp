@@ -3,7 +3,10 @@
 // and the parameters the crowd is given.
 #include "engine/nav/NavAgentRules.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -206,6 +209,26 @@ TEST_F(NavAgentRulesTest, TurnsTheShortWayRoundByAtMostTheStep) {
     EXPECT_GE(got, 0.0f);
     EXPECT_LT(got, 360.0f);
   }
+}
+
+// Turn wraps its angles without calling fmod where it can; it must give fmod's answer to the bit.
+TEST_F(NavAgentRulesTest, TurnsExactlyAsWrappingWithFmodDoes) {
+  auto byFmod = [](float from, float to, float step) {
+    const float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    const float r = std::fmod(from + std::clamp(d, -step, step), 360.0f);
+    return r < 0.0f ? r + 360.0f : r;
+  };
+  std::vector<float> angles = {0.0f,       -0.0f,  180.0f,     -180.0f, 359.99997f,  360.0f,
+                               360.00003f, 540.0f, 719.99994f, 720.0f,  -359.99997f, -360.0f,
+                               -720.0f,    1e30f,  -1e30f,     0.0001f, 179.99998f,  180.00002f};
+  for (float a = -800.0f; a <= 800.0f; a += 0.37f) angles.push_back(a);
+  for (float from : angles)
+    for (float to : {0.0f, -0.0f, 0.5f, 90.0f, -90.0f, 179.9f, -179.9f, 180.0f, -180.0f, 359.9f, 1e-7f})
+      for (float step : {0.0f, 1e-6f, 5.0f, 45.0f, 400.0f}) {
+        const float want = byFmod(from, to, step), got = NavAgentRules::Turn(from, to, step);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+            << "from " << from << " to " << to << " step " << step << ": " << got << " against " << want;
+      }
 }
 
 TEST_F(NavAgentRulesTest, OnlyAMoveOfOverHalfAUnitByHandRePlacesTheAgent) {
