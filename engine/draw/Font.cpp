@@ -24,6 +24,8 @@ constexpr int kPadding = 5;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistanceScale = 128.0f / kPadding;  // atlas value units per pixel of distance
 
+long long gGlyphsBaked = 0;
+
 std::vector<char32_t> Repertoire() {
   std::vector<char32_t> set;
   for (char32_t c = 32; c < 127; ++c) set.push_back(c);
@@ -92,6 +94,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     int w = 0, h = 0, xoff = 0, yoff = 0;
     unsigned char* data =
         stbtt_GetGlyphSDF(&impl.info, impl.scale, glyphIndex, kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+    ++gGlyphsBaked;
     if (x + w + 1 > atlasWidth) {
       x = 1;
       y += shelf + 1;
@@ -133,6 +136,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
   }
   return font;
 }
+
+long long Font::GlyphsBaked() { return gGlyphsBaked; }
 
 const Glyph& Font::GlyphFor(char32_t codepoint) const {
   auto it = glyphs_.find(codepoint);

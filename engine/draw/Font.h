@@ -42,6 +42,10 @@ class Font {
   /// Kerning between two code points at the bake size.
   float Kerning(char32_t left, char32_t right) const;
 
+  /// Glyph bitmaps built so far in this process, by every font: they are built as a font loads,
+  /// never while text is drawn.
+  static long long GlyphsBaked();
+
   int atlasWidth() const { return atlasWidth_; }
   int atlasHeight() const { return atlasHeight_; }
   const std::vector<std::uint8_t>& atlas() const { return atlas_; }

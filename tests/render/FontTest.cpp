@@ -41,6 +41,38 @@ TEST(FontLoad, ReadsTheSystemFontAndRejectsBadFilesWithAReason) {
   }
 }
 
+TEST(FontLoad, BakesEveryGlyphAsItLoadsAndNoneWhileLayingTextOut) {
+  const long long before = Font::GlyphsBaked();
+  std::string error;
+  const auto font = Font::Load(kDefaultBoldFontPath, error);
+  ASSERT_TRUE(font) << error;
+  const long long baked = Font::GlyphsBaked();
+  // Printable ASCII and Latin-1 at least, each baked once.
+  EXPECT_GE(baked - before, 180);
+  EXPECT_LT(baked - before, 400);
+  struct Case {
+    std::string text;
+    TextLayoutOptions options;
+  };
+  TextLayoutOptions fit;
+  fit.bestFit = true;
+  fit.size = 90;
+  TextLayoutOptions tiny;
+  tiny.size = 3;
+  // Sizes the atlas was not baked at, glyphs the font lacks, text that changes frame to frame.
+  const Case cases[] = {{"Score 0", {}},
+                        {"Score 1234567", {}},
+                        {"01:59.98", tiny},
+                        {"a long line that must shrink to fit", fit},
+                        {"\xF0\x9F\x90\x82 \xE2\x82\xAC \xC3", {}},
+                        {"", {}}};
+  for (const Case& c : cases) {
+    const TextLayout layout = LayoutText(*font, c.text, {0, 0}, {200, 40}, c.options);
+    EXPECT_EQ(Font::GlyphsBaked(), baked) << c.text;
+    EXPECT_EQ(layout.glyphs.empty(), c.text.empty()) << c.text;
+  }
+}
+
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
   struct Case {
     std::string bytes;
