@@ -584,6 +584,10 @@ glm::vec3 CollisionWorld::Velocity(BodyId id) const { return impl_->Get(id).velo
 void* CollisionWorld::User(BodyId id) const { return impl_->Get(id).user; }
 bool CollisionWorld::Trigger(BodyId id) const { return impl_->Get(id).trigger; }
 bool CollisionWorld::Moving(BodyId id) const { return impl_->Get(id).moving; }
+bool CollisionWorld::MovesOn(BodyId id, int layer) const {
+  const Body& b = impl_->Get(id);
+  return b.enabled && b.moving && b.layer == layer;
+}
 int CollisionWorld::Layer(BodyId id) const { return impl_->Get(id).layer; }
 void CollisionWorld::UseThreads(ParallelLoop* loop) {
   impl_->world.loop = loop;

@@ -98,6 +98,8 @@ class CollisionWorld {
   [[nodiscard]] void* User(BodyId id) const;
   [[nodiscard]] bool Trigger(BodyId id) const;
   [[nodiscard]] bool Moving(BodyId id) const;
+  /// Enabled, moving and on `layer`, in one look-up: a sync then has only the pose to write.
+  [[nodiscard]] bool MovesOn(BodyId id, int layer) const;
   /// [0, 31]
   [[nodiscard]] int Layer(BodyId id) const;
   [[nodiscard]] std::size_t Count() const;

@@ -160,8 +160,7 @@ void PhysicsSystem::SyncAll() {
 bool PhysicsSystem::SyncPose(Collider& c) {
   if (c.body_ == 0 || c.reportedBad_ || c.isTrigger != c.lastTrigger_) return false;
   if (c.owner_ == nullptr) return SceneryUnchanged(c);
-  if (!world_.Enabled(c.body_) || !world_.Moving(c.body_) || world_.Layer(c.body_) != c.gameObject().layer)
-    return false;
+  if (!world_.MovesOn(c.body_, c.gameObject().layer)) return false;
   const WorldShape w = c.ComputeWorldShape();
   if (!w.valid || !SameShape(w.shape, c.lastShape_)) return false;
   if (w.position != c.lastPosition_ || w.rotation != c.lastRotation_) {

@@ -383,6 +383,7 @@ TEST(CollisionWorld, RejectsBadShapesAndUnknownBodies) {
   EXPECT_NE(next, id);
   EXPECT_FALSE(world.Contains(id));
   EXPECT_THROW((void)world.Position(id), std::invalid_argument);
+  EXPECT_THROW((void)world.MovesOn(id, 0), std::invalid_argument);
   EXPECT_THROW(world.SetEnabled(0, true), std::invalid_argument);
   EXPECT_THROW(world.Step(0.0f), std::invalid_argument);
   EXPECT_THROW(world.Step(NAN), std::invalid_argument);
@@ -393,6 +394,30 @@ TEST(CollisionWorld, RejectsBadShapesAndUnknownBodies) {
 
 namespace hr {
 namespace {
+
+// A sync writes only the pose of a body that answers yes; any other needs the full sync.
+TEST(CollisionWorld, MovesOnOnlyForAnEnabledMovingBodyOnThatLayer) {
+  struct Case {
+    bool moving, enabled;
+    int setLayer, askLayer;
+    bool want;
+  };
+  const Case cases[] = {
+      {true, true, 4, 4, true},   {true, true, 0, 0, true},    {true, true, 4, 5, false},
+      {false, true, 4, 4, false}, {true, false, 4, 4, false},  {false, false, 4, 4, false},
+      {true, true, 99, 0, true},  {true, true, 99, 99, false}, {true, true, -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    CollisionWorld w;
+    BodyId id =
+        w.Add(c.moving ? Mover(ShapeDesc::Sphere(0.5f), {0, 0, 0}) : Static(ShapeDesc::Sphere(0.5f), {0, 0, 0}));
+    w.SetLayer(id, c.setLayer);
+    w.SetEnabled(id, c.enabled);
+    EXPECT_EQ(w.MovesOn(id, c.askLayer), c.want)
+        << "moving " << c.moving << " enabled " << c.enabled << " layer " << c.setLayer << " asked " << c.askLayer;
+    EXPECT_EQ(w.MovesOn(id, c.askLayer), w.Enabled(id) && w.Moving(id) && w.Layer(id) == c.askLayer);
+  }
+}
 
 TEST(CollisionWorld, IgnoredLayersNeverPairAndOthersStillDo) {
   CollisionWorld w;
