@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -15,6 +17,15 @@ constexpr int kMinBodyChunk = 256;
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
   return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
+}
+
+// What a sync remembers is finite (it remembers only poses and shapes it could use), so equal
+// bits are equal values, and a NaN read now never matches; a zero that turned into -0 only costs
+// a full sync. Cheaper than comparing float by float, which scenery does every step.
+template <typename T>
+bool SameBits(const T& now, const T& remembered) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+  return std::memcmp(&now, &remembered, sizeof(T)) == 0;
 }
 
 // The nearest enabled body on the object or above it.
@@ -176,8 +187,8 @@ bool PhysicsSystem::SyncPose(Collider& c) {
 bool PhysicsSystem::SceneryUnchanged(const Collider& c) const {
   const Transform& t = c.transform();
   if (!c.syncedAtRoot_ || t.parent() != nullptr || c.gameObject().layer != c.lastLayer_) return false;
-  if (t.localPosition != c.lastLocalPosition_ || t.localRotation != c.lastLocalRotation_ ||
-      t.localScale != c.lastLocalScale_ || c.center != c.lastCenter_)
+  if (!SameBits(t.localPosition, c.lastLocalPosition_) || !SameBits(t.localRotation, c.lastLocalRotation_) ||
+      !SameBits(t.localScale, c.lastLocalScale_) || !SameBits(c.center, c.lastCenter_))
     return false;
   if (!SameShape(c.LocalShape(glm::abs(t.localScale)), c.lastShape_) || c.ShapeRotation() != c.lastShapeRotation_)
     return false;

@@ -417,6 +417,48 @@ TEST_F(PhysicsWorld, TriggerAndSolidCanBeSwitchedAtRunTime) {
 
 // Scenery left alone is not synced again; whatever is written to it, or above it, still reaches
 // the collision world on the next step.
+// Scenery written with a value that is not a number leaves the contacts, logs once, and hears
+// nothing more, whichever field it is.
+TEST_F(PhysicsWorld, SceneryWrittenWithNaNIsLeftOut) {
+  const std::vector<std::pair<const char*, std::function<void(Collider&)>>> writes = {
+      {"scale",
+       [](Collider& g) {
+         g.transform().localScale = {1, NAN, 1};
+       }},
+      {"centre",
+       [](Collider& g) {
+         g.center = {0, 0, NAN};
+       }},
+      {"rotation", [](Collider& g) { g.transform().localRotation = Quat(NAN, 0, 0, 0); }},
+      {"position",
+       [](Collider& g) {
+         g.transform().localPosition = {1.5f, NAN, 0};
+       }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    GameObject& gate = StaticBox("Gate", {1.5f, 0, 0}, {0.5f, 0.5f, 4}, true);
+    GameObject& ball = Mover("Ball", {2, 0, 0});
+    auto& ears = ball.AddComponent<Recorder>();
+    Steps(2);
+    ASSERT_EQ(ears.Last(), "TriggerStay:Gate");
+    Log::ClearCapture();
+    auto& box = *gate.GetComponent<BoxCollider>();
+    write(box);
+    const std::size_t heard = ears.heard.size();
+    Steps(3);
+    EXPECT_EQ(ears.heard.size(), heard);
+    EXPECT_FALSE(world.GetSystem<PhysicsSystem>().collisionWorld().Enabled(box.bodyId()));
+    int errors = 0;
+    for (const auto& l : Log::Lines())
+      errors += l.level == LogLevel::Error && l.text.find("'Gate'") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+    GameObject::Destroy(&gate);
+    GameObject::Destroy(&ball);
+    Steps(1);
+  }
+}
+
 struct SceneryCase {
   const char* name;
   bool touchingBefore;
@@ -453,7 +495,11 @@ TEST_P(SceneryChanged, TheNextStepSeesItWhereItNowIs) {
   if (gate.isActiveAndEnabled()) {
     const WorldShape w = gate.ComputeWorldShape();
     const CollisionWorld& cw = world.GetSystem<PhysicsSystem>().collisionWorld();
-    EXPECT_EQ(cw.Position(gate.bodyId()), w.position);
+    // A pose or size gone bad leaves the body out rather than moved.
+    EXPECT_EQ(cw.Enabled(gate.bodyId()), w.valid);
+    if (w.valid) {
+      EXPECT_EQ(cw.Position(gate.bodyId()), w.position);
+    }
     EXPECT_EQ(cw.Layer(gate.bodyId()), gate.gameObject().layer);
   }
 }
@@ -518,6 +564,16 @@ INSTANTIATE_TEST_SUITE_P(
                       return g;
                     },
                     [](Collider& g) { g.transform().SetParent(nullptr, false); }},
+        // Equal to what was synced though not the same bits: it stays where it was.
+        SceneryCase{"ZeroTurnedNegative", true, true,
+                    []() -> Collider& {
+                      Collider& g = ThinGate();
+                      g.transform().localPosition = {1.5f, 0, 0};
+                      return g;
+                    },
+                    [](Collider& g) {
+                      g.transform().localPosition = {1.5f, -0.0f, -0.0f};
+                    }},
         SceneryCase{"LayerChanged", true, false,
                     []() -> Collider& {
                       Collider& g = ThinGate();
