@@ -140,7 +140,9 @@ void main() {}
 
 const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
+uniform vec2 uRotation;  // cos, sin
 out vec3 vDir;
+out vec2 vTurned;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   // The ray through a screen point is linear across the screen, so the corners' rays interpolate
@@ -148,6 +150,8 @@ void main() {
   vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
   vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
   vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+  // The turn is linear in the ray, so it interpolates exactly too.
+  vTurned = vec2(uRotation.x * vDir.x - uRotation.y * vDir.z, uRotation.y * vDir.x + uRotation.x * vDir.z);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -155,10 +159,10 @@ void main() {
 const char* kSkyFragment = R"(
 precision highp float;
 in vec3 vDir;
+in vec2 vTurned;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-uniform vec2 uRotation;  // cos, sin
 uniform vec3 uSunDir;
 uniform vec3 uSunColour;
 uniform float uClouds;
@@ -170,18 +174,20 @@ void main() {
   bool up = h >= 0.0;
   // Under the horizon the far ground has gone into the fog: the fog's colour, turning to the
   // sky's ground colour only well below it.
-  vec3 colour = up ? mix(uHorizon, uTop, pow(h, 0.55)) : mix(uHorizon, uBottom, smoothstep(0.08, 0.6, -h));
+  // The rise above the horizon goes as h^(9/16), by square roots: within a hundredth of the
+  // h^0.55 it was tuned with, and no logarithm and exponential per pixel.
+  float r = sqrt(max(h, 0.0));
+  float r16 = sqrt(sqrt(sqrt(r)));
+  vec3 colour = up ? mix(uHorizon, uTop, r * r16) : mix(uHorizon, uBottom, smoothstep(0.08, 0.6, -h));
   // Soft cloud bands that turn with the sky's rotation, only in the low band where they show.
   if (h > 0.02 && h < 0.45 && uClouds > 0.0) {
-    vec2 turned = vec2(uRotation.x * dir.x - uRotation.y * dir.z, uRotation.y * dir.x + uRotation.x * dir.z);
     // The azimuth as a unit complex number; its powers give sin(k * azimuth) without atan or sin.
-    vec2 z1 = normalize(turned);
+    vec2 z1 = normalize(vTurned);
     vec2 z2 = Mul(z1, z1);
     vec2 z4 = Mul(z2, z2);
     vec2 z5 = Mul(z4, z1);
-    vec2 z8 = Mul(z4, z4);
-    vec2 z11 = Mul(Mul(z8, z2), z1);
-    vec2 z23 = Mul(Mul(Mul(z8, z8), z4), Mul(z2, z1));
+    vec2 z11 = Mul(Mul(z5, z5), z1);
+    vec2 z23 = Mul(Mul(z11, z11), z1);
     // sin(5a + 1.3), sin(11a - 0.4), sin(23a)
     float band = (z5.y * 0.267499 + z5.x * 0.963558) * 0.5 + (z11.y * 0.921061 - z11.x * 0.389418) * 0.3 + z23.y * 0.2;
     float cloud = smoothstep(0.25, 0.9, band) * smoothstep(0.02, 0.12, h) * (1.0 - smoothstep(0.18, 0.45, h));
@@ -194,9 +200,11 @@ void main() {
   float s4 = s2 * s2;
   float s8 = s4 * s4;
   float s16 = s8 * s8;
-  float s64 = s16 * s16 * s16 * s16;
-  float s512 = s64 * s64 * s64 * s64 * s64 * s64 * s64 * s64;
-  float disc = s512 * s64 * s16 * s8;
+  float s32 = s16 * s16;
+  float s64 = s32 * s32;
+  float s128 = s64 * s64;
+  float s256 = s128 * s128;
+  float disc = s256 * s256 * s64 * s16 * s8;
   colour += uSunColour * (disc * 1.5 + s8 * s4 * 0.12);
   fragColour = vec4(colour, 1.0);
 }
@@ -206,7 +214,7 @@ glm::vec3 Rgb(const Rgba& c) { return {c.r, c.g, c.b}; }
 
 // Coarser cuts of the round shapes, and the largest radius on screen (pixels) each is used up to:
 // their outline then stays within about half a pixel of the full shape's.
-constexpr int kCoarseSegments[] = {10, 6};
+constexpr int kCoarseSegments[] = {10, 6, 4};
 
 // The sun's depth map: texels on a side, and the texture unit it is read from (the interface
 // keeps to unit 0).
@@ -224,7 +232,7 @@ constexpr float kCasterHeight = 7.0f;
 constexpr float kPatchMargin = 0.4f;
 // A camera that moved further than this (world units) since the last frame has jumped.
 constexpr float kMapJump = 3.0f;
-constexpr float kCoarsePixels[] = {12.0f, 4.5f};
+constexpr float kCoarsePixels[] = {12.0f, 4.5f, 2.0f};
 
 }  // namespace
 
@@ -330,7 +338,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
     self->coarse_[static_cast<int>(MeshKind::Cylinder)][level] = self->AddMesh(MakeCylinder(segments));
     self->coarse_[static_cast<int>(MeshKind::Cone)][level] = self->AddMesh(MakeCone(segments));
     self->coarse_[static_cast<int>(MeshKind::Facet)][level] =
-        self->AddMesh(MakeFacet(segments * 3 / 5, level == 0 ? 3 : 2));
+        self->AddMesh(MakeFacet(std::max(segments * 3 / 5, 3), level == 0 ? 3 : 2));
   }
   {
     // The plane in one cell, for ground pieces: their fog and shadow are worked out per pixel

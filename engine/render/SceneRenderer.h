@@ -141,7 +141,7 @@ class SceneRenderer {
   size_t vertexCapacity_ = 0;
   size_t indexCapacity_ = 0;
   std::vector<std::unique_ptr<Mesh>> meshes_;
-  static constexpr int kCoarseLevels = 2;
+  static constexpr int kCoarseLevels = 3;
   MeshId coarse_[kMeshKindCount][kCoarseLevels] = {};  ///< 0: the shape has no coarser cut
   MeshId flatPlane_ = 0;
   std::vector<Queued> opaque_;
