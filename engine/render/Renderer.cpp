@@ -136,10 +136,9 @@ void Renderer::SubmitScene(bool freshShadows) {
 }
 
 void Renderer::SubmitWindow() {
-  const int width = window_->width(), height = window_->height();
   if (multisampled_) multisample_->End();
   if (smoothed_) fxaa_->Draw();
-  uiRenderer_->Draw(ui_, width, height);
+  uiRenderer_->Submit();
   // The rasteriser starts now, not when the frame is shown.
   glFlush();
 }
@@ -147,6 +146,7 @@ void Renderer::SubmitWindow() {
 void Renderer::Submit(bool freshShadows) {
   ChooseTargets();
   SubmitScene(freshShadows);
+  uiRenderer_->Build(ui_, window_->width(), window_->height());
   SubmitWindow();
 }
 
@@ -181,8 +181,12 @@ void Renderer::Frame(World& world) {
     // the rasteriser is not left idle while the scene is set up.
     SubmitScene();
     glFlush();
+    // Laid out before the swap, which waits for the rasteriser: after it, the rasteriser waits
+    // for the interface.
+    uiRenderer_->Build(ui_, window_->width(), window_->height());
     ShowPending();
   } else {
+    uiRenderer_->Build(ui_, window_->width(), window_->height());
     ShowPending();
     SubmitScene();
   }

@@ -77,6 +77,7 @@ class Renderer {
   /// Seconds the last Draw took on the CPU side (GL calls issued, not waited for).
   double lastDrawSeconds() const { return drawSeconds_; }
   SceneRenderer& sceneRenderer() { return *sceneRenderer_; }
+  UiRenderer& uiRenderer() { return *uiRenderer_; }
   /// Samples per pixel of the 3D pass (1: none).
   int samples() const;
   /// Whether the last drawn frame's 3D pass went through the smoothing pass.

@@ -118,30 +118,20 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(std::string& error, const std::st
                           reinterpret_cast<void*>(attrs[i].offset));
   }
   glBindVertexArray(0);
+  self->batches_.assign(1, {self->regularAtlas_.id(), 0, false});
   return self;
 }
 
 UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::Use(GLuint texture) {
-  if (texture == boundTexture_) return;
-  Flush();
-  boundTexture_ = texture;
-}
-
-void UiRenderer::Flush() {
-  if (vertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, boundTexture_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_.id());
-  const size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+  Batch& open = batches_.back();
+  if (texture == open.texture) return;
+  if (!open.text) {
+    open.texture = texture;
+  } else {
+    batches_.push_back({texture, vertices_.size(), false});
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  ++drawCalls_;
-  vertices_.clear();
 }
 
 void UiRenderer::AddBox(const UiBox& b, glm::vec2 scale) {
@@ -205,39 +195,58 @@ void UiRenderer::AddGlyphs(const UiLabel& t, glm::vec2 scale, glm::vec2 offset, 
 void UiRenderer::AddLabel(const UiLabel& t, glm::vec2 scale) {
   if (t.text.empty() || t.colour.a <= 0) return;
   Use(t.bold ? boldAtlas_.id() : regularAtlas_.id());
+  batches_.back().text = true;
   if (t.shadow.a > 0) AddGlyphs(t, scale, t.shadowOffset, t.shadow);
   AddGlyphs(t, scale, {0, 0}, t.colour);
 }
 
-void UiRenderer::Draw(const UiDrawList& list, int viewportWidth, int viewportHeight) {
-  drawCalls_ = 0;
-  const int w = std::max(viewportWidth, 1);
-  const int h = std::max(viewportHeight, 1);
+void UiRenderer::Build(const UiDrawList& list, int viewportWidth, int viewportHeight) {
+  width_ = std::max(viewportWidth, 1);
+  height_ = std::max(viewportHeight, 1);
+  vertices_.clear();
+  batches_.assign(1, {regularAtlas_.id(), 0, false});
   const glm::vec2 reference = glm::max(list.reference, glm::vec2(1));
-  const glm::vec2 scale(static_cast<float>(w) / reference.x, static_cast<float>(h) / reference.y);
-  glViewport(0, 0, w, h);
+  const glm::vec2 scale(static_cast<float>(width_) / reference.x, static_cast<float>(height_) / reference.y);
+  for (const auto& command : list.commands) {
+    if (const auto* box = std::get_if<UiBox>(&command)) {
+      AddBox(*box, scale);
+    } else {
+      AddLabel(std::get<UiLabel>(command), scale);
+    }
+  }
+}
+
+void UiRenderer::Submit() {
+  drawCalls_ = 0;
+  glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   // The frame's alpha stays opaque; only colour blends.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glUseProgram(program_.id());
-  glUniform2f(uViewport_, static_cast<float>(w), static_cast<float>(h));
+  glUniform2f(uViewport_, static_cast<float>(width_), static_cast<float>(height_));
   glUniform1i(uAtlas_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_.id());
-  boundTexture_ = regularAtlas_.id();
-  for (const auto& command : list.commands) {
-    if (const auto* box = std::get_if<UiBox>(&command)) {
-      // Boxes ignore the texture, so they join whatever batch is open.
-      AddBox(*box, scale);
-    } else {
-      AddLabel(std::get<UiLabel>(command), scale);
-    }
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_.id());
+  const size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (bytes > 0 && bytes > capacity_) {
+    capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
   }
-  Flush();
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    const size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
+    if (end == batches_[i].first) continue;
+    glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches_[i].first), static_cast<GLsizei>(end - batches_[i].first));
+    ++drawCalls_;
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+  vertices_.clear();
+  batches_.assign(1, {regularAtlas_.id(), 0, false});
 }
 
 }  // namespace hr::render
