@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -24,8 +26,11 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 // a full sync. Cheaper than comparing float by float, which scenery does every step.
 template <typename T>
 bool SameBits(const T& now, const T& remembered) {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
-  return std::memcmp(&now, &remembered, sizeof(T)) == 0;
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(std::uint32_t) == 0);
+  std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)> a, b;
+  std::memcpy(a.data(), &now, sizeof(T));
+  std::memcpy(b.data(), &remembered, sizeof(T));
+  return a == b;
 }
 
 // The nearest enabled body on the object or above it.

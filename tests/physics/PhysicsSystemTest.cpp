@@ -625,7 +625,8 @@ TEST_P(TornDown, EverySurvivorKeepsItsOwnBodyAndTheGateHearsExactlyTheMovingOnes
   for (int i = 0; i < kPeople; ++i) {
     const std::string n = std::to_string(i);
     GameObject& g = GameObject::Create("P" + n);
-    g.transform().SetPosition({static_cast<float>(i % 8 * 2 - 7), 0, static_cast<float>(i / 8 * 2 - 7)});
+    const int row = i / 8;
+    g.transform().SetPosition({static_cast<float>(i % 8 * 2 - 7), 0, static_cast<float>(row * 2 - 7)});
     Person p{&g, &g.AddComponent<Rigidbody>(), {}};
     if (i % 2 == 0) {
       auto& cap = g.AddComponent<CapsuleCollider>();
